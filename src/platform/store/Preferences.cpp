@@ -1,0 +1,277 @@
+#include "platform/store/Preferences.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// Flushes a directory entry change (rename) to disk. Some file systems refuse fsync on a directory with
+// EINVAL; there is nothing more to be done there, so that counts as done.
+bool SyncDirectory(const fs::path& dir, std::string& reason) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = "cannot open " + dir.string() + ": " + ErrnoText(errno);
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!ok) reason = "cannot sync " + dir.string() + ": " + ErrnoText(errno);
+    ::close(fd);
+    return ok;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads the whole file; nullopt with a reason when it cannot be read (missing is handled by the caller).
+std::optional<std::string> ReadAll(const fs::path& file, std::string& reason) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        reason = "it is a directory";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        reason = "cannot open it: " + ErrnoText(errno);
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        reason = "read error";
+        return std::nullopt;
+    }
+    return bytes.str();
+}
+
+// Parses the progress file: a JSON object whose every value is an integer that fits 32 bits.
+std::optional<std::map<std::string, int>> Parse(const std::string& bytes, std::string& reason) {
+    nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        reason = "not valid JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        reason = "not a JSON object";
+        return std::nullopt;
+    }
+    std::map<std::string, int> values;
+    for (const auto& [key, value] : doc.items()) {
+        bool fits = false;
+        if (value.is_number_unsigned()) {
+            fits = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+        } else if (value.is_number_integer()) {
+            auto v = value.get<std::int64_t>();
+            fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+        }
+        if (!fits) {
+            reason = "entry \"" + key + "\" is not a 32-bit integer";
+            return std::nullopt;
+        }
+        values[key] = static_cast<int>(value.get<std::int64_t>());
+    }
+    return values;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+// Renames `from` to `to` only if `to` does not exist. Returns 0, or the errno (EEXIST when taken).
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // The file system cannot refuse a replace by itself: a hard link can, and then the old name goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    // No hard links either (some removable media): check first, then rename.
+    std::error_code ec;
+    if (fs::exists(to, ec) || ec) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves an unreadable progress file to `progress.json.corrupt-<UTC stamp>[-n]`; never replaces a file.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& reason) {
+    const std::string base = file.filename().string() + ".corrupt-" + UtcStamp();
+    for (int n = 0; n < 10000; ++n) {
+        fs::path target = file.parent_path() / (n == 0 ? base : base + "-" + std::to_string(n));
+        int err = RenameNoReplace(file, target);
+        if (err == 0) {
+            std::string ignored;
+            SyncDirectory(file.parent_path(), ignored);
+            return target;
+        }
+        if (err != EEXIST) {
+            reason = ErrnoText(err);
+            return std::nullopt;
+        }
+    }
+    reason = "no free name to move it to";
+    return std::nullopt;
+}
+
+}  // namespace
+
+Preferences::Preferences() = default;
+
+Preferences::Preferences(fs::path dataDir, std::function<void(const std::string&)> warn)
+    : warn_(std::move(warn)) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) Warn("Could not create the data directory " + dataDir.string() + ": " + ec.message());
+    file_ = dataDir / kFileName;
+    Load();
+}
+
+void Preferences::Load() {
+    std::error_code ec;
+    auto status = fs::symlink_status(file_, ec);
+    if (status.type() == fs::file_type::not_found) return;  // first run
+    std::string reason;
+    std::optional<std::map<std::string, int>> parsed;
+    if (auto bytes = ReadAll(file_, reason)) parsed = Parse(*bytes, reason);
+    if (parsed) {
+        values_ = std::move(*parsed);
+        return;
+    }
+    std::string moveReason;
+    if (auto moved = MoveAside(file_, moveReason)) {
+        Warn("Could not read progress (" + reason + "); moved it aside to " + moved->string() +
+             " and started fresh");
+        return;
+    }
+    // Saving now would replace the unreadable file, which is all that is left of the player's progress.
+    Warn("Could not read progress (" + reason + ") and could not move " + file_.string() + " aside (" +
+         moveReason + "); progress is kept in memory only");
+    file_.clear();
+}
+
+int Preferences::GetInt(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    values_[key] = value;
+    if (!file_.empty()) {
+        std::string reason;
+        bool saved = false;
+        try {
+            saved = Save(reason);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (...) {
+            reason = "unknown error";
+        }
+        if (!saved) {
+            Warn("Could not save progress: " + reason);
+            return;
+        }
+    }
+    if (onWrite) onWrite(key, value);
+}
+
+bool Preferences::Save(std::string& reason) {
+    const fs::path dir = file_.parent_path();
+    const fs::path temp = dir / (std::string(kFileName) + ".tmp-" + std::to_string(::getpid()));
+
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) doc[key] = value;
+    const std::string bytes = doc.dump(2) + "\n";
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = "cannot create " + temp.string() + ": " + ErrnoText(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    if (!ok) reason = "cannot write " + temp.string() + ": " + ErrnoText(errno);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        reason = "cannot flush " + temp.string() + ": " + ErrnoText(errno);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = "cannot close " + temp.string() + ": " + ErrnoText(errno);
+    }
+    if (ok && beforeRename) {
+        try {
+            beforeRename();
+        } catch (...) {
+            ::unlink(temp.c_str());
+            throw;
+        }
+    }
+    if (ok && ::rename(temp.c_str(), file_.c_str()) != 0) {
+        ok = false;
+        reason = "cannot replace " + file_.string() + ": " + ErrnoText(errno);
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return SyncDirectory(dir, reason);
+}
+
+void Preferences::Warn(const std::string& message) const {
+    if (warn_) {
+        warn_(message);
+    } else {
+        std::cerr << message << '\n';
+    }
+}
+
+fs::path Preferences::DefaultDataDir() {
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "streak";
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
+    }
+    return fs::path(homeDir) / ".local" / "share" / "streak";
+}
+
+}  // namespace platform
