@@ -1,0 +1,93 @@
+#include "app/GameSetup.hpp"
+
+#include <cstdlib>
+
+#include "flow/GameVocabulary.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/store/Preferences.hpp"
+
+namespace app {
+
+using nlohmann::json;
+
+bool EventWriter::Open(const std::string& path) {
+    if (path == "-") {
+        file_ = stdout;
+        return true;
+    }
+    file_ = std::fopen(path.c_str(), "w");
+    own_ = file_ != nullptr;
+    return own_;
+}
+
+EventWriter::~EventWriter() {
+    if (own_) std::fclose(file_);
+}
+
+void EventWriter::Write(const std::string& line) {
+    if (!file_) return;
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, EventWriter* events) {
+    if (events) {
+        platform::Engine* ep = &e;
+        e.events.SetSink([ep, events](const std::string& type, json fields) {
+            json line = {{"frame", ep->clock.FrameCount()}, {"time", ep->clock.UnscaledTime()}, {"type", type}};
+            for (auto& [k, v] : fields.items()) line[k] = v;
+            events->Write(line.dump(-1, ' ', false, json::error_handler_t::replace));
+        });
+    }
+    e.events.echo = true;
+    static platform::Engine* g_engine = nullptr;
+    g_engine = &e;
+    e.clock.onScaleChanged = [](float s) { g_engine->events.Emit("timescale", {{"value", s}}); };
+
+    std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(STREAK_DATA_DIR) : std::filesystem::path(o.contentDir);
+    try {
+        e.settings = platform::ReadJsonFile(content / "settings.json");
+    } catch (const std::exception& ex) {
+        e.Fail(ex.what());
+        std::fprintf(stderr, "streak: %s\n", ex.what());
+        return 2;
+    }
+    if (const char* host = std::getenv("STREAK_CROSSPROMO_HOST"); host && *host) e.settings["crossPromotionHost"] = host;
+
+    std::filesystem::path dataDir = o.dataDir.empty() ? platform::Preferences::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    e.prefs = std::make_unique<platform::Preferences>(dataDir, [&e](const std::string& w) { e.Log(w); });
+    e.prefs->onWrite = [&e](const std::string& k, int v) { e.events.Emit("pref", {{"key", k}, {"value", v}}); };
+
+    if (o.seed) e.Seed(*o.seed);
+    e.services->offline = o.offline;
+    e.scenes.minimumLoadSeconds = o.minimumLoadSeconds;
+
+    std::vector<std::string> build;
+    if (e.settings.contains("scenes") && e.settings["scenes"].is_array())
+        for (auto& s : e.settings["scenes"])
+            if (s.is_string()) build.push_back(s.get<std::string>());
+    if (build.empty()) {
+        e.Fail((content / "settings.json").string() + ": /scenes: the build list needs at least one scene");
+        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
+        return 2;
+    }
+    e.scenes.SetBuildList(build);
+    e.scenes.SetSource(std::make_shared<platform::SceneLoader>(content));
+
+    std::string first = build[0];
+    if (o.level) {
+        game::SetLevelNumber(*o.level);
+        first = "Game";
+    }
+    if (!o.scene.empty()) first = o.scene;
+    if (!e.scenes.LoadNow(first)) {
+        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
+        return e.FailStatus();
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+#pragma once
+// The names the game's components share: persisted keys, object tags and names, animation parameters.
+// Components find each other only through these and through actions bound in scene data.
+
+namespace game {
+
+namespace keys {
+inline constexpr const char* LevelsUnlocked = "Levels Unlocked";
+inline constexpr const char* CurrentCash = "Current Cash";
+inline constexpr const char* CarsUnlocked = "Cars Unlocked";
+inline constexpr const char* FirstTime = "First Time";
+inline constexpr const char* PlayFirst = "PlayFirst";
+inline constexpr const char* PersonalAds = "PersonalAds";
+}  // namespace keys
+
+namespace tags {
+inline constexpr const char* Player = "Player";
+inline constexpr const char* MainCamera = "MainCamera";
+inline constexpr const char* GameController = "GameController";
+inline constexpr const char* MainMenu = "MainMenu";
+inline constexpr const char* Hand1 = "Hand1";
+inline constexpr const char* Hand2 = "Hand2";
+inline constexpr const char* FootHurtPoint = "FootHurtPoint";
+inline constexpr const char* BlurPatricle = "BlurPatricle";  // the particle effect's tag as authored
+inline constexpr const char* RangeBlast = "RangeBlast";
+inline constexpr const char* FireballSpawnPoint = "FireballSpawnPoint";
+inline constexpr const char* EnemyHand = "EnemyHand";
+inline constexpr const char* EnemyFoot = "EnemyFoot";
+inline constexpr const char* Enemy = "Enemy";
+inline constexpr const char* Car = "Car";
+}  // namespace tags
+
+namespace names {
+inline constexpr const char* Canvas = "Canvas";
+inline constexpr const char* CharacterSelection = "Character Selection";
+}  // namespace names
+
+namespace params {
+inline constexpr const char* Punching1 = "Punching1";
+inline constexpr const char* Punching2 = "Punching2";
+inline constexpr const char* Kicking = "Kicking";
+inline constexpr const char* Fireball = "Fireball";
+inline constexpr const char* Speed = "Speed";
+inline constexpr const char* PunchReaction = "PunchReaction";
+inline constexpr const char* KickReaction = "KickReaction";
+inline constexpr const char* FireballReaction = "FireballReaction";
+inline constexpr const char* Dead = "Dead";
+inline constexpr const char* Death = "Death";
+inline constexpr const char* Died = "Died";
+inline constexpr const char* Walking = "Walking";
+inline constexpr const char* Attacking = "Attacking";
+inline constexpr const char* Clap = "Clap";
+}  // namespace params
+
+// Puts every process-wide value back to its value at process start (tests and the headless runner; the
+// game itself never calls it mid-run).
+void ResetProcessValues();
+
+}  // namespace game
+
+namespace game {
+// Sets the level number to play (the command line's --level); the level controller brings it into range.
+void SetLevelNumber(int level);
+}  // namespace game

@@ -1,0 +1,46 @@
+#include "frontend/headless/HeadlessRunner.hpp"
+
+#include <cstdio>
+
+#include "frontend/headless/ScriptRunner.hpp"
+#include "platform/core/Engine.hpp"
+
+namespace frontend {
+
+int RunHeadless(platform::Engine& e, const RunOptions& o) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    ScriptRunner script;
+    bool scripted = !o.script.empty();
+    if (scripted && !script.Load(o.script)) {
+        std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
+        e.events.Emit("error", {{"text", script.Error()}});
+        return 2;
+    }
+    long long frames = 0;
+    for (;;) {
+        if (e.Failed()) break;
+        if (e.QuitRequested()) return 0;
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && e.clock.UnscaledTime() + 1e-6 >= *o.seconds) break;
+        if (scripted) {
+            auto status = script.BeforeFrame(e, kFrame);
+            if (status == ScriptRunner::Status::Error) {
+                std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
+                e.events.Emit("error", {{"text", script.Error()}});
+                return 2;
+            }
+            if (status == ScriptRunner::Status::Finished) break;
+            if (e.Failed()) break;
+            if (e.QuitRequested()) return 0;
+        }
+        e.Frame(kFrame);
+        ++frames;
+    }
+    if (e.Failed()) {
+        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
+        return e.FailStatus();
+    }
+    return 0;
+}
+
+}  // namespace frontend

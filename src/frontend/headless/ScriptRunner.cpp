@@ -1,0 +1,139 @@
+#include "frontend/headless/ScriptRunner.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/core/StateReport.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace frontend {
+
+using platform::Engine;
+
+bool ScriptRunner::Load(const std::string& path) {
+    std::stringstream ss;
+    if (path == "-") {
+        ss << std::cin.rdbuf();
+    } else {
+        std::ifstream in(path);
+        if (!in) {
+            error_ = "script " + path + " cannot be read";
+            return false;
+        }
+        ss << in.rdbuf();
+    }
+    LoadText(ss.str());
+    return true;
+}
+
+void ScriptRunner::LoadText(const std::string& text) {
+    lines_.clear();
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line)) lines_.push_back(line);
+    next_ = 0;
+}
+
+namespace {
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Every button of the live scenes whose object is named `name` and that a player could press now.
+std::vector<platform::Button*> PressableButtons(Engine& e, const std::string& name) {
+    std::vector<platform::Button*> found;
+    for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
+        for (auto& o : s->Objects())
+            if (o->name == name && o->ActiveInHierarchy())
+                for (auto& c : o->Components())
+                    if (auto* b = dynamic_cast<platform::Button*>(c.get()); b && b->Enabled() && b->interactable)
+                        found.push_back(b);
+    return found;
+}
+}  // namespace
+
+bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') return true;
+    std::string where = "script line " + std::to_string(lineNo) + ": ";
+    std::string cmd = line.substr(0, line.find_first_of(" \t"));
+    std::string rest = line.size() > cmd.size() ? Trim(line.substr(cmd.size())) : "";
+    std::istringstream args(rest);
+    auto fail = [&](const std::string& why) {
+        error_ = where + why + " (\"" + line + "\")";
+        return false;
+    };
+    if (cmd == "wait") {
+        double s;
+        if (!(args >> s) || s < 0) return fail("wait needs a number of seconds");
+        secondsLeft_ = s;
+    } else if (cmd == "frames") {
+        long long n;
+        if (!(args >> n) || n < 0) return fail("frames needs a count");
+        framesLeft_ = n;
+    } else if (cmd == "press") {
+        if (rest.empty()) return fail("press needs a button name");
+        auto buttons = PressableButtons(e, rest);
+        if (buttons.empty()) return fail("no active, interactable button named \"" + rest + "\"");
+        if (buttons.size() > 1) return fail("more than one active, interactable button named \"" + rest + "\"");
+        buttons[0]->Press();
+    } else if (cmd == "key") {
+        if (rest.empty()) return fail("key needs a key name");
+        e.input.Press(rest);
+    } else if (cmd == "hold") {
+        std::string key;
+        double s;
+        if (!(args >> key >> s) || s < 0) return fail("hold needs a key and a number of seconds");
+        e.input.SetHeld(key, true);
+        heldKey_ = key;
+        secondsLeft_ = s;
+    } else if (cmd == "joystick") {
+        float x, y;
+        if (!(args >> x >> y) || std::abs(x) > 1 || std::abs(y) > 1) return fail("joystick needs X and Y in -1..1");
+        e.input.joystick = {x, y};
+    } else if (cmd == "rewarded") {
+        if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
+        else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
+        else return fail("rewarded needs complete or close");
+    } else if (cmd == "state") {
+        e.events.Emit("state", platform::StateReport::Collect());
+    } else if (cmd == "screenshot") {
+        if (rest.empty()) return fail("screenshot needs a name");
+        if (onScreenshot) onScreenshot(rest);
+    } else {
+        return fail("unknown command \"" + cmd + "\"");
+    }
+    return true;
+}
+
+ScriptRunner::Status ScriptRunner::BeforeFrame(Engine& e, float frameSeconds) {
+    if (!error_.empty()) return Status::Error;
+    for (;;) {
+        if (framesLeft_ > 0) {
+            --framesLeft_;
+            return Status::Running;
+        }
+        if (secondsLeft_ > 1e-6) {
+            secondsLeft_ -= frameSeconds;
+            return Status::Running;
+        }
+        if (!heldKey_.empty()) {
+            e.input.SetHeld(heldKey_, false);
+            heldKey_.clear();
+        }
+        if (next_ >= lines_.size()) return Status::Finished;
+        size_t n = next_++;
+        if (!Execute(e, lines_[n], n + 1)) return Status::Error;
+        if (e.Failed() || e.QuitRequested()) return Status::Running;
+    }
+}
+
+}  // namespace frontend

@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace frontend {
+
+// Drives a run from a script, one command per line ('#' starts a comment):
+//   wait S          let S seconds of real (unscaled) time pass
+//   frames N        let N frames pass
+//   press NAME      press the one active, interactable button whose object is named NAME
+//   key K           key K goes down in the next frame
+//   hold K S        hold key K down for S seconds
+//   joystick X Y    set the joystick deflection (-1..1 each) until changed
+//   rewarded complete|close   how the next rewarded video ends
+//   state           write a state event
+//   screenshot NAME save a picture of the window (window frontend only; ignored headless)
+class ScriptRunner {
+public:
+    enum class Status { Running, Finished, Error };
+
+    // Reads the script from a file, or standard input for "-". Returns false with `error` set.
+    bool Load(const std::string& path);
+    void LoadText(const std::string& text);
+
+    // Runs commands until one needs frames to pass. Call before every frame with that frame's length.
+    Status BeforeFrame(platform::Engine& engine, float frameSeconds);
+    const std::string& Error() const { return error_; }
+    std::function<void(const std::string& name)> onScreenshot;
+
+private:
+    bool Execute(platform::Engine& engine, const std::string& line, size_t lineNo);
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    long long framesLeft_ = 0;
+    double secondsLeft_ = 0.0;
+    std::string heldKey_;
+    std::string error_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/data/Describe.hpp"
+
+namespace platform {
+
+// A sound emitter. Clips are named ("click", "punch", "kick", "fireball", "storm", "hit", "death",
+// "award"); the frontend's mixer synthesises and plays them.
+class AudioSource : public Component {
+public:
+    float volume = 1.0f;
+    std::string clip;  // the source's own clip (music, engine hum), played by Play()
+    bool loop = false;
+    bool playing = false;
+
+    void Play() { playing = true; }
+    void Stop() { playing = false; }
+    // Plays `clipName` once over whatever the source is doing, at the source's volume.
+    void PlayOneShot(const std::string& clipName);
+
+    struct Shot {
+        std::string clip;
+        float volume;
+    };
+    // One-shots of this frame and earlier frames not yet taken by a mixer (at most a few hundred kept).
+    static std::vector<Shot>& Shots();
+    static long long ShotCount();
+
+    static void Describe(Describer<AudioSource>& d);
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Ref.hpp"
+#include "platform/core/Transform.hpp"
+
+namespace platform {
+
+class Object;
+class Volume;
+class Engine;
+class Routine;
+struct RoutineRun;
+
+// Base of every game and engine component. Hooks are called only while the component is enabled and its
+// object is active in the hierarchy, except OnCreate (once, the first time the object is active) and
+// OnDestroy.
+class Component : public Tracked {
+public:
+    ~Component() override = default;
+
+    Object& GetObject() const { return *object_; }
+    Transform& GetTransform() const;
+    const std::string& TypeName() const { return typeName_; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool IsActiveAndEnabled() const;
+    bool Started() const { return started_; }
+
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnFixedStep() {}
+    virtual void OnLateFrame() {}
+    virtual void OnContactEnter(Volume& other) {}
+    virtual void OnContactExit(Volume& other) {}
+    virtual void OnDeactivate() {}
+    virtual void OnDestroy() {}
+
+    // Calls one of this component's own operations after `seconds` of scaled game time. The call waits
+    // while the time scale is 0 and is dropped when the component is destroyed first.
+    template <class T>
+    void Invoke(void (T::*op)(), float seconds);
+    void CancelInvokes();
+    // Runs a timed sequence owned by this component (it dies with it). Runs to its first wait at once.
+    void StartRoutine(Routine routine);
+    void StopRoutines();
+
+    // Engine services most components need.
+    Engine& GetEngine() const;
+    Object* FindWithTag(std::string_view tag) const;
+    Object* FindByName(std::string_view name) const;
+    Object& Spawn(const Object& prefab, const glm::vec3& position, const glm::quat& rotation) const;
+    void Destroy(Object& target, float delaySeconds = 0.0f) const;
+    void Log(std::string_view text) const;
+
+    // Engine bookkeeping.
+    void Attach(Object& o, std::string typeName) {
+        object_ = &o;
+        typeName_ = std::move(typeName);
+    }
+    bool created = false;
+    bool started_ = false;
+    bool destroyed = false;
+    uint32_t invokeEpoch = 0;
+    std::vector<std::shared_ptr<RoutineRun>> routines;
+
+private:
+    void ScheduleSelf(std::function<void()> fn, float seconds);
+    Object* object_ = nullptr;
+    std::string typeName_;
+    bool enabled_ = true;
+};
+
+}  // namespace platform
+
+#include "platform/time/Scheduler.hpp"
+
+namespace platform {
+template <class T>
+void Component::Invoke(void (T::*op)(), float seconds) {
+    T* self = static_cast<T*>(this);
+    ScheduleSelf([self, op] { (self->*op)(); }, seconds);
+}
+}  // namespace platform

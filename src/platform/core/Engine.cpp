@@ -1,0 +1,157 @@
+#include "platform/core/Engine.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/store/Preferences.hpp"
+
+namespace platform {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : physics(std::make_unique<PhysicsWorld>()), services(std::make_unique<Services>(*this)) {
+    previous_ = g_current;
+    g_current = this;
+    prefabs_ = std::make_unique<Scene>("(prefabs)");
+    scenes.Adopt(std::make_unique<Scene>("(empty)"));
+}
+
+Engine::~Engine() {
+    prefabs_.reset();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::Register(Component* c) { components_.push_back(c); }
+
+void Engine::RunStarts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->started_ && c->created && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            c->OnStart();
+        }
+    }
+}
+
+void Engine::Frame(float dt) {
+    int steps = clock.BeginFrame(dt);
+    input.BeginFrame();
+    RunStarts();
+    for (int s = 0; s < steps; ++s) {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
+        }
+        physics->Step(Clock::kFixedStep);
+        clock.AdvanceFixed();
+    }
+    {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
+        }
+    }
+    for (auto& p : pumps_) p();
+    scheduler.RunDue(clock.Time());
+    {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->IsActiveAndEnabled()) c->OnLateFrame();
+        }
+    }
+    Sweep();
+    scenes.ApplyPending();
+    input.pointerDelta = input.lookDelta = {0, 0};
+}
+
+void Engine::Sweep() {
+    for (int round = 0; round < 4; ++round) {
+        std::vector<Object*> dead;
+        for (Scene* s : {&scenes.Current(), &scenes.Persistent()})
+            for (auto& o : s->Objects())
+                if (o->IsDestroyed()) dead.push_back(o.get());
+        if (dead.empty()) break;
+        for (Object* o : dead) o->RefreshActive();  // OnDeactivate; volumes report their exits
+        for (Object* o : dead)
+            for (auto& c : o->Components())
+                if (!c->destroyed) {
+                    c->destroyed = true;
+                    if (c->created) c->OnDestroy();
+                    c->routines.clear();
+                }
+        std::erase_if(components_, [](Component* c) { return c->destroyed; });
+        for (Scene* s : {&scenes.Current(), &scenes.Persistent()}) s->Sweep();
+    }
+}
+
+size_t Engine::ObjectCount() const {
+    auto& sm = const_cast<SceneManager&>(scenes);
+    return sm.Current().Objects().size() + sm.Persistent().Objects().size();
+}
+
+float Engine::RandomRange(float min, float max) {
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    // Closed interval: scale a draw from [0, 1) onto [0, 1] by mapping the top bucket to exactly 1.
+    double u = d(rng_);
+    double r = u * (1.0 + 1e-7);
+    if (r > 1.0) r = 1.0;
+    return static_cast<float>(min + (max - min) * r);
+}
+
+Object* Engine::FindWithTag(std::string_view tag) const {
+    auto& sm = const_cast<SceneManager&>(scenes);
+    if (Object* o = sm.Current().FindActiveByTag(tag)) return o;
+    return sm.Persistent().FindActiveByTag(tag);
+}
+
+Object* Engine::FindByName(std::string_view name) const {
+    auto& sm = const_cast<SceneManager&>(scenes);
+    if (Object* o = sm.Current().FindActiveByName(name)) return o;
+    return sm.Persistent().FindActiveByName(name);
+}
+
+Object& Engine::Spawn(const Object& prefab, const glm::vec3& position, const glm::quat& rotation) {
+    return SceneLoader::Instantiate(prefab, scenes.Current(), position, rotation);
+}
+
+void Engine::Destroy(Object& target, float delaySeconds) {
+    if (delaySeconds <= 0.0f) {
+        target.MarkDestroyed();
+        return;
+    }
+    Ref<Object> ref(target);
+    scheduler.Call(nullptr, [ref] {
+        if (Object* o = ref.Get()) o->MarkDestroyed();
+    }, clock.Time() + delaySeconds);
+}
+
+void Engine::Fail(const std::string& message, int status) {
+    if (failStatus_ == 0) {
+        failStatus_ = status;
+        failMessage_ = message;
+    }
+    events.Emit("error", {{"text", message}});
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    events.Emit("quit");
+}
+
+}  // namespace platform

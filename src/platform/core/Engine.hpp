@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/EventLog.hpp"
+#include "platform/core/SceneManager.hpp"
+#include "platform/input/InputState.hpp"
+#include "platform/time/Clock.hpp"
+#include "platform/time/Scheduler.hpp"
+
+namespace platform {
+
+class Component;
+class PhysicsWorld;
+class Preferences;
+class Services;
+
+// The hub of the engine layer: clock, timed calls, scenes, contacts, input, preferences, event log and
+// the outside services. One engine is current at a time; components reach it through Engine::Current().
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Clock clock;
+    Scheduler scheduler;
+    EventLog events;
+    InputState input;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<Services> services;
+    // Read-only game settings (data/settings.json): addresses, hosts.
+    nlohmann::json settings = nlohmann::json::object();
+    // Declared last of the public parts so that scenes (and their components) go first on shutdown.
+    SceneManager scenes{*this};
+
+    // One frame of `dt` real seconds, in the documented phase order.
+    void Frame(float dt);
+
+    // Uniform float in [min, max], both ends included.
+    float RandomRange(float min, float max);
+    void Seed(uint64_t seed) { rng_.seed(seed); }
+
+    Object* FindWithTag(std::string_view tag) const;
+    Object* FindByName(std::string_view name) const;
+    Object& Spawn(const Object& prefab, const glm::vec3& position, const glm::quat& rotation);
+    void Destroy(Object& target, float delaySeconds = 0.0f);
+    void Log(const std::string& text) const { events.Log(text); }
+    void SetTimeScale(float s) { clock.SetScale(s); }
+
+    // A fatal error (refused scene file): recorded, and the frontend ends the run with `status`.
+    void Fail(const std::string& message, int status = 2);
+    bool Failed() const { return failStatus_ != 0; }
+    int FailStatus() const { return failStatus_; }
+    const std::string& FailMessage() const { return failMessage_; }
+    // Quit asked for by the game (exit status 0).
+    void Quit();
+    bool QuitRequested() const { return quit_; }
+
+    // Work the engine runs every frame just before due timed calls (downloads hand over their results).
+    void AddFramePump(std::function<void()> pump) { pumps_.push_back(std::move(pump)); }
+
+    // Engine bookkeeping: components join the dispatch list when their scene is live.
+    void Register(Component* c);
+    void Sweep();
+    size_t ComponentCount() const { return components_.size(); }
+    size_t ObjectCount() const;
+    // The prefab library: objects that can be copied by Spawn and are never active.
+    Scene& Prefabs() { return *prefabs_; }
+
+private:
+    void RunStarts();
+    std::vector<Component*> components_;
+    std::vector<std::function<void()>> pumps_;
+    std::unique_ptr<Scene> prefabs_;
+    std::mt19937_64 rng_{12345};
+    int failStatus_ = 0;
+    std::string failMessage_;
+    bool quit_ = false;
+    bool dirty_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace platform

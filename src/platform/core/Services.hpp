@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/packages/Ads.hpp"
+
+namespace platform {
+
+class Engine;
+
+// The outside services the game calls: ads, opening an address, internet reachability. Frontends fill the
+// hooks; the defaults are the headless behaviour.
+class Services {
+public:
+    explicit Services(Engine& engine);
+
+    Ads ads;
+
+    // Opens an http or https address; anything else is refused with a log line. Records a `url` event and
+    // hands the address to `opener` (the desktop frontend starts the system's opener).
+    void OpenAddress(const std::string& address);
+    std::function<void(const std::string&)> opener;
+
+    // The system's answer to "is the internet reachable?"; `offline` forces no.
+    bool InternetReachable() const;
+    bool offline = false;
+    std::function<bool()> reachability;
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace platform

@@ -1,0 +1,289 @@
+#pragma once
+#include <functional>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Object.hpp"
+
+namespace platform {
+
+// Thrown for a scene file the loader refuses: carries the JSON location and the reason.
+struct DataError : std::runtime_error {
+    DataError(std::string pointer, std::string reason)
+        : std::runtime_error(reason), pointer(std::move(pointer)), reason(std::move(reason)) {}
+    std::string pointer;
+    std::string reason;
+};
+
+// Resolves references while a file's fields are read: paths ("/A/B", relative to the file's root: the scene,
+// or the prefab's root object for "/" itself) and prefabs ({"prefab": "Name"}).
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual Object* ResolvePath(const std::string& path, const std::string& pointer) = 0;
+    virtual Object* ResolvePrefab(const std::string& name, const std::string& pointer) = 0;
+};
+
+// A bound operation of a component, named in scene data: a button's action, a path's end.
+struct Action {
+    Ref<Object> target;
+    std::string component;
+    std::string op;
+    nlohmann::json arg;  // null, a string or an integer
+    // Calls the operation on the first component of that type on the target; false if it is gone.
+    bool Invoke() const;
+};
+
+template <class T>
+struct FieldCodec;
+
+// What a component type tells the engine about itself: its configurable fields and bindable operations.
+struct OpInfo {
+    enum class Arg { None, String, Int, Float } arg = Arg::None;
+    std::function<void(Component&, const nlohmann::json&)> call;
+};
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* self, const nlohmann::json&, LoadContext&, const std::string& ptr)> load;
+    std::function<nlohmann::json(const void* self)> dump;
+};
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> make;  // empty for plain structs
+    std::vector<FieldInfo> fields;
+    std::map<std::string, OpInfo> ops;
+    const FieldInfo* FindField(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+template <class C>
+class Describer {
+public:
+    explicit Describer(TypeInfo& info) : info_(info) {}
+
+    template <class F, class B>
+        requires std::is_base_of_v<B, C>
+    Describer& Field(const char* name, F B::*member) {
+        info_.fields.push_back(
+            {name,
+             [member](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
+                 FieldCodec<F>::Load(static_cast<C*>(self)->*member, j, ctx, ptr);
+             },
+             [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const C*>(self)->*member); }});
+        return *this;
+    }
+    // Static fields are process-wide: they can be dumped but never configured.
+    Describer& Op(const char* name, void (C::*fn)()) {
+        info_.ops[name] = {OpInfo::Arg::None, [fn](Component& c, const nlohmann::json&) { (static_cast<C&>(c).*fn)(); }};
+        return *this;
+    }
+    Describer& Op(const char* name, void (C::*fn)(std::string)) {
+        info_.ops[name] = {OpInfo::Arg::String, [fn](Component& c, const nlohmann::json& a) {
+                               (static_cast<C&>(c).*fn)(a.is_string() ? a.get<std::string>() : std::string());
+                           }};
+        return *this;
+    }
+    Describer& Op(const char* name, void (C::*fn)(int)) {
+        info_.ops[name] = {OpInfo::Arg::Int, [fn](Component& c, const nlohmann::json& a) {
+                               (static_cast<C&>(c).*fn)(a.is_number_integer() ? a.get<int>() : 0);
+                           }};
+        return *this;
+    }
+    Describer& Op(const char* name, void (C::*fn)(float)) {
+        info_.ops[name] = {OpInfo::Arg::Float, [fn](Component& c, const nlohmann::json& a) {
+                               (static_cast<C&>(c).*fn)(a.is_number() ? a.get<float>() : 0.0f);
+                           }};
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// The component registry: type name -> description. Components register with STREAK_COMPONENT(T) in their
+// .cpp file; T must have `static void Describe(platform::Describer<T>&)`.
+class Registry {
+public:
+    static std::map<std::string, TypeInfo>& Types();
+    static const TypeInfo* Find(const std::string& name) {
+        auto& t = Types();
+        auto it = t.find(name);
+        return it == t.end() ? nullptr : &it->second;
+    }
+    template <class T>
+    static bool Add(const char* name) {
+        TypeInfo& info = Types()[name];
+        info.name = name;
+        info.make = [] { return std::unique_ptr<Component>(new T()); };
+        Describer<T> d(info);
+        T::Describe(d);
+        return true;
+    }
+    // Plain structs used as field values (arrays of pairs and the like).
+    template <class S>
+    static const TypeInfo& Struct() {
+        static TypeInfo info = [] {
+            TypeInfo i;
+            Describer<S> d(i);
+            S::Describe(d);
+            return i;
+        }();
+        return info;
+    }
+    // Fills fields of `self` (a component or struct of type `info`) from a JSON object; rejects unknowns.
+    static void LoadFields(const TypeInfo& info, void* self, const nlohmann::json& j, LoadContext& ctx,
+                           const std::string& ptr, const std::vector<std::string>& reserved);
+    static nlohmann::json DumpFields(const TypeInfo& info, const void* self);
+};
+
+#define STREAK_COMPONENT(T) \
+    static const bool streak_registered_##T [[maybe_unused]] = ::platform::Registry::Add<T>(#T)
+
+// ---- field codecs -------------------------------------------------------------------------------------
+
+inline std::string JsonKind(const nlohmann::json& j) {
+    if (j.is_null()) return "null";
+    if (j.is_boolean()) return "a boolean";
+    if (j.is_number_integer()) return "an integer";
+    if (j.is_number()) return "a number";
+    if (j.is_string()) return "a string";
+    if (j.is_array()) return "an array";
+    return "an object";
+}
+[[noreturn]] inline void WrongType(const std::string& ptr, const char* want, const nlohmann::json& j) {
+    throw DataError(ptr, std::string("expected ") + want + ", found " + JsonKind(j));
+}
+
+template <>
+struct FieldCodec<int> {
+    static void Load(int& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
+        if (!j.is_number_integer()) WrongType(p, "an integer", j);
+        v = j.get<int>();
+    }
+    static nlohmann::json Dump(int v) { return v; }
+};
+template <>
+struct FieldCodec<float> {
+    static void Load(float& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
+        if (!j.is_number()) WrongType(p, "a number", j);
+        v = j.get<float>();
+    }
+    static nlohmann::json Dump(float v) { return v; }
+};
+template <>
+struct FieldCodec<bool> {
+    static void Load(bool& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
+        if (!j.is_boolean()) WrongType(p, "a boolean", j);
+        v = j.get<bool>();
+    }
+    static nlohmann::json Dump(bool v) { return v; }
+};
+template <>
+struct FieldCodec<std::string> {
+    static void Load(std::string& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
+        if (!j.is_string()) WrongType(p, "a string", j);
+        v = j.get<std::string>();
+    }
+    static nlohmann::json Dump(const std::string& v) { return v; }
+};
+template <int N>
+struct VecCodec {
+    template <class V>
+    static void Load(V& v, const nlohmann::json& j, const std::string& p) {
+        if (!j.is_array() || j.size() != N) WrongType(p, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", j);
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) WrongType(p + "/" + std::to_string(i), "a number", j[i]);
+            v[i] = j[i].get<float>();
+        }
+    }
+    template <class V>
+    static nlohmann::json Dump(const V& v) {
+        auto a = nlohmann::json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+};
+template <>
+struct FieldCodec<glm::vec2> {
+    static void Load(glm::vec2& v, const nlohmann::json& j, LoadContext&, const std::string& p) { VecCodec<2>::Load(v, j, p); }
+    static nlohmann::json Dump(const glm::vec2& v) { return VecCodec<2>::Dump(v); }
+};
+template <>
+struct FieldCodec<glm::vec3> {
+    static void Load(glm::vec3& v, const nlohmann::json& j, LoadContext&, const std::string& p) { VecCodec<3>::Load(v, j, p); }
+    static nlohmann::json Dump(const glm::vec3& v) { return VecCodec<3>::Dump(v); }
+};
+template <>
+struct FieldCodec<glm::vec4> {
+    static void Load(glm::vec4& v, const nlohmann::json& j, LoadContext&, const std::string& p) { VecCodec<4>::Load(v, j, p); }
+    static nlohmann::json Dump(const glm::vec4& v) { return VecCodec<4>::Dump(v); }
+};
+
+Object* ResolveObjectRef(const nlohmann::json& j, LoadContext& ctx, const std::string& p);
+
+template <>
+struct FieldCodec<Ref<Object>> {
+    static void Load(Ref<Object>& v, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        v = ResolveObjectRef(j, ctx, p);
+    }
+    static nlohmann::json Dump(const Ref<Object>& v) { return v ? nlohmann::json(v->Path()) : nlohmann::json(); }
+};
+// A reference to a component: the path of its object; the object must carry one of that type.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct FieldCodec<Ref<T>> {
+    static void Load(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        Object* o = ResolveObjectRef(j, ctx, p);
+        if (!o) {
+            v = nullptr;
+            return;
+        }
+        T* c = o->Get<T>();
+        if (!c) throw DataError(p, "object \"" + o->Path() + "\" has no component of the referenced type");
+        v = c;
+    }
+    static nlohmann::json Dump(const Ref<T>& v) {
+        return v ? nlohmann::json(v->GetObject().Path()) : nlohmann::json();
+    }
+};
+template <>
+struct FieldCodec<Action> {
+    static void Load(Action& a, const nlohmann::json& j, LoadContext& ctx, const std::string& p);
+    static nlohmann::json Dump(const Action& a);
+};
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Load(std::vector<T>& v, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        if (!j.is_array()) WrongType(p, "an array", j);
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Load(v[i], j[i], ctx, p + "/" + std::to_string(i));
+    }
+    static nlohmann::json Dump(const std::vector<T>& v) {
+        auto a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(FieldCodec<T>::Dump(e));
+        return a;
+    }
+};
+// Plain structs with a static Describe.
+template <class S>
+    requires requires(Describer<S>& d) { S::Describe(d); } && (!std::is_base_of_v<Component, S>)
+struct FieldCodec<S> {
+    static void Load(S& v, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        if (!j.is_object()) WrongType(p, "an object", j);
+        Registry::LoadFields(Registry::Struct<S>(), &v, j, ctx, p, {});
+    }
+    static nlohmann::json Dump(const S& v) { return Registry::DumpFields(Registry::Struct<S>(), &v); }
+};
+
+}  // namespace platform

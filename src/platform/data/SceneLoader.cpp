@@ -1,0 +1,420 @@
+#include "platform/data/SceneLoader.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.hpp"
+#include "platform/data/Describe.hpp"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+
+SceneLoader* g_active = nullptr;
+
+// What an object remembers of the file it came from, so that it can be copied.
+struct NodeSource {
+    json node;
+    std::string file;
+    bool prefabRoot = false;
+};
+
+std::string Escape(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+Object* FindUnique(const std::vector<Object*>& level, const std::string& part, const std::string& path,
+                   const std::string& ptr) {
+    Object* found = nullptr;
+    for (Object* o : level) {
+        if (o->name != part || o->IsDestroyed()) continue;
+        if (found) throw DataError(ptr, "path \"" + path + "\" is ambiguous: more than one object is named \"" + part + "\"");
+        found = o;
+    }
+    return found;
+}
+
+Object* WalkPath(const std::vector<Object*>& start, Object* root, const std::string& path, const std::string& ptr) {
+    if (path.empty() || path[0] != '/') throw DataError(ptr, "a path must start with \"/\", found \"" + path + "\"");
+    if (path == "/") {
+        if (root) return root;
+        throw DataError(ptr, "path \"/\" names no object in a scene");
+    }
+    const std::vector<Object*>* level = &start;
+    Object* found = nullptr;
+    size_t pos = 1;
+    while (pos <= path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(pos, end - pos);
+        found = FindUnique(*level, part, path, ptr);
+        if (!found) throw DataError(ptr, "unresolved path \"" + path + "\"");
+        level = &found->Children();
+        pos = end + 1;
+    }
+    return found;
+}
+
+class SceneContext : public LoadContext {
+public:
+    explicit SceneContext(Scene& s) : scene_(s) {}
+    Object* ResolvePath(const std::string& path, const std::string& ptr) override {
+        return WalkPath(scene_.Roots(), nullptr, path, ptr);
+    }
+    Object* ResolvePrefab(const std::string& name, const std::string& ptr) override {
+        try {
+            return &SceneLoader::Active()->Prefab(name);
+        } catch (const DataError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw DataError(ptr, "prefab \"" + name + "\" could not be loaded: " + e.what());
+        }
+    }
+
+private:
+    Scene& scene_;
+};
+
+class PrefabContext : public SceneContext {
+public:
+    PrefabContext(Scene& s, Object& root) : SceneContext(s), root_(root) {}
+    Object* ResolvePath(const std::string& path, const std::string& ptr) override {
+        std::vector<Object*> top{&root_};
+        if (path == "/") return &root_;
+        return WalkPath(root_.Children(), &root_, path, ptr);
+    }
+
+private:
+    Object& root_;
+};
+
+struct PendingFields {
+    const TypeInfo* info;
+    Component* component;
+    json node;
+    std::string ptr;
+    LoadContext* ctx;
+    std::string file;
+};
+
+struct Builder {
+    Scene& scene;
+    std::string file;
+    std::vector<PendingFields> pending;
+    std::vector<std::unique_ptr<LoadContext>> contexts;
+
+    static void ReadVec3(const json& node, const char* key, glm::vec3& out, const std::string& ptr) {
+        if (!node.contains(key)) return;
+        VecCodec<3>::Load(out, node[key], ptr + "/" + key);
+    }
+
+    void ApplyTransformAndFlags(const json& node, Object& o, const std::string& ptr) {
+        if (node.contains("name")) {
+            if (!node["name"].is_string()) WrongType(ptr + "/name", "a string", node["name"]);
+            o.name = node["name"].get<std::string>();
+        }
+        if (node.contains("tag")) {
+            if (!node["tag"].is_string()) WrongType(ptr + "/tag", "a string", node["tag"]);
+            o.tag = node["tag"].get<std::string>();
+        }
+        if (node.contains("active")) {
+            if (!node["active"].is_boolean()) WrongType(ptr + "/active", "a boolean", node["active"]);
+            o.SetActive(node["active"].get<bool>());
+        }
+        glm::vec3 pos = o.transform.localPosition, rot = o.transform.LocalEulerAngles(), scale = o.transform.localScale;
+        bool hasRot = node.contains("rotation");
+        ReadVec3(node, "position", pos, ptr);
+        ReadVec3(node, "rotation", rot, ptr);
+        ReadVec3(node, "scale", scale, ptr);
+        o.transform.localPosition = pos;
+        if (hasRot) o.transform.SetLocalEulerAngles(rot);
+        o.transform.localScale = scale;
+    }
+
+    Object& Node(const json& node, Object* parent, const std::string& ptr, LoadContext* ctx, bool prefabRoot) {
+        if (!node.is_object()) WrongType(ptr, "an object", node);
+        static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "components",
+                                      "children", "prefab"};
+        for (auto& [k, v] : node.items()) {
+            bool ok = false;
+            for (auto* n : known) ok = ok || k == n;
+            if (!ok) throw DataError(ptr + "/" + Escape(k), "unknown key \"" + k + "\" of an object");
+        }
+        Object* o;
+        if (node.contains("prefab")) {
+            if (!node["prefab"].is_string()) WrongType(ptr + "/prefab", "a string", node["prefab"]);
+            std::string name = node["prefab"].get<std::string>();
+            std::filesystem::path pf = SceneLoader::Active()->ContentDir() / "prefabs" / (name + ".json");
+            json pnode;
+            try {
+                pnode = ReadJsonFile(pf);
+            } catch (const std::exception& e) {
+                throw DataError(ptr + "/prefab", std::string("prefab \"") + name + "\" could not be read: " + e.what());
+            }
+            std::string outerFile = file;
+            file = pf.string();
+            o = &PrefabTree(pnode, parent, "");
+            file = outerFile;
+        } else {
+            if (!node.contains("name")) throw DataError(ptr, "an object needs a \"name\"");
+            o = &scene.CreateObject("", parent);
+            auto src = std::make_shared<NodeSource>();
+            src->node = node;
+            src->file = file;
+            src->prefabRoot = prefabRoot;
+            o->source = src;
+        }
+        ApplyTransformAndFlags(node, *o, ptr);
+        if (node.contains("components")) {
+            const json& comps = node["components"];
+            if (!comps.is_array()) WrongType(ptr + "/components", "an array", comps);
+            for (size_t i = 0; i < comps.size(); ++i) {
+                std::string cptr = ptr + "/components/" + std::to_string(i);
+                const json& c = comps[i];
+                if (!c.is_object()) WrongType(cptr, "an object", c);
+                if (!c.contains("type") || !c["type"].is_string()) throw DataError(cptr, "a component needs a \"type\"");
+                std::string type = c["type"].get<std::string>();
+                const TypeInfo* info = Registry::Find(type);
+                if (!info || !info->make) throw DataError(cptr + "/type", "unknown component \"" + type + "\"");
+                auto comp = info->make();
+                comp->Attach(*o, type);
+                if (c.contains("enabled")) {
+                    if (!c["enabled"].is_boolean()) WrongType(cptr + "/enabled", "a boolean", c["enabled"]);
+                    comp->SetEnabled(c["enabled"].get<bool>());
+                }
+                Component& ref = o->AddComponent(std::move(comp));
+                pending.push_back({info, &ref, c, cptr, ctx, file});
+            }
+        }
+        if (node.contains("children")) {
+            const json& kids = node["children"];
+            if (!kids.is_array()) WrongType(ptr + "/children", "an array", kids);
+            for (size_t i = 0; i < kids.size(); ++i) Node(kids[i], o, ptr + "/children/" + std::to_string(i), ctx, false);
+        }
+        return *o;
+    }
+
+    // A prefab's tree: its paths resolve from its own root.
+    Object& PrefabTree(const json& node, Object* parent, const std::string& ptr) {
+        if (!node.is_object()) WrongType(ptr, "an object", node);
+        if (!node.contains("name")) throw DataError(ptr, "an object needs a \"name\"");
+        // The root exists before its context, so create it through a placeholder context first.
+        struct Deferred : LoadContext {
+            LoadContext* real = nullptr;
+            Object* ResolvePath(const std::string& p, const std::string& ptr) override { return real->ResolvePath(p, ptr); }
+            Object* ResolvePrefab(const std::string& n, const std::string& ptr) override { return real->ResolvePrefab(n, ptr); }
+        };
+        auto deferred = std::make_unique<Deferred>();
+        Deferred* d = deferred.get();
+        contexts.push_back(std::move(deferred));
+        Object& root = Node(node, parent, ptr, d, true);
+        auto ctx = std::make_unique<PrefabContext>(scene, root);
+        d->real = ctx.get();
+        contexts.push_back(std::move(ctx));
+        return root;
+    }
+
+    void Finish() {
+        for (size_t i = 0; i < pending.size(); ++i) {
+            auto& p = pending[i];
+            try {
+                Registry::LoadFields(*p.info, p.component, p.node, *p.ctx, p.ptr, {"type", "enabled"});
+            } catch (const DataError& e) {
+                throw std::runtime_error(p.file + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.reason);
+            }
+        }
+    }
+};
+
+std::string Where(const std::string& file, const DataError& e) {
+    return file + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.reason;
+}
+
+}  // namespace
+
+json ReadJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw std::runtime_error(file.string() + ": byte " + std::to_string(e.byte) + ": not valid JSON");
+    }
+}
+
+SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) { g_active = this; }
+
+SceneLoader* SceneLoader::Active() {
+    if (!g_active) throw std::runtime_error("no content directory is loaded");
+    return g_active;
+}
+
+std::shared_ptr<const void> SceneLoader::Read(const std::string& name) {
+    auto file = dir_ / "scenes" / (name + ".json");
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        throw std::runtime_error("\"" + name + "\" is not a scene name");
+    return std::make_shared<json>(ReadJsonFile(file));
+}
+
+std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildIndex, std::shared_ptr<const void> text) {
+    std::string file = (dir_ / "scenes" / (name + ".json")).string();
+    const json& doc = *static_cast<const json*>(text.get());
+    auto scene = std::make_unique<Scene>(name, buildIndex);
+    Builder b{*scene, file, {}, {}};
+    auto ctx = std::make_unique<SceneContext>(*scene);
+    try {
+        if (!doc.is_object()) WrongType("", "an object", doc);
+        for (auto& [k, v] : doc.items())
+            if (k != "objects") throw DataError("/" + Escape(k), "unknown key \"" + k + "\" of a scene");
+        if (!doc.contains("objects") || !doc["objects"].is_array())
+            throw DataError("/objects", "a scene needs an \"objects\" array");
+        const json& objs = doc["objects"];
+        for (size_t i = 0; i < objs.size(); ++i) b.Node(objs[i], nullptr, "/objects/" + std::to_string(i), ctx.get(), false);
+    } catch (const DataError& e) {
+        throw std::runtime_error(Where(b.file, e));
+    }
+    b.Finish();
+    return scene;
+}
+
+Object& SceneLoader::Prefab(const std::string& name) {
+    Scene& lib = Engine::Current().Prefabs();
+    for (Object* r : lib.Roots())
+        if (r->name == name) return *r;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        throw std::runtime_error("\"" + name + "\" is not a prefab name");
+    auto file = dir_ / "prefabs" / (name + ".json");
+    json node = ReadJsonFile(file);
+    Builder b{lib, file.string(), {}, {}};
+    Object* root;
+    try {
+        root = &b.PrefabTree(node, nullptr, "");
+    } catch (const DataError& e) {
+        throw std::runtime_error(Where(b.file, e));
+    }
+    root->name = name;  // the library finds prefabs by file name
+    b.Finish();
+    // The builder's contexts die here; library objects keep only their source nodes.
+    return *root;
+}
+
+Object& SceneLoader::Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation) {
+    auto src = std::static_pointer_cast<const NodeSource>(source.source);
+    if (!src) throw std::runtime_error("\"" + source.name + "\" was not loaded from a file and cannot be copied");
+    Builder b{scene, src->file, {}, {}};
+    Object* root;
+    // Build switched off so that no hook runs before every field is set.
+    json node = src->node;
+    bool active = !node.contains("active") || node["active"].get<bool>();
+    node["active"] = false;
+    auto ctx = std::make_unique<SceneContext>(scene);
+    try {
+        root = src->prefabRoot ? &b.PrefabTree(node, nullptr, "") : &b.Node(node, nullptr, "", ctx.get(), false);
+    } catch (const DataError& e) {
+        throw std::runtime_error(Where(b.file, e));
+    }
+    b.Finish();
+    auto copySrc = std::make_shared<NodeSource>(*src);
+    root->source = copySrc;
+    root->name = source.name;
+    root->transform.SetPosition(position);
+    root->transform.SetRotation(rotation);
+    root->SetActive(active);
+    return *root;
+}
+
+// ---- registry and codecs -----------------------------------------------------------------------------
+
+std::map<std::string, TypeInfo>& Registry::Types() {
+    static std::map<std::string, TypeInfo> types;
+    return types;
+}
+
+void Registry::LoadFields(const TypeInfo& info, void* self, const json& j, LoadContext& ctx, const std::string& ptr,
+                          const std::vector<std::string>& reserved) {
+    for (auto& [k, v] : j.items()) {
+        bool skip = false;
+        for (auto& r : reserved) skip = skip || r == k;
+        if (skip) continue;
+        const FieldInfo* f = info.FindField(k);
+        std::string fptr = ptr + "/" + Escape(k);
+        if (!f) throw DataError(fptr, "unknown field \"" + k + "\"" + (info.name.empty() ? "" : " of " + info.name));
+        f->load(self, v, ctx, fptr);
+    }
+}
+
+json Registry::DumpFields(const TypeInfo& info, const void* self) {
+    json out = json::object();
+    for (auto& f : info.fields) out[f.name] = f.dump(self);
+    return out;
+}
+
+Object* ResolveObjectRef(const json& j, LoadContext& ctx, const std::string& p) {
+    if (j.is_null()) return nullptr;
+    if (j.is_string()) return ctx.ResolvePath(j.get<std::string>(), p);
+    if (j.is_object() && j.size() == 1 && j.contains("prefab") && j["prefab"].is_string())
+        return ctx.ResolvePrefab(j["prefab"].get<std::string>(), p);
+    WrongType(p, "a path or {\"prefab\": name}", j);
+}
+
+void FieldCodec<Action>::Load(Action& a, const json& j, LoadContext& ctx, const std::string& p) {
+    if (!j.is_object()) WrongType(p, "an action {\"target\", \"component\", \"op\", \"arg\"}", j);
+    for (auto& [k, v] : j.items())
+        if (k != "target" && k != "component" && k != "op" && k != "arg")
+            throw DataError(p + "/" + Escape(k), "unknown key \"" + k + "\" of an action");
+    if (!j.contains("target")) throw DataError(p, "an action needs a \"target\"");
+    if (!j.contains("component") || !j["component"].is_string()) throw DataError(p, "an action needs a \"component\"");
+    if (!j.contains("op") || !j["op"].is_string()) throw DataError(p, "an action needs an \"op\"");
+    a.target = ResolveObjectRef(j["target"], ctx, p + "/target");
+    a.component = j["component"].get<std::string>();
+    a.op = j["op"].get<std::string>();
+    a.arg = j.contains("arg") ? j["arg"] : json();
+    const TypeInfo* info = Registry::Find(a.component);
+    if (!info) throw DataError(p + "/component", "unknown component \"" + a.component + "\"");
+    auto it = info->ops.find(a.op);
+    if (it == info->ops.end()) throw DataError(p + "/op", a.component + " has no operation \"" + a.op + "\"");
+    using Arg = OpInfo::Arg;
+    Arg want = it->second.arg;
+    bool ok = (want == Arg::None && a.arg.is_null()) || (want == Arg::String && a.arg.is_string()) ||
+              (want == Arg::Int && a.arg.is_number_integer()) || (want == Arg::Float && a.arg.is_number());
+    if (!ok) {
+        const char* w = want == Arg::None ? "no argument" : want == Arg::String ? "a string argument"
+                      : want == Arg::Int ? "an integer argument" : "a number argument";
+        throw DataError(p + "/arg", a.component + "." + a.op + " takes " + w);
+    }
+    bool has = false;
+    if (a.target)
+        for (auto& c : a.target->Components()) has = has || c->TypeName() == a.component;
+    if (!has) throw DataError(p + "/target", "object \"" + (a.target ? a.target->Path() : "") + "\" has no " + a.component);
+}
+
+json FieldCodec<Action>::Dump(const Action& a) {
+    return {{"target", a.target ? json(a.target->Path()) : json()}, {"component", a.component}, {"op", a.op}, {"arg", a.arg}};
+}
+
+bool Action::Invoke() const {
+    Object* o = target.Get();
+    if (!o) return false;
+    const TypeInfo* info = Registry::Find(component);
+    if (!info) return false;
+    auto it = info->ops.find(op);
+    if (it == info->ops.end()) return false;
+    for (auto& c : o->Components())
+        if (c->TypeName() == component && !c->destroyed) {
+            it->second.call(*c, arg);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/core/SceneManager.hpp"
+
+namespace platform {
+
+// Builds scenes and prefabs from the JSON files of a content directory:
+//   <content>/scenes/<Name>.json   {"objects": [node, ...]}
+//   <content>/prefabs/<Name>.json  node
+// A node is {"name", "tag", "active", "position", "rotation" (Euler degrees), "scale", "components": [{"type",
+// "enabled", fields...}], "children": [node, ...]} or a prefab instance {"prefab": "Name", overrides...}.
+// A file with any error is refused whole; the error names the file, the JSON location and the reason.
+class SceneLoader : public SceneSource {
+public:
+    explicit SceneLoader(std::filesystem::path contentDir);
+
+    std::shared_ptr<const void> Read(const std::string& name) override;
+    std::unique_ptr<Scene> Build(const std::string& name, int buildIndex, std::shared_ptr<const void> text) override;
+
+    // The prefab library object for `name`, loaded on first use. Throws std::runtime_error when refused.
+    Object& Prefab(const std::string& name);
+
+    // A copy of a loaded object (prefab or scene object) as a new root of `scene`, switched on as its source
+    // node says, at the given world pose.
+    static Object& Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation);
+
+    // The loader that prefab references and Spawn use (the last one made).
+    static SceneLoader* Active();
+    const std::filesystem::path& ContentDir() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Reads and parses a JSON file; throws std::runtime_error("<file>: <reason>").
+nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/look/Look.hpp"
+
+namespace platform {
+
+void Model::Describe(Describer<Model>& d) {
+    d.Field("shape", &Model::shape).Field("size", &Model::size).Field("offset", &Model::offset)
+        .Field("color", &Model::color).Field("texture", &Model::texture);
+}
+void Camera::Describe(Describer<Camera>& d) {
+    d.Field("fieldOfView", &Camera::fieldOfView).Field("motionBlur", &Camera::motionBlur);
+}
+void MinimapMarker::Describe(Describer<MinimapMarker>& d) {
+    d.Field("color", &MinimapMarker::color).Field("hidden", &MinimapMarker::hidden);
+}
+void Sky::Describe(Describer<Sky>& d) {
+    d.Field("skyTop", &Sky::skyTop).Field("skyHorizon", &Sky::skyHorizon).Field("sunColor", &Sky::sunColor)
+        .Field("sunDirection", &Sky::sunDirection).Field("ambient", &Sky::ambient);
+}
+
+STREAK_COMPONENT(Model);
+STREAK_COMPONENT(Camera);
+STREAK_COMPONENT(MinimapMarker);
+STREAK_COMPONENT(Sky);
+
+}  // namespace platform

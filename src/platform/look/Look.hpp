@@ -1,0 +1,52 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/data/Describe.hpp"
+
+namespace platform {
+
+// What an object looks like to the renderer. Shapes: "box", "sphere", "capsule", "cylinder", "plane",
+// "humanoid" (head, torso, arms, legs posed from the object's Animator), "car", "building" (a box with
+// window texture), "particles".
+class Model : public Component {
+public:
+    std::string shape = "box";
+    glm::vec3 size{1.0f};
+    glm::vec3 offset{0.0f};
+    glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+    std::string texture;  // a texture the renderer knows by name (hero looks, windows); colour when empty
+    static void Describe(Describer<Model>& d);
+};
+
+// A camera. `motionBlur` is the image-effects flag the renderer honours.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;
+    bool motionBlur = false;
+    static void Describe(Describer<Camera>& d);
+};
+
+// A marker that shows its object on the minimap; the game hides it.
+class MinimapMarker : public Component {
+public:
+    glm::vec4 color{1.0f, 0.2f, 0.2f, 1.0f};
+    bool hidden = false;
+    void Hide() { hidden = true; }
+    static void Describe(Describer<MinimapMarker>& d);
+};
+
+// The sky and the sun of the scene, as the active lighting treatment sets them.
+class Sky : public Component {
+public:
+    glm::vec4 skyTop{0.35f, 0.6f, 0.95f, 1.0f};
+    glm::vec4 skyHorizon{0.8f, 0.9f, 1.0f, 1.0f};
+    glm::vec4 sunColor{1.0f, 0.96f, 0.85f, 1.0f};
+    glm::vec3 sunDirection{-0.4f, -1.0f, -0.3f};
+    float ambient = 0.45f;
+    static void Describe(Describer<Sky>& d);
+};
+
+}  // namespace platform

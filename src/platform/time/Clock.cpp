@@ -1,0 +1,38 @@
+#include "platform/time/Clock.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+void Clock::SetScale(float s) {
+    s = std::max(0.0f, s);
+    if (s == scale_) return;
+    scale_ = s;
+    if (onScaleChanged) onScaleChanged(s);
+}
+
+int Clock::BeginFrame(float dt) {
+    delta_ = std::max(0.0f, dt);
+    ++frame_;
+    unscaledTime_ += delta_;
+    time_ += static_cast<double>(delta_) * scale_;
+    accumulator_ += static_cast<double>(delta_) * scale_;
+    // A tiny tolerance keeps 1/60 s frames from losing a step to rounding.
+    int steps = static_cast<int>((accumulator_ + 1e-9) / kFixedStep);
+    if (steps > kMaxStepsPerFrame) {
+        steps = kMaxStepsPerFrame;
+        accumulator_ = 0.0;  // a long stall is not made up for later
+    } else {
+        accumulator_ -= steps * static_cast<double>(kFixedStep);
+        if (accumulator_ < 0) accumulator_ = 0;
+    }
+    return steps;
+}
+
+void Clock::Reset() {
+    auto cb = onScaleChanged;
+    *this = Clock();
+    onScaleChanged = cb;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+namespace platform {
+
+// The game's one clock. `time` is scaled game time (seconds), advanced by every frame's delta times the
+// scale; `unscaledTime` is real frame time. Fixed steps run on scaled time.
+class Clock {
+public:
+    static constexpr float kFixedStep = 0.01f;
+    static constexpr int kMaxStepsPerFrame = 10;
+
+    float Scale() const { return scale_; }
+    // Writes the global game-time scale; negative values are taken as 0.
+    void SetScale(float s);
+
+    double Time() const { return time_; }
+    double UnscaledTime() const { return unscaledTime_; }
+    float DeltaTime() const { return delta_ * scale_; }
+    float UnscaledDeltaTime() const { return delta_; }
+    double FixedTime() const { return fixedTime_; }
+    long long FrameCount() const { return frame_; }
+
+    // Begins a frame of `dt` real seconds and returns how many fixed steps are due in it.
+    int BeginFrame(float dt);
+    void AdvanceFixed() { fixedTime_ += kFixedStep; }
+    void Reset();
+
+    // Heard when the scale changes (the event log records it).
+    void (*onScaleChanged)(float) = nullptr;
+
+private:
+    float scale_ = 1.0f;
+    float delta_ = 0.0f;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double fixedTime_ = 0.0;
+    double accumulator_ = 0.0;
+    long long frame_ = 0;
+};
+
+}  // namespace platform
