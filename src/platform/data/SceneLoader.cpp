@@ -83,13 +83,16 @@ private:
     Scene& scene_;
 };
 
+// Inside a prefab, "." is its root and "./A/B" a path from the root; "/A/B" is a path of the scene the
+// prefab is placed in (so a level root can name the hero and the HUD). Copies made at run time resolve
+// their "./" paths against the copy.
 class PrefabContext : public SceneContext {
 public:
     PrefabContext(Scene& s, Object& root) : SceneContext(s), root_(root) {}
     Object* ResolvePath(const std::string& path, const std::string& ptr) override {
-        std::vector<Object*> top{&root_};
-        if (path == "/") return &root_;
-        return WalkPath(root_.Children(), &root_, path, ptr);
+        if (path == ".") return &root_;
+        if (path.rfind("./", 0) == 0) return WalkPath(root_.Children(), &root_, path.substr(1), ptr);
+        return SceneContext::ResolvePath(path, ptr);
     }
 
 private:

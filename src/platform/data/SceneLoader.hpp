@@ -13,6 +13,9 @@ namespace platform {
 //   <content>/prefabs/<Name>.json  node
 // A node is {"name", "tag", "active", "position", "rotation" (Euler degrees), "scale", "components": [{"type",
 // "enabled", fields...}], "children": [node, ...]} or a prefab instance {"prefab": "Name", overrides...}.
+// References are paths: "/A/B" from the scene's roots; inside a prefab file "." is the prefab's root and
+// "./A/B" a path from it. A prefab (spawn template) is referenced as {"prefab": "Name"}. Actions are
+// {"target": path, "component": "Type", "op": "Name", "arg": "text" | 12}.
 // A file with any error is refused whole; the error names the file, the JSON location and the reason.
 class SceneLoader : public SceneSource {
 public:
