@@ -1,0 +1,7 @@
+#include "enemies/CivilianReaction.hpp"
+
+namespace game {
+
+STREAK_COMPONENT(CivilianReaction);
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "enemies/PlayerDetectionCivilian.hpp"
+
+namespace game {
+
+STREAK_COMPONENT(PlayerDetectionCivilian);
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "enemies/PlayerDetectionStoneman.hpp"
+
+namespace game {
+
+STREAK_COMPONENT(PlayerDetectionStoneman);
+
+}  // namespace game

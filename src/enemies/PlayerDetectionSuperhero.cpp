@@ -1,0 +1,7 @@
+#include "enemies/PlayerDetectionSuperhero.hpp"
+
+namespace game {
+
+STREAK_COMPONENT(PlayerDetectionSuperhero);
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "enemies/StonemanReaction.hpp"
+
+namespace game {
+
+STREAK_COMPONENT(StonemanReaction);
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "enemies/SuperHeroReaction.hpp"
+
+namespace game {
+
+STREAK_COMPONENT(SuperHeroReaction);
+
+}  // namespace game
