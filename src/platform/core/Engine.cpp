@@ -15,9 +15,11 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine() : physics(std::make_unique<PhysicsWorld>()), services(std::make_unique<Services>(*this)) {
+Engine::Engine() {
     previous_ = g_current;
     g_current = this;
+    physics = std::make_unique<PhysicsWorld>();
+    services = std::make_unique<Services>(*this);
     prefabs_ = std::make_unique<Scene>("(prefabs)");
     scenes.Adopt(std::make_unique<Scene>("(empty)"));
 }

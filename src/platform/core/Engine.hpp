@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/EventLog.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/input/InputState.hpp"
