@@ -1,0 +1,231 @@
+#include "player/PlayerControls.hpp"
+
+#include <algorithm>
+
+#include "flow/GameVocabulary.hpp"
+#include "platform/anim/Animator.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/packages/CharacterController.hpp"
+
+namespace game {
+
+using platform::Object;
+using platform::Routine;
+using platform::Wait;
+
+bool PlayerControls::slowMotion = false;
+
+namespace {
+// The hero's controller publishes its jump flag straight into the process-wide value.
+const bool jumpFlagHooked [[maybe_unused]] = (platform::CharacterController::jumpFlagTarget = &PlayerControls::slowMotion, true);
+
+void Switch(const platform::Ref<Object>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+platform::Animator* PlayerControls::HeroAnimator() const { return goku ? goku->Get<platform::Animator>() : nullptr; }
+
+platform::CharacterController* PlayerControls::HeroController() const {
+    return goku ? goku->Get<platform::CharacterController>() : nullptr;
+}
+
+void PlayerControls::SetMotionBlur(bool on) const {
+    if (cam) cam->motionBlur = on;
+}
+
+void PlayerControls::PlayHitSound() const {
+    if (Object* c = FindWithTag(tags::MainCamera))
+        if (auto* src = c->Get<platform::AudioSource>()) src->PlayOneShot(hitSound);
+}
+
+void PlayerControls::AssignPlayer() {
+    auto find = [this](const char* tag) {
+        Object* o = FindWithTag(tag);
+        if (!o) Log(std::string("PlayerControls: no active object tagged \"") + tag + "\"");
+        return platform::Ref<Object>(o);
+    };
+    goku = find(tags::Player);
+    handCollider1 = find(tags::Hand1);
+    handCollider2 = find(tags::Hand2);
+    footCollider = find(tags::FootHurtPoint);
+    blurParticles = find(tags::BlurPatricle);
+    Switch(handCollider1, false);
+    Switch(handCollider2, false);
+    Switch(footCollider, false);
+    Switch(blurParticles, false);
+}
+
+void PlayerControls::OnFrame() {
+    platform::Engine& engine = GetEngine();
+    xaxis = joystickThumb ? joystickThumb->Horizontal() : 0.0f;
+    yaxis = joystickThumb ? joystickThumb->Vertical() : 0.0f;
+
+    if (blur) {
+        bool moving = yaxis > 0.5f || xaxis < -0.5f || xaxis > 0.5f || yaxis < -0.5f;
+        if (moving) {
+            if (auto* anim = HeroAnimator()) anim->SetFloat(params::Speed, 2.0f);
+            SetMotionBlur(true);
+            Switch(blurParticles, true);
+            if (!blurBool) blurBool = true;
+            // High-speed movement spends the bar; at empty the mode ends as if stopped from the HUD.
+            blurEnergy -= engine.clock.DeltaTime() / kBlurDrainSeconds;
+            if (blurEnergy <= 0.0f) {
+                blurEnergy = 0.0f;
+                FinishBlur();
+                if (auto* cc = HeroController()) cc->SetExtraSpeed(2.0f);
+            }
+        } else {
+            SetMotionBlur(false);
+            Switch(blurParticles, false);
+        }
+    } else {
+        blurEnergy = std::min(1.0f, blurEnergy + engine.clock.DeltaTime() / kBlurRefillSeconds);
+    }
+    ShowBlurEnergy();
+
+    if (slowMotion && !slowOnce && blurBool) {
+        slowOnce = true;
+        engine.SetTimeScale(0.5f);
+        StartRoutine(SlowMotionWait());
+    }
+
+    // F obeys the fireball button's cool-down, as the button itself does.
+    if (engine.input.KeyDown("F") && (!fireButton || fireButton->interactable)) FireBall();
+    if (engine.input.KeyDown("G")) BlurMode();
+}
+
+void PlayerControls::ShowBlurEnergy() const {
+    if (blurBar) blurBar->SetFill(blurEnergy);
+    if (blurButton) blurButton->interactable = blurEnergy >= kBlurMinimum;
+}
+
+void PlayerControls::Punch() {
+    if (punchBool) return;
+    punchBool = true;
+    float r = GetEngine().RandomRange(0.0f, 4.0f);
+    auto* anim = HeroAnimator();
+    if (r < 2.0f) {
+        Switch(handCollider1, true);
+        if (anim) anim->SetTrigger(params::Punching1);
+    } else {
+        Switch(handCollider2, true);
+        if (anim) anim->SetTrigger(params::Punching2);
+    }
+    PlayHitSound();
+    StartRoutine(PunchWait());
+}
+
+Routine PlayerControls::PunchWait() {
+    co_await Wait(0.5f);
+    punchBool = false;
+    Switch(handCollider1, false);
+    Switch(handCollider2, false);
+}
+
+void PlayerControls::Kick() {
+    if (kickBool) return;
+    Switch(footCollider, true);
+    kickBool = true;
+    if (auto* anim = HeroAnimator()) anim->SetTrigger(params::Kicking);
+    PlayHitSound();
+    StartRoutine(KickWait());
+}
+
+Routine PlayerControls::KickWait() {
+    co_await Wait(1.5f);
+    kickBool = false;
+    Switch(footCollider, false);
+}
+
+void PlayerControls::FireBall() {
+    Log("ButtonClick");
+    if (fireButton) fireButton->interactable = false;
+    Switch(energyBody, true);
+    if (auto* anim = HeroAnimator()) anim->SetTrigger(params::Fireball);
+    StartRoutine(FireBallWait());
+}
+
+Routine PlayerControls::FireBallWait() {
+    co_await Wait(0.9f);
+    PlayHitSound();
+    if (fireBall && fireBallPosition)
+        Spawn(*fireBall, fireBallPosition->transform.Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Switch(energyBody, false);
+    co_await Wait(2.0f);
+    if (fireButton) fireButton->interactable = true;
+}
+
+void PlayerControls::TornadoFunction() { StartRoutine(TornadoFunctionWait()); }
+
+Routine PlayerControls::TornadoFunctionWait() {
+    if (tornadoButton) tornadoButton->interactable = false;
+    co_await Wait(0.2f);
+    PlayHitSound();
+    if (Tornado && TornadoPosition)
+        tornado = &Spawn(*Tornado, TornadoPosition->transform.Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    co_await Wait(5.0f);
+    DestoryTornado();
+    co_await Wait(5.0f);
+    if (tornadoButton) tornadoButton->interactable = true;
+}
+
+void PlayerControls::DestoryTornado() {
+    if (tornado) Destroy(*tornado);
+}
+
+void PlayerControls::BlurMode() {
+    if (blurEnergy < kBlurMinimum) return;  // too little energy left for high-speed mode
+    blur = true;
+    if (auto* cc = HeroController()) cc->SetExtraSpeed(15.0f);
+}
+
+void PlayerControls::BlurStop() {
+    SetMotionBlur(false);
+    Switch(blurParticles, false);
+    blur = false;
+    if (auto* cc = HeroController()) cc->SetExtraSpeed(2.0f);
+}
+
+void PlayerControls::FinishBlur() {
+    blur = false;
+    SetMotionBlur(false);
+    Switch(blurParticles, false);
+}
+
+Routine PlayerControls::SlowMotionWait() {
+    co_await Wait(2.0f);
+    GetEngine().SetTimeScale(1.0f);
+    slowOnce = false;
+    slowMotion = false;
+}
+
+void PlayerControls::Describe(platform::Describer<PlayerControls>& d) {
+    d.Field("hitSound", &PlayerControls::hitSound)
+        .Field("cam", &PlayerControls::cam)
+        .Field("blurBar", &PlayerControls::blurBar)
+        .Field("blurButton", &PlayerControls::blurButton)
+        .Field("energyBody", &PlayerControls::energyBody)
+        .Field("fireBall", &PlayerControls::fireBall)
+        .Field("fireBallPosition", &PlayerControls::fireBallPosition)
+        .Field("Tornado", &PlayerControls::Tornado)
+        .Field("TornadoPosition", &PlayerControls::TornadoPosition)
+        .Field("tornadoButton", &PlayerControls::tornadoButton)
+        .Field("fireButton", &PlayerControls::fireButton)
+        .Field("joystickThumb", &PlayerControls::joystickThumb)
+        .Field("flashSpeedYes", &PlayerControls::flashSpeedYes)
+        .Field("flashSpeedNo", &PlayerControls::flashSpeedNo)
+        .Op("AssignPlayer", &PlayerControls::AssignPlayer)
+        .Op("Punch", &PlayerControls::Punch)
+        .Op("Kick", &PlayerControls::Kick)
+        .Op("FireBall", &PlayerControls::FireBall)
+        .Op("TornadoFunction", &PlayerControls::TornadoFunction)
+        .Op("BlurMode", &PlayerControls::BlurMode)
+        .Op("BlurStop", &PlayerControls::BlurStop);
+}
+
+STREAK_COMPONENT(PlayerControls);
+
+}  // namespace game
