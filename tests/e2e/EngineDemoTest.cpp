@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "support/GameRun.hpp"
+
+using testing_support::RunGame;
+using testing_support::TempDir;
+
+namespace {
+const std::string kDemo = std::string(STREAK_TEST_DIR) + "/e2e/demo";
+}
+
+TEST(EngineDemo, TimedSceneChangeButtonPreferenceAndSpawnedContact) {
+    TempDir dir("demo");
+    auto run = RunGame(dir.path, "wait 1.1\npress Count\npress Count\npress Launch\nwait 1\nstate\n",
+                       {"--content-dir", kDemo, "--seed", "1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto scenes = run.Of("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0]["name"], "DemoStart");
+    EXPECT_EQ(scenes[1]["name"], "DemoPlay");
+    EXPECT_EQ(scenes[1]["position"], 1);
+    EXPECT_NEAR(scenes[1]["time"].get<double>(), 1.0, 0.05);  // the 1 s timed call, then the switch
+    auto prefs = run.Of("pref");
+    ASSERT_EQ(prefs.size(), 2u);
+    EXPECT_EQ(prefs[1]["key"], "Presses");
+    EXPECT_EQ(prefs[1]["value"], 2);
+    EXPECT_TRUE(run.Logged("probe touched Wall"));  // 5 m/s for 0.5 s reaches the wall 3 m ahead
+    auto state = run.Of("state");
+    ASSERT_EQ(state.size(), 1u);
+    EXPECT_EQ(state[0]["prefs"]["Presses"], 2);
+    EXPECT_EQ(state[0]["scene"], "DemoPlay");
+    EXPECT_EQ(testing_support::ReadProgress(dir.path)["Presses"], 2);
+    for (auto& e : run.events) {
+        EXPECT_TRUE(e.contains("frame") && e.contains("time") && e.contains("type")) << e.dump();
+    }
+}
+
+TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
+    struct Case { const char* name; std::string script; std::vector<std::string> extra; const char* message; };
+    const Case cases[] = {
+        {"missing button", "wait 1.1\npress Nothing Here\n", {"--content-dir", kDemo}, "script line 2: no active, interactable button named \"Nothing Here\""},
+        {"unknown command", "dance\n", {"--content-dir", kDemo}, "script line 1: unknown command \"dance\""},
+        {"bad number", "wait soon\n", {"--content-dir", kDemo}, "script line 1: wait needs a number of seconds"},
+        {"unknown scene", "", {"--content-dir", kDemo, "--scene", "Nowhere"}, "Nowhere.json: cannot be read"},
+    };
+    for (auto& c : cases) {
+        TempDir dir("demo-err");
+        auto run = RunGame(dir.path, c.script, c.extra);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
+        auto errors = run.Of("error");
+        ASSERT_FALSE(errors.empty()) << c.name;
+    }
+}
+
+TEST(EngineDemo, HelpDocumentsTheCommandLineAndScript) {
+    TempDir dir("help");
+    std::string out = (dir.path / "help.txt").string();
+    int raw = std::system((testing_support::Quote(STREAK_BINARY) + " --help > " + out).c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    std::stringstream ss;
+    ss << std::ifstream(out).rdbuf();
+    for (const char* word : {"--headless", "--script", "--events", "--data-dir", "--seed", "--frames", "--seconds",
+                             "--scene", "--level", "press NAME", "rewarded complete|close", "hold K S", "joystick X Y"})
+        EXPECT_NE(ss.str().find(word), std::string::npos) << word;
+}
