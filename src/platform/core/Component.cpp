@@ -7,9 +7,6 @@ namespace platform {
 
 Transform& Component::GetTransform() const { return object_->transform; }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !destroyed && object_ && object_->ActiveInHierarchy();
-}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

@@ -80,9 +80,13 @@ private:
 
 }  // namespace platform
 
+#include "platform/core/Object.hpp"
 #include "platform/time/Scheduler.hpp"
 
 namespace platform {
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed && object_ && object_->ActiveInHierarchy();
+}
 template <class T>
 void Component::Invoke(void (T::*op)(), float seconds) {
     T* self = static_cast<T*>(this);

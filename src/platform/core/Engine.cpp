@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Services.hpp"
@@ -35,16 +37,58 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-void Engine::Register(Component* c) { components_.push_back(c); }
+namespace {
+
+struct HookMask {
+    bool fixed = true, frame = true, late = true;
+};
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// Which of the per-step hooks a component's class overrides, found once per class: GCC can name the final
+// overrider of a virtual call bound to an object, which is compared with the base class's empty hook.
+HookMask MaskOf(Component* c) {
+    static std::unordered_map<std::type_index, HookMask> cache;
+    auto [it, fresh] = cache.try_emplace(std::type_index(typeid(*c)));
+    if (!fresh) return it->second;
+    static Component base;
+    using Fn = void (*)(Component*);
+    auto differs = [&](void (Component::*hook)()) { return (Fn)(c->*hook) != (Fn)(base.*hook); };
+    it->second = {differs(&Component::OnFixedStep), differs(&Component::OnFrame), differs(&Component::OnLateFrame)};
+    return it->second;
+}
+#pragma GCC diagnostic pop
+#else
+HookMask MaskOf(Component*) { return {}; }
+#endif
+
+}  // namespace
+
+void Engine::Register(Component* c) {
+    components_.push_back(c);
+    unstarted_.push_back(c);
+    HookMask m = MaskOf(c);
+    if (m.fixed) fixed_.push_back(c);
+    if (m.frame) frame_.push_back(c);
+    if (m.late) late_.push_back(c);
+}
 
 void Engine::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c->started_ && c->created && c->IsActiveAndEnabled()) {
+    if (unstarted_.empty()) return;
+    // Starting may create components; they join `unstarted_` and are looked at in this same pass.
+    std::vector<Component*> waiting;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        if (c->destroyed || c->started_) continue;
+        if (c->created && c->IsActiveAndEnabled()) {
             c->started_ = true;
             c->OnStart();
+        } else {
+            waiting.push_back(c);
         }
     }
+    unstarted_.swap(waiting);
 }
 
 void Engine::Frame(float dt) {
@@ -52,27 +96,27 @@ void Engine::Frame(float dt) {
     input.BeginFrame();
     RunStarts();
     for (int s = 0; s < steps; ++s) {
-        size_t n = components_.size();
+        size_t n = fixed_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = fixed_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
         }
         physics->Step(Clock::kFixedStep);
         clock.AdvanceFixed();
     }
     {
-        size_t n = components_.size();
+        size_t n = frame_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = frame_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
         }
     }
     for (auto& p : pumps_) p();
     scheduler.RunDue(clock.Time());
     {
-        size_t n = components_.size();
+        size_t n = late_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = late_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnLateFrame();
         }
     }
@@ -96,7 +140,8 @@ void Engine::Sweep() {
                     if (c->created) c->OnDestroy();
                     c->routines.clear();
                 }
-        std::erase_if(components_, [](Component* c) { return c->destroyed; });
+        auto gone = [](Component* c) { return c->destroyed; };
+        for (auto* list : {&components_, &fixed_, &frame_, &late_, &unstarted_}) std::erase_if(*list, gone);
         for (Scene* s : {&scenes.Current(), &scenes.Persistent()}) s->Sweep();
     }
 }

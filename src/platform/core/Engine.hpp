@@ -78,7 +78,11 @@ public:
 
 private:
     void RunStarts();
+    // Every live component, in creation order; the per-phase lists hold only those that override the hook,
+    // so a frame costs nothing for components without per-frame work.
     std::vector<Component*> components_;
+    std::vector<Component*> fixed_, frame_, late_;
+    std::vector<Component*> unstarted_;
     std::vector<std::function<void()>> pumps_;
     std::unique_ptr<Scene> prefabs_;
     std::mt19937_64 rng_{12345};
