@@ -1,12 +1,104 @@
 #include "flow/MenuHandler.hpp"
 
+#include <algorithm>
+
+#include "flow/GameVocabulary.hpp"
+#include "flow/Settings.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/store/Preferences.hpp"
+#include "platform/ui/Widgets.hpp"
+
 namespace game {
 
 int MenuHandler::levelIndex = 0;
 int MenuHandler::characterIndex = 0;
 float MenuHandler::volumeValue = 0.0f;
 
-void MenuHandler::Describe(platform::Describer<MenuHandler>&) {}
+namespace {
+void Show(const platform::Ref<platform::Object>& o, bool on) {
+    if (platform::Object* p = o.Get()) p->SetActive(on);
+}
+bool IsOn(const platform::Ref<platform::Object>& o) {
+    platform::Object* p = o.Get();
+    return p && p->ActiveSelf();
+}
+platform::Slider* SliderOf(const platform::Ref<platform::Object>& o) {
+    platform::Object* p = o.Get();
+    return p ? p->Get<platform::Slider>() : nullptr;
+}
+platform::AudioSource* AudioOf(platform::Object* o) { return o ? o->Get<platform::AudioSource>() : nullptr; }
+}  // namespace
+
+void MenuHandler::OnStart() { GetEngine().services->ads.ShowBanner("Top", "SmartBanner"); }
+
+void MenuHandler::OnFrame() {
+    if (platform::Slider* s = SliderOf(volumeSlider)) volumeValue = s->value;
+    if (IsOn(mainMenu))
+        if (auto* a = AudioOf(FindWithTag(tags::MainMenu))) a->volume = volumeValue;
+    if (IsOn(characterScreen))
+        if (auto* a = AudioOf(FindByName(names::CharacterSelection))) a->volume = volumeValue;
+}
+
+void MenuHandler::OnLevelButton(int number) {
+    if (auto* a = AudioOf(FindWithTag(tags::MainCamera))) a->PlayOneShot(buttonSound);
+    levelIndex = number;
+    Show(loading, true);
+}
+
+void MenuHandler::LeaveForLevel() {
+    // Before any level has been chosen in this process the quick-play entries take the furthest level
+    // reached, so that the cutscene and the level agree on one number.
+    if (levelIndex == 0)
+        levelIndex = std::clamp(GetEngine().prefs->GetInt(keys::LevelsUnlocked), 1, kLevelCount);
+    Show(loading, true);
+    Show(levelScreen, false);
+}
+
+void MenuHandler::OnButton(std::string name) {
+    if (auto* a = AudioOf(mainMenu.Get())) a->PlayOneShot(buttonSound);
+    platform::Engine& e = GetEngine();
+    if (name == "Play") {
+        Show(characterScreen, true);
+        Show(mainMenu, false);
+    } else if (name == "Settings") {
+        Show(settings, true);
+    } else if (name == "Cross") {
+        Show(settings, false);
+    } else if (name == "Reset") {
+        if (auto* s = SliderOf(musicSlider)) s->SetValue(0.5f);
+        if (auto* s = SliderOf(volumeSlider)) s->SetValue(1.0f);
+    } else if (name == "Exit") {
+        e.services->ads.ShowInterstitial();
+        Show(exitScreen, true);
+    } else if (name == "Yes") {
+        e.Quit();
+    } else if (name == "No") {
+        Show(exitScreen, false);
+    } else if (name == "Rate Us") {
+        e.services->OpenAddress(Setting(settings::GameRateUsLink));
+    } else if (name == "More Apps") {
+        e.services->OpenAddress(Setting(settings::MoreAppsLink));
+    } else if (name == "Level Back") {
+        Show(characterScreen, true);
+        Show(levelScreen, false);
+        Show(chBG, true);
+    } else if (name == "LevelNext" || name == "Survive") {
+        LeaveForLevel();
+    }
+}
+
+void MenuHandler::Describe(platform::Describer<MenuHandler>& d) {
+    d.Field("mainMenu", &MenuHandler::mainMenu).Field("exitScreen", &MenuHandler::exitScreen)
+        .Field("levelScreen", &MenuHandler::levelScreen).Field("loading", &MenuHandler::loading)
+        .Field("settings", &MenuHandler::settings).Field("characterScreen", &MenuHandler::characterScreen)
+        .Field("volumeSlider", &MenuHandler::volumeSlider).Field("musicSlider", &MenuHandler::musicSlider)
+        .Field("buttonSound", &MenuHandler::buttonSound).Field("chBG", &MenuHandler::chBG)
+        .Op("OnLevelButton", &MenuHandler::OnLevelButton)
+        .Op("OnButton", &MenuHandler::OnButton);
+}
 
 STREAK_COMPONENT(MenuHandler);
 

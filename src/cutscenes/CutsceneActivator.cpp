@@ -1,0 +1,21 @@
+#include "cutscenes/CutsceneActivator.hpp"
+
+#include "flow/MenuHandler.hpp"
+#include "platform/core/Object.hpp"
+
+namespace game {
+
+void CutsceneActivator::OnStart() {
+    const int entry = MenuHandler::levelIndex - 1;
+    platform::Object* scene = entry >= 0 && entry < static_cast<int>(cutScenes.size()) ? cutScenes[entry].Get() : nullptr;
+    if (!scene) scene = loading.Get();
+    if (scene) scene->SetActive(true);
+}
+
+void CutsceneActivator::Describe(platform::Describer<CutsceneActivator>& d) {
+    d.Field("cutScenes", &CutsceneActivator::cutScenes).Field("loading", &CutsceneActivator::loading);
+}
+
+STREAK_COMPONENT(CutsceneActivator);
+
+}  // namespace game
