@@ -1,6 +1,7 @@
 #include "platform/core/Services.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/web/Reachability.hpp"
 
 namespace platform {
 
@@ -17,7 +18,7 @@ bool IsWebAddress(const std::string& a) {
 }
 }  // namespace
 
-Services::Services(Engine& engine) : ads(engine), engine_(engine) {
+Services::Services(Engine& engine) : ads(engine), reachability(SystemInternetReachable), engine_(engine) {
     engine.AddFramePump([this] { ads.Pump(); });
 }
 

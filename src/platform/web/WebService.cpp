@@ -1,0 +1,248 @@
+#include "platform/web/WebService.hpp"
+
+#include <curl/curl.h>
+
+#include <map>
+
+#include "platform/core/Engine.hpp"
+#include "platform/web/ImageDecoder.hpp"
+
+namespace platform {
+
+namespace {
+
+// Only http and https, with no spaces or control characters (a NUL would cut the address short).
+bool IsWebAddress(const std::string& a) {
+    std::string head = a.substr(0, 8);
+    for (auto& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    bool http = head.rfind("http://", 0) == 0 && a.size() > 7;
+    bool https = head.rfind("https://", 0) == 0 && a.size() > 8;
+    if (!http && !https) return false;
+    for (unsigned char ch : a)
+        if (ch <= 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* s = static_cast<DownloadState*>(user);
+    size_t n = size * count;
+    if (s->abandoned) return 0;
+    if (s->body.size() + n > s->limits.maxBytes) {
+        s->tooBig = true;
+        return 0;  // ends the transfer with a write error
+    }
+    s->body.append(data, n);
+    return n;
+}
+
+// Called by libcurl during a transfer, also while it waits for data: a non-zero answer aborts it.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<DownloadState*>(user)->abandoned ? 1 : 0;
+}
+
+struct Transfer {
+    std::shared_ptr<DownloadState> state;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+CURL* MakeHandle(Transfer& t) {
+    CURL* h = curl_easy_init();
+    if (!h) return nullptr;
+    DownloadState& s = *t.state;
+    curl_easy_setopt(h, CURLOPT_URL, s.address.c_str());
+    curl_easy_setopt(h, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorText);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(s.limits.maxRedirects));
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(s.limits.connectSeconds * 1000.0));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(s.limits.totalSeconds * 1000.0));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(s.limits.maxBytes));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "StreakCity/1.0");
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &s);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
+    return h;
+}
+
+// Turns a finished transfer into the download's result (worker thread).
+void Conclude(Transfer& t, CURL* h, CURLcode rc) {
+    DownloadState& s = *t.state;
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    s.status = status;
+    std::string body = std::move(s.body);
+    s.body.clear();
+    if (rc != CURLE_OK) {
+        if (s.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
+            s.error = "body larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+        else if (rc == CURLE_OPERATION_TIMEDOUT)
+            s.error = std::string("timed out (") + t.errorText + ")";
+        else if (rc == CURLE_TOO_MANY_REDIRECTS)
+            s.error = "more than " + std::to_string(s.limits.maxRedirects) + " redirects";
+        else if (rc == CURLE_UNSUPPORTED_PROTOCOL)
+            s.error = std::string("redirected to an address that is not http or https (") + t.errorText + ")";
+        else
+            s.error = t.errorText[0] ? t.errorText : curl_easy_strerror(rc);
+        return;
+    }
+    if (status < 200 || status > 299) {
+        s.error = "HTTP status " + std::to_string(status);
+        return;
+    }
+    if (s.kind == DownloadKind::Image) {
+        Texture decoded;
+        if (!DecodeImage(body, s.limits.maxWidth, s.limits.maxHeight, decoded, s.error)) return;
+        s.image = std::move(decoded);
+    } else {
+        s.text = std::move(body);
+    }
+    s.ok = true;
+}
+
+std::once_flag g_curlInit;
+std::mutex g_servicesMutex;
+std::map<const Engine*, std::weak_ptr<WebService>>& ServiceTable() {
+    static std::map<const Engine*, std::weak_ptr<WebService>> m;
+    return m;
+}
+
+}  // namespace
+
+WebService& WebService::Of(Engine& engine) {
+    std::lock_guard lock(g_servicesMutex);
+    auto& all = ServiceTable();
+    std::erase_if(all, [](auto& kv) { return kv.second.expired(); });
+    if (auto it = all.find(&engine); it != all.end())
+        if (auto live = it->second.lock()) return *live;
+    auto web = std::make_shared<WebService>();
+    all[&engine] = web;
+    // The engine's pump list holds the service: it lives as long as the engine and goes with it.
+    engine.AddFramePump([web] { web->Pump(); });
+    return *web;
+}
+
+WebService::WebService() {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { Run(); });
+}
+
+WebService::~WebService() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    Wake();
+    if (worker_.joinable()) worker_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void WebService::Wake() {
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
+                                                 const DownloadLimits& limits) {
+    auto s = std::make_shared<DownloadState>();
+    s->address = address;
+    s->kind = kind;
+    s->limits = limits;
+    s->service = weak_from_this();
+    transfers_++;
+    if (!IsWebAddress(address)) {
+        s->error = "not an http or https address";
+        std::lock_guard lock(mutex_);
+        finished_.push_back(s);  // fails like any other download, in a later frame
+        return s;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(s);
+    }
+    Wake();
+    return s;
+}
+
+void WebService::Finish(const std::shared_ptr<DownloadState>& s) {
+    std::lock_guard lock(mutex_);
+    finished_.push_back(s);
+}
+
+void WebService::Pump() {
+    std::vector<std::shared_ptr<DownloadState>> arrived;
+    {
+        std::lock_guard lock(mutex_);
+        arrived.swap(finished_);
+    }
+    for (auto& s : arrived) {
+        s->done = true;
+        transfers_--;
+    }
+}
+
+void WebService::Run() {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::unique_ptr<Transfer>> active;
+    auto drop = [&](std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
+        curl_multi_remove_handle(multi, it->first);
+        curl_easy_cleanup(it->first);
+        return active.erase(it);
+    };
+    for (;;) {
+        std::vector<std::shared_ptr<DownloadState>> incoming;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) break;
+            incoming.swap(queue_);
+        }
+        for (auto& s : incoming) {
+            if (s->abandoned) {
+                transfers_--;
+                continue;
+            }
+            auto t = std::make_unique<Transfer>();
+            t->state = s;
+            CURL* h = MakeHandle(*t);
+            if (!h) {
+                s->error = "could not start the transfer";
+                Finish(s);
+                continue;
+            }
+            curl_multi_add_handle(multi, h);
+            active.emplace(h, std::move(t));
+        }
+        for (auto it = active.begin(); it != active.end();) {
+            if (it->second->state->abandoned) {
+                it = drop(it);
+                transfers_--;
+            } else {
+                ++it;
+            }
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            CURL* h = m->easy_handle;
+            CURLcode rc = m->data.result;
+            auto it = active.find(h);
+            if (it == active.end()) continue;
+            std::shared_ptr<DownloadState> s = it->second->state;
+            Conclude(*it->second, h, rc);
+            drop(it);
+            Finish(s);
+        }
+        curl_multi_poll(multi, nullptr, 0, 250, nullptr);
+    }
+    for (auto it = active.begin(); it != active.end();) it = drop(it);
+}
+
+}  // namespace platform
