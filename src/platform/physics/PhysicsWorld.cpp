@@ -1,0 +1,433 @@
+#include "platform/physics/PhysicsWorld.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Object.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/physics/Volume.hpp"
+#include "platform/physics/WorldShape.hpp"
+
+namespace platform {
+
+namespace {
+
+uint64_t PairKey(uint32_t s1, uint32_t s2) {
+    if (s1 > s2) std::swap(s1, s2);
+    return (static_cast<uint64_t>(s1) << 32) | s2;
+}
+
+bool BoundsOverlap(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bmin, const glm::vec3& bmax) {
+    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
+           bmin.z <= amax.z;
+}
+
+// A volume takes part in contacts once its object's components have started (so no component hears a
+// contact before its start hook) and until its object is destroyed.
+bool Takes(const Volume& v) { return v.Started() && v.IsActiveAndEnabled() && !v.GetObject().IsDestroyed(); }
+
+// Cached bounds are one step old when the character controller asks; this margin covers what solids move
+// in a step.
+constexpr float kCacheMargin = 0.5f;
+// Contact within this distance still counts as standing on something.
+constexpr float kSkin = 1e-3f;
+// Surfaces whose normal points at least this much upwards are floors (about 45 degrees).
+constexpr float kFloorNormal = 0.7f;
+
+}  // namespace
+
+struct PhysicsWorld::Contact {
+    uint64_t key;
+    Volume* a;  // lower serial
+    Volume* b;
+    bool announced;  // its enter has been reported, so its end must be too
+};
+
+struct PhysicsWorld::Impl {
+    std::vector<Contact> contacts;  // sorted by key
+
+    // Scratch of one step, indexed like `live` (registration order).
+    std::vector<Volume*> live;
+    std::vector<WorldShape> shapes;
+    std::vector<uint8_t> trigger;
+    std::vector<const Object*> owner;
+    std::vector<uint64_t> pairs;  // index pairs (low << 32 | high), sorted
+    std::vector<Contact> next;
+
+    // Broad-phase grid.
+    struct Cells {
+        int x0, z0, x1, z1;
+    };
+    struct Entry {
+        uint32_t i;
+        int x, z;
+    };
+    std::vector<Cells> cells;
+    std::vector<uint32_t> big;  // volumes too large for the grid
+    std::vector<uint8_t> isBig;
+    std::vector<float> widths;
+    std::vector<uint32_t> bucketStart, bucketTriggers, fillTrigger, fillSolid;
+    std::vector<Entry> entries;
+
+    void FindPairs();
+    void TestPair(uint32_t i, uint32_t j);
+
+    bool Touching(uint64_t key) const {
+        auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
+                                   [](const Contact& c, uint64_t k) { return c.key < k; });
+        return it != contacts.end() && it->key == key;
+    }
+};
+
+namespace {
+
+// A volume covering more cells than this (a district-sized zone) skips the grid and is tested against
+// every other volume instead.
+constexpr long long kMaxCellsPerVolume = 1024;
+
+uint32_t CellHash(int x, int z) {
+    return (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u);
+}
+
+int CellOf(float v, float inv) {
+    return static_cast<int>(std::floor(std::clamp(v * inv, -1e9f, 1e9f)));
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+void PhysicsWorld::Impl::TestPair(uint32_t i, uint32_t j) {
+    if (owner[i] == owner[j] || (!trigger[i] && !trigger[j])) return;
+    const WorldShape& a = shapes[i];
+    const WorldShape& b = shapes[j];
+    if (!BoundsOverlap(a.min, a.max, b.min, b.max) || !WorldShape::Overlap(a, b)) return;
+    pairs.push_back((static_cast<uint64_t>(std::min(i, j)) << 32) | std::max(i, j));
+}
+
+// Broad phase: a uniform grid over the ground plane (the city is flat; height is left to the bounds test),
+// with cells about twice as wide as a typical volume. Each volume is entered in every cell its bounds
+// cover; a pair is tested only in the cell holding the corner where their bounds begin to overlap, so it
+// is tested once. Within a cell triggers come first and solids are only paired with them.
+void PhysicsWorld::Impl::FindPairs() {
+    pairs.clear();
+    const uint32_t n = static_cast<uint32_t>(live.size());
+    if (n < 2) return;
+
+    widths.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        widths[i] = std::max(shapes[i].max.x - shapes[i].min.x, shapes[i].max.z - shapes[i].min.z);
+    std::nth_element(widths.begin(), widths.begin() + n / 2, widths.end());
+    const float cell = std::clamp(2.0f * widths[n / 2], 0.5f, 1000.0f);
+    const float inv = 1.0f / cell;
+
+    cells.resize(n);
+    isBig.assign(n, 0);
+    big.clear();
+    size_t total = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        Cells& c = cells[i];
+        c = {CellOf(shapes[i].min.x, inv), CellOf(shapes[i].min.z, inv), CellOf(shapes[i].max.x, inv),
+             CellOf(shapes[i].max.z, inv)};
+        long long count = (static_cast<long long>(c.x1) - c.x0 + 1) * (static_cast<long long>(c.z1) - c.z0 + 1);
+        if (count > kMaxCellsPerVolume) {
+            isBig[i] = 1;
+            big.push_back(i);
+        } else {
+            total += static_cast<size_t>(count);
+        }
+    }
+
+    // Counting sort of (cell, volume) entries into hash buckets.
+    size_t buckets = 16;
+    while (buckets < 2 * total) buckets <<= 1;
+    const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+    bucketStart.assign(buckets + 1, 0);
+    bucketTriggers.assign(buckets, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (isBig[i]) continue;
+        const Cells& c = cells[i];
+        for (int x = c.x0; x <= c.x1; ++x)
+            for (int z = c.z0; z <= c.z1; ++z) {
+                uint32_t b = CellHash(x, z) & mask;
+                ++bucketStart[b + 1];
+                bucketTriggers[b] += trigger[i];
+            }
+    }
+    for (size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+    fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
+    fillSolid.resize(buckets);
+    for (size_t b = 0; b < buckets; ++b) fillSolid[b] = bucketStart[b] + bucketTriggers[b];
+    entries.resize(total);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (isBig[i]) continue;
+        const Cells& c = cells[i];
+        for (int x = c.x0; x <= c.x1; ++x)
+            for (int z = c.z0; z <= c.z1; ++z) {
+                uint32_t b = CellHash(x, z) & mask;
+                entries[trigger[i] ? fillTrigger[b]++ : fillSolid[b]++] = {i, x, z};
+            }
+    }
+
+    for (size_t b = 0; b < buckets; ++b) {
+        const uint32_t s = bucketStart[b], e = bucketStart[b + 1], t = s + bucketTriggers[b];
+        for (uint32_t p = s; p < t; ++p) {
+            const Entry& ep = entries[p];
+            const WorldShape& sp = shapes[ep.i];
+            for (uint32_t q = p + 1; q < e; ++q) {
+                const Entry& eq = entries[q];
+                if (eq.x != ep.x || eq.z != ep.z) continue;  // another cell in the same bucket
+                const WorldShape& sq = shapes[eq.i];
+                if (!BoundsOverlap(sp.min, sp.max, sq.min, sq.max)) continue;
+                if (CellOf(std::max(sp.min.x, sq.min.x), inv) != ep.x ||
+                    CellOf(std::max(sp.min.z, sq.min.z), inv) != ep.z)
+                    continue;  // this pair is tested in another cell
+                TestPair(ep.i, eq.i);
+            }
+        }
+    }
+    for (uint32_t g : big)
+        for (uint32_t j = 0; j < n; ++j)
+            if (j != g && !(isBig[j] && j < g)) TestPair(g, j);
+
+    // Index order is registration order, so this is also the order of the pair keys.
+    std::sort(pairs.begin(), pairs.end());
+}
+
+namespace {
+
+// Calls the contact hook on every live component of `self`'s object. Hooks may switch, destroy or spawn
+// anything, so liveness is checked again before each call; `stillTouching` ends an entry report early when
+// an earlier hook has already ended the contact.
+template <class StillTouching>
+void Notify(const Ref<Volume>& self, const Ref<Volume>& other, bool enter, StillTouching stillTouching) {
+    Volume* me = self.Get();
+    if (!me) return;
+    Ref<Object> obj(me->GetObject());
+    std::vector<Ref<Component>> comps;
+    comps.reserve(obj->Components().size());
+    for (auto& c : obj->Components()) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+        Object* o = obj.Get();
+        Volume* them = other.Get();
+        if (!o || !them || o->IsDestroyed() || !stillTouching()) return;
+        Component* c = ref.Get();
+        if (!c || !c->Started() || !c->IsActiveAndEnabled()) continue;
+        if (enter) c->OnContactEnter(*them);
+        else c->OnContactExit(*them);
+    }
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Volume* v : volumes_) v->world_ = nullptr;
+    for (RigidBody* b : bodies_) b->world_ = nullptr;
+}
+
+size_t PhysicsWorld::ContactCount() const { return state_->contacts.size(); }
+
+void PhysicsWorld::Add(Volume* v) {
+    if (!v || v->world_ == this) return;
+    if (v->world_) v->world_->Forget(v);
+    v->world_ = this;
+    v->serial_ = nextSerial_++;
+    volumes_.push_back(v);
+    WorldShape s = WorldShape::Of(*v);
+    v->aabbMin = s.min;
+    v->aabbMax = s.max;
+}
+
+void PhysicsWorld::Remove(Volume* v) { Detach(v, true); }
+void PhysicsWorld::Forget(Volume* v) { Detach(v, false); }
+
+void PhysicsWorld::Detach(Volume* v, bool report) {
+    if (!v || v->world_ != this) return;
+    v->world_ = nullptr;
+    volumes_.erase(std::find(volumes_.begin(), volumes_.end(), v));
+    std::vector<Contact> gone;
+    auto& cs = state_->contacts;
+    for (auto& c : cs)
+        if ((c.a == v || c.b == v) && c.announced) gone.push_back(c);
+    std::erase_if(cs, [v](const Contact& c) { return c.a == v || c.b == v; });
+    if (report) ReportExits(gone);
+}
+
+void PhysicsWorld::ReportExits(std::vector<Contact>& gone) {
+    std::vector<std::pair<Ref<Volume>, Ref<Volume>>> refs;
+    refs.reserve(gone.size());
+    for (auto& c : gone) refs.emplace_back(Ref<Volume>(c.a), Ref<Volume>(c.b));
+    auto always = [] { return true; };
+    for (auto& [a, b] : refs) {
+        Notify(a, b, false, always);
+        Notify(b, a, false, always);
+    }
+}
+
+void PhysicsWorld::Add(RigidBody* b) {
+    if (!b || b->world_ == this) return;
+    if (b->world_) b->world_->Remove(b);
+    b->world_ = this;
+    bodies_.push_back(b);
+}
+
+void PhysicsWorld::Remove(RigidBody* b) {
+    if (!b || b->world_ != this) return;
+    b->world_ = nullptr;
+    std::erase(bodies_, b);
+}
+
+void PhysicsWorld::Step(float dt) {
+    // Bodies first, so contacts see where they ended up.
+    for (RigidBody* rb : bodies_) {
+        if (rb->isKinematic || !rb->IsActiveAndEnabled()) continue;
+        glm::vec3 v0 = rb->velocity, v = v0;
+        if (rb->useGravity) v.y += kGravity * dt;
+        if (rb->drag > 0.0f) v *= std::max(0.0f, 1.0f - rb->drag * dt);
+        Transform& tr = rb->GetTransform();
+        glm::vec3 pos = tr.Position() + 0.5f * (v0 + v) * dt;  // exact for constant gravity
+        tr.SetPosition(pos);
+        float bottom = INFINITY;
+        for (auto& c : rb->GetObject().Components())
+            if (auto* vol = dynamic_cast<Volume*>(c.get()); vol && !vol->isTrigger && vol->Enabled())
+                bottom = std::min(bottom, WorldShape::Of(*vol).min.y);
+        if (bottom < 0.0f) {
+            pos.y -= bottom;
+            tr.SetPosition(pos);
+            if (v.y < 0.0f) v.y = 0.0f;
+        }
+        rb->velocity = v;
+    }
+
+    Impl& st = *state_;
+    st.live.clear();
+    st.shapes.clear();
+    st.trigger.clear();
+    st.owner.clear();
+    for (Volume* v : volumes_) {
+        if (!Takes(*v)) continue;
+        WorldShape shape = WorldShape::Of(*v);
+        v->aabbMin = shape.min;
+        v->aabbMax = shape.max;
+        if (!Finite(shape.min) || !Finite(shape.max)) continue;  // an object sent to infinity touches nothing
+        st.live.push_back(v);
+        st.shapes.push_back(shape);
+        st.trigger.push_back(v->isTrigger ? 1 : 0);
+        st.owner.push_back(&v->GetObject());
+    }
+
+    st.FindPairs();
+
+    // Compare with last step's contacts: what is new enters, what is missing exits.
+    st.next.clear();
+    st.next.reserve(st.pairs.size());
+    std::vector<Contact> exits;
+    std::vector<uint64_t> enters;
+    auto& old = st.contacts;
+    size_t k = 0;
+    for (uint64_t p : st.pairs) {
+        Volume* a = st.live[p >> 32];
+        Volume* b = st.live[p & 0xffffffffu];
+        uint64_t key = PairKey(a->serial_, b->serial_);
+        while (k < old.size() && old[k].key < key) {
+            if (old[k].announced) exits.push_back(old[k]);
+            ++k;
+        }
+        if (k < old.size() && old[k].key == key) {
+            st.next.push_back(old[k++]);
+        } else {
+            st.next.push_back({key, a, b, false});
+            enters.push_back(key);
+        }
+    }
+    for (; k < old.size(); ++k)
+        if (old[k].announced) exits.push_back(old[k]);
+    std::swap(st.contacts, st.next);
+
+    if (exits.empty() && enters.empty()) return;
+    std::vector<std::pair<Ref<Volume>, Ref<Volume>>> enterRefs;
+    enterRefs.reserve(enters.size());
+    for (uint64_t key : enters) {
+        auto it = std::lower_bound(st.contacts.begin(), st.contacts.end(), key,
+                                   [](const Contact& c, uint64_t x) { return c.key < x; });
+        enterRefs.emplace_back(Ref<Volume>(it->a), Ref<Volume>(it->b));
+    }
+    ReportExits(exits);
+    for (size_t i = 0; i < enters.size(); ++i) {
+        uint64_t key = enters[i];
+        auto& contacts = state_->contacts;
+        auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
+                                   [](const Contact& c, uint64_t x) { return c.key < x; });
+        // An earlier hook may have switched one of them off already; then there is nothing to announce.
+        if (it == contacts.end() || it->key != key || it->announced) continue;
+        it->announced = true;
+        auto touching = [this, key] { return state_->Touching(key); };
+        Notify(enterRefs[i].first, enterRefs[i].second, true, touching);
+        Notify(enterRefs[i].second, enterRefs[i].first, true, touching);
+    }
+}
+
+glm::vec3 PhysicsWorld::ResolveCapsule(const glm::vec3& foot, float radius, float height, bool& grounded,
+                                       const Volume* ignore) const {
+    grounded = false;
+    glm::vec3 p = foot;
+    const float r = std::max(radius, 0.0f);
+    const float h = std::max(height, 2.0f * r);
+    const Object* skip = ignore ? &ignore->GetObject() : nullptr;
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        glm::vec3 a = p + glm::vec3(0, r, 0), b = p + glm::vec3(0, h - r, 0);
+        glm::vec3 reach(r + kSkin + kCacheMargin);
+        glm::vec3 qmin = glm::min(a, b) - reach, qmax = glm::max(a, b) + reach;
+        for (Volume* v : volumes_) {
+            if (v->isTrigger || &v->GetObject() == skip || v->GetObject().IsDestroyed() || !v->IsActiveAndEnabled())
+                continue;
+            if (!BoundsOverlap(v->aabbMin, v->aabbMax, qmin, qmax)) continue;
+            WorldShape s = WorldShape::Of(*v);
+            glm::vec3 n;
+            float depth;
+            s.Separation(a, b, r, n, depth);
+            if (depth < -kSkin) continue;
+            if (n.y >= kFloorNormal) grounded = true;
+            if (depth <= 0.0f) continue;
+            glm::vec3 push;
+            if (std::abs(n.y) >= kFloorNormal) {
+                // Floors lift straight up (no sliding off a gentle edge); ceilings push straight down.
+                push = {0.0f, depth / n.y, 0.0f};
+            } else {
+                // Walls push sideways only, so running into one never lifts the hero or drives it down.
+                glm::vec3 side(n.x, 0.0f, n.z);
+                float l = glm::length(side);
+                push = side / l * (depth / l);
+            }
+            p += push;
+            a += push;
+            b += push;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    if (p.y < kSkin) {
+        p.y = std::max(p.y, 0.0f);
+        grounded = true;
+    }
+    return p;
+}
+
+float PhysicsWorld::GroundHeight(const glm::vec3& point) const {
+    float best = 0.0f;
+    for (Volume* v : volumes_) {
+        if (v->isTrigger || v->GetObject().IsDestroyed() || !v->IsActiveAndEnabled()) continue;
+        if (point.x < v->aabbMin.x - kCacheMargin || point.x > v->aabbMax.x + kCacheMargin ||
+            point.z < v->aabbMin.z - kCacheMargin || point.z > v->aabbMax.z + kCacheMargin ||
+            v->aabbMin.y > point.y + kCacheMargin)
+            continue;
+        float top;
+        if (WorldShape::Of(*v).TopOnVertical(point, top) && top <= point.y + kSkin && top > best) best = top;
+    }
+    return best;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Volume;
+class RigidBody;
+
+// Contact tracking and rigid-body integration. Each fixed step: integrate bodies, then test every pair of
+// enabled volumes on active objects of which at least one is a trigger, and report entries and exits to the
+// components of both objects. Contacts are reported in the order the volumes joined the world.
+class PhysicsWorld {
+public:
+    static constexpr float kGravity = -9.81f;
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void Add(Volume* v);
+    // The volume went away (switched off, deactivated, destroyed): the other side of each of its contacts
+    // hears the exit now.
+    void Remove(Volume* v);
+    void Forget(Volume* v);  // freed without hooks (scene teardown)
+    void Add(RigidBody* b);
+    void Remove(RigidBody* b);
+    void Forget(RigidBody* b) { Remove(b); }
+
+    void Step(float dt);
+
+    // Pushes an upright capsule (foot point, radius, total height) out of every solid volume it overlaps;
+    // returns the corrected foot point. `grounded` is written: true when something below held it up (the top
+    // of a solid volume or the ground plane y = 0), false otherwise. Volumes on `ignore`'s object are skipped.
+    glm::vec3 ResolveCapsule(const glm::vec3& foot, float radius, float height, bool& grounded,
+                             const Volume* ignore = nullptr) const;
+    // Ground height (the top of solid volumes and y = 0) below a point.
+    float GroundHeight(const glm::vec3& point) const;
+    size_t VolumeCount() const { return volumes_.size(); }
+    size_t ContactCount() const;
+
+private:
+    struct Impl;
+    struct Contact;
+    void ReportExits(std::vector<Contact>& gone);
+    void Detach(Volume* v, bool report);
+    std::vector<Volume*> volumes_;  // in registration order
+    std::vector<RigidBody*> bodies_;
+    std::unique_ptr<Impl> state_;  // contact pairs and broad-phase scratch, defined in PhysicsWorld.cpp
+    uint32_t nextSerial_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.hpp"
+
+namespace platform {
+
+class PhysicsWorld;
+
+// A contact volume on an object: a sphere, a box or a capsule, either a trigger (reports contacts only) or
+// solid (also blocks character controllers and rigid bodies). Sizes are in the object's local space, scaled
+// by its world scale.
+class Volume : public Component {
+public:
+    enum class Shape { Sphere, Box, Capsule };
+    Shape shape = Shape::Sphere;
+    bool isTrigger = true;
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};   // box: full extents, turned with the object
+    float radius = 0.5f;    // sphere and capsule
+    float height = 2.0f;    // capsule: total height along the object's up axis, caps included
+
+    // Joins the current engine's physics world when switched on; leaves it (reporting exits) when switched
+    // off, deactivated or destroyed.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    ~Volume() override;
+
+    // Whether this volume and `other` overlap with the objects where they stand now.
+    bool Overlaps(const Volume& other) const;
+    // The world this volume takes part in; null while it is switched off.
+    PhysicsWorld* World() const { return world_; }
+
+    // World-space bounds, refreshed by the physics world each step.
+    glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
+    uint32_t serial_ = 0;  // registration order in the world; decides the order contacts are reported in
+};
+
+}  // namespace platform
