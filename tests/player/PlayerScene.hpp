@@ -125,10 +125,10 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    // Runs frames until `s` seconds of game time have passed (the scale must not be 0).
+    // Runs frames until `s` seconds of game time have passed, or until game time stops.
     void Seconds(double s) {
         double end = engine.clock.Time() + s - 1e-6;
-        while (engine.clock.Time() < end) Frame();
+        while (engine.clock.Time() < end && engine.clock.Scale() > 0.0f) Frame();
     }
     // A key that goes down in the next frame.
     void Press(const char* key) { engine.input.Press(key); }
