@@ -167,7 +167,6 @@ TEST_F(DrivingTest, CarAcceleratesSteersBrakesAndReversesWithTheWalkingControls)
     engine.input.joystick = {0.0f, 1.0f};
     while (engineOfCar->Speed() < 0.0f) Frame();
     engine.input.joystick = {0.0f, 0.0f};
-    Seconds(0.2);
     Seconds(5.0);  // rolls out to a stop
     EXPECT_EQ(engineOfCar->Speed(), 0.0f);
     const float still = car->transform.EulerAngles().y;

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.hpp"
+#include "platform/data/Describe.hpp"
+
+namespace game {
+
+// The play scene's pause menu and the buttons of the level-end panels (level won, level failed, game
+// over): pauses and resumes game time, restarts the level, moves on to the next one or goes back to the
+// menu. Every frame the pause menu's volume slider sets the volume of the main camera's audio.
+class InGameMenuHandler : public platform::Component {
+public:
+    platform::Ref<platform::Object> pauseMenu;  // the pause menu panel
+    platform::Ref<platform::Object> volume;     // carries the pause menu's Slider
+
+    // Every frame, also while paused: the slider's value to MenuHandler::volumeValue and the camera audio.
+    void OnFrame() override;
+    // "Pause", "Main Menu", "Restart", "Resume", "Next"; any other name does nothing.
+    void OnButton(std::string name);
+
+    static void Describe(platform::Describer<InGameMenuHandler>& d);
+};
+
+}  // namespace game
