@@ -1,0 +1,98 @@
+// The fight's frame cost: one frame of level 10 with all eight enemies chasing the hero, and a stress level
+// of 500 enemies chasing it, against the 16.7 ms budget of a 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "enemies/EnemyHealthHandler.hpp"
+#include "enemies/EnemyPursuit.hpp"
+#include "flow/GameVocabulary.hpp"
+#include "flow/MenuHandler.hpp"
+#include "flow/MiscHandler.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/store/Preferences.hpp"
+#include "player/PlayerReaction.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+struct Fight {
+    platform::Engine engine;
+    platform::Object* hero = nullptr;
+    glm::vec3 centre{0.0f};
+    float angle = 0.0f;
+
+    explicit Fight(int level) {
+        game::ResetProcessValues();
+        engine.prefs = std::make_unique<platform::Preferences>();
+        engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
+        game::MenuHandler::levelIndex = level;
+        if (!engine.scenes.LoadNow("Game")) std::abort();
+        engine.Frame(kFrame);
+        hero = engine.FindWithTag(game::tags::Player);
+        // The countdown must not end the fight while it is measured.
+        engine.FindWithTag(game::tags::GameController)->Get<game::MiscHandler>()->timer = 1e9f;
+    }
+
+    // The hero runs a circle of 4 m around `centre` at 6 m/s, so the enemies keep walking after it; its health
+    // is topped up so that their strikes never end the level.
+    void Step() {
+        angle += 6.0f * kFrame / 4.0f;
+        hero->transform.SetPosition(centre + 4.0f * glm::vec3(std::cos(angle), 0.0f, std::sin(angle)));
+        game::PlayerReaction::playerHealth = 100.0f;
+        engine.Frame(kFrame);
+    }
+
+    int Chasing() {
+        int n = 0;
+        for (auto& o : engine.scenes.Current().Objects())
+            if (auto* p = o->Get<game::EnemyPursuit>(); p && p->PlayerDetected()) ++n;
+        return n;
+    }
+};
+
+void Report(benchmark::State& state, Fight& f) {
+    state.counters["chasing"] = f.Chasing();
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The share of the frame budget one frame takes (1 = the whole 16.7 ms).
+    state.counters["of_budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBudgetMs / 1000.0,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Level10Frame(benchmark::State& state) {
+    Fight f(10);
+    f.centre = {-12.0f, 0.0f, 40.0f};  // in the middle of the eight
+    for (int i = 0; i < 30; ++i) f.Step();  // every enemy notices the hero
+    for (auto _ : state) f.Step();
+    Report(state, f);
+}
+BENCHMARK(BM_Level10Frame)->Unit(benchmark::kMicrosecond);
+
+// Level 1 with 500 more enemies of the three kinds scattered within sight of the hero.
+void BM_Stress500Frame(benchmark::State& state) {
+    Fight f(1);
+    f.centre = f.hero->transform.Position();
+    std::mt19937 rng(500);
+    std::uniform_real_distribution<float> turn(0.0f, 6.2831853f), reach(3.0f, 8.0f);
+    const char* kinds[] = {"Civilian", "Stoneman", "Superhero"};
+    auto* loader = platform::SceneLoader::Active();
+    for (int i = 0; i < 500; ++i) {
+        float a = turn(rng), r = reach(rng);
+        glm::vec3 at = f.centre + r * glm::vec3(std::cos(a), 0.0f, std::sin(a));
+        f.engine.Spawn(loader->Prefab(kinds[i % 3]), at, glm::quat(1, 0, 0, 0));
+    }
+    for (int i = 0; i < 30; ++i) f.Step();
+    for (auto _ : state) f.Step();
+    Report(state, f);
+}
+BENCHMARK(BM_Stress500Frame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The play scene as shipped: every level root starts the level it should, with its enemies, and every
+// fighting level can be won.
+#include <map>
+
+#include "FlowScene.hpp"
+#include "enemies/EnemyHealthHandler.hpp"
+#include "flow/LevelMasterHandler.hpp"
+#include "flow/MenuHandler.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "player/PlayerReaction.hpp"
+
+namespace flow_test {
+namespace {
+
+class GameSceneTest : public FlowScene {
+protected:
+    void SetUp() override {
+        FlowScene::SetUp();
+        engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
+    }
+    void Play(int level) {
+        game::MenuHandler::levelIndex = level;
+        ASSERT_TRUE(engine.scenes.LoadNow("Game")) << engine.FailMessage();
+        Frame();
+    }
+    std::map<std::string, int> EnemiesByKind() {
+        std::map<std::string, int> kinds;
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->Get<game::EnemyHealthHandler>() && !o->IsDestroyed()) ++kinds[o->name];
+        return kinds;
+    }
+    Object* Find(const std::string& path) { return engine.scenes.Current().FindPath(path); }
+};
+
+struct LevelCase {
+    int level;
+    const char* objective;
+    std::map<std::string, int> enemies;
+};
+const LevelCase kLevels[] = {
+    {1, "Defeat the 3 thugs", {{"Civilian", 3}}},
+    {2, "Defeat the 5 thugs", {{"Civilian", 5}}},
+    {3, nullptr, {}},
+    {4, "Defeat the 4 stonemen", {{"Stoneman", 4}}},
+    {5, nullptr, {}},
+    {6, "Defeat the 6 enemies", {{"Civilian", 2}, {"Stoneman", 2}, {"Superhero", 2}}},
+    {7, "Defeat the 3 superheroes", {{"Superhero", 3}}},
+    {8, nullptr, {}},
+    {9, nullptr, {}},
+    {10, "Defeat all 8 enemies", {{"Civilian", 3}, {"Stoneman", 3}, {"Superhero", 2}}},
+};
+
+TEST_F(GameSceneTest, EachLevelRootStartsItsLevel) {
+    for (const LevelCase& c : kLevels) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        game::LevelMasterHandler::targetEnemies = -7;
+        game::PlayerReaction::playerHealth = 3;
+        Play(c.level);
+        for (int i = 1; i <= 10; ++i) EXPECT_EQ(Find("/Level " + std::to_string(i))->ActiveSelf(), i == c.level) << i;
+        auto* text = Find("/Canvas/Objective/Objective Text")->Get<platform::Text>();
+        EXPECT_TRUE(Find("/Canvas/Objective")->ActiveSelf());
+        EXPECT_FALSE(text->text.empty());
+        if (c.objective) EXPECT_EQ(text->text, c.objective);
+        EXPECT_EQ(EnemiesByKind(), c.enemies);
+        int total = 0;
+        for (auto& [k, n] : c.enemies) total += n;
+        EXPECT_EQ(game::LevelMasterHandler::targetEnemies, c.objective ? total : -7)
+            << "a level without an enemy count leaves the count alone";
+        EXPECT_FLOAT_EQ(game::PlayerReaction::playerHealth, 100.0f);
+        glm::vec3 start = Find("/Level " + std::to_string(c.level) + "/Start")->transform.Position();
+        EXPECT_LT(glm::distance(Find("/Hero")->transform.Position(), start), 0.5f);
+    }
+}
+
+TEST_F(GameSceneTest, EveryFightingLevelIsWonByDefeatingItsEnemies) {
+    for (const LevelCase& c : kLevels) {
+        if (!c.objective) continue;
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Prefs().SetInt(game::keys::CurrentCash, 0);
+        engine.SetTimeScale(1.0f);
+        Play(c.level);
+        for (auto& o : engine.scenes.Current().Objects())
+            if (auto* h = o->Get<game::EnemyHealthHandler>()) h->ReduceHealth(1000);
+        Frame(2);
+        EXPECT_EQ(game::LevelMasterHandler::targetEnemies, 0);
+        EXPECT_EQ(Find("/Canvas/Enemy Count")->Get<platform::Text>()->text, "0");
+        Seconds(4.1);
+        EXPECT_TRUE(Find("/Canvas/Level Won")->ActiveSelf());
+        EXPECT_EQ(engine.clock.Scale(), 0.0f);
+        EXPECT_EQ(Prefs().GetInt(game::keys::CurrentCash), 100 * c.level);
+        EXPECT_EQ(Find("/Canvas/Level Won/Win Coins")->Get<platform::Text>()->text, std::to_string(100 * c.level));
+    }
+}
+
+}  // namespace
+}  // namespace flow_test
