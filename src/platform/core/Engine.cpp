@@ -27,6 +27,8 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    // Scenes go while this engine is still the current one: components may reach it as they are freed.
+    scenes.Clear();
     prefabs_.reset();
     g_current = previous_;
 }

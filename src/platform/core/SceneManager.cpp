@@ -24,10 +24,7 @@ float SceneLoad::Progress() const {
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine), persistent_(std::make_unique<Scene>("(kept)")) {}
 
-SceneManager::~SceneManager() {
-    current_.reset();
-    persistent_.reset();
-}
+SceneManager::~SceneManager() { Clear(); }
 
 int SceneManager::IndexOf(const std::string& name) const {
     for (size_t i = 0; i < buildList_.size(); ++i)

@@ -66,6 +66,12 @@ public:
     // Puts a scene built in code in place of the current one, now.
     void Adopt(std::unique_ptr<Scene> scene);
 
+    // Frees every scene without hooks (engine shutdown).
+    void Clear() {
+        background_.clear();
+        current_.reset();
+        persistent_.reset();
+    }
     // Called by the engine at the end of every frame.
     void ApplyPending();
     // A background read takes at least this many unscaled seconds (a stand-in for slow storage).
