@@ -14,13 +14,13 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/store/Preferences.hpp"
 #include "player/PlayerReaction.hpp"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kBudgetMs = 1000.0 / 60.0;
 
 struct Fight {
     platform::Engine engine;
@@ -39,14 +39,15 @@ struct Fight {
         hero = engine.FindWithTag(game::tags::Player);
         // The countdown must not end the fight while it is measured.
         engine.FindWithTag(game::tags::GameController)->Get<game::MiscHandler>()->timer = 1e9f;
+        // Nor may the hero die: hundreds of strikes in one frame would take any health below 0, and the
+        // dead hero's body leaves every enemy's sight.
+        hero->Get<game::PlayerReaction>()->SetEnabled(false);
     }
 
-    // The hero runs a circle of 4 m around `centre` at 6 m/s, so the enemies keep walking after it; its health
-    // is topped up so that their strikes never end the level.
+    // The hero runs a circle of 4 m around `centre` at 6 m/s, so the enemies keep walking after it.
     void Step() {
         angle += 6.0f * kFrame / 4.0f;
         hero->transform.SetPosition(centre + 4.0f * glm::vec3(std::cos(angle), 0.0f, std::sin(angle)));
-        game::PlayerReaction::playerHealth = 100.0f;
         engine.Frame(kFrame);
     }
 
@@ -56,15 +57,18 @@ struct Fight {
             if (auto* p = o->Get<game::EnemyPursuit>(); p && p->PlayerDetected()) ++n;
         return n;
     }
+    int Enemies() {
+        int n = 0;
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->Get<game::EnemyHealthHandler>() && o->ActiveInHierarchy()) ++n;
+        return n;
+    }
 };
 
 void Report(benchmark::State& state, Fight& f) {
     state.counters["chasing"] = f.Chasing();
-    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // The share of the frame budget one frame takes (1 = the whole 16.7 ms).
-    state.counters["of_budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBudgetMs / 1000.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["enemies"] = f.Enemies();
+    state.counters["contacts"] = static_cast<double>(f.engine.physics->ContactCount());
 }
 
 void BM_Level10Frame(benchmark::State& state) {
