@@ -1,0 +1,233 @@
+#include "frontend/desktop/DesktopRunner.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "frontend/desktop/AdOverlay.hpp"
+#include "frontend/desktop/AudioDevice.hpp"
+#include "frontend/desktop/FrameRenderer.hpp"
+#include "frontend/desktop/GameWindow.hpp"
+#include "frontend/desktop/InputMapper.hpp"
+#include "frontend/desktop/Screenshot.hpp"
+#include "frontend/headless/ScriptRunner.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Services.hpp"
+
+namespace frontend {
+
+namespace {
+
+constexpr double kFrameCap = 1.0 / 60.0;  // the game is made for 60 frames a second
+constexpr float kLongestFrame = 0.1f;     // a stall (dragging the window, a breakpoint) counts as this long
+
+const char* const kGameKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"};
+
+class Controllers {
+public:
+    ~Controllers() {
+        for (auto* c : open_) SDL_GameControllerClose(c);
+    }
+    void Refresh() {
+        for (auto it = open_.begin(); it != open_.end();)
+            if (!SDL_GameControllerGetAttached(*it)) {
+                SDL_GameControllerClose(*it);
+                it = open_.erase(it);
+            } else {
+                ++it;
+            }
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (!SDL_IsGameController(i)) continue;
+            SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+            bool have = std::any_of(open_.begin(), open_.end(), [id](SDL_GameController* c) {
+                return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+            });
+            if (!have)
+                if (SDL_GameController* c = SDL_GameControllerOpen(i)) open_.push_back(c);
+        }
+    }
+
+private:
+    std::vector<SDL_GameController*> open_;
+};
+
+}  // namespace
+
+int RunDesktop(platform::Engine& e, const RunOptions& o) {
+    struct SdlGuard {
+        ~SdlGuard() { SDL_Quit(); }
+    } sdl;  // last to go, after every SDL resource below
+    GameWindow window;
+    GameWindow::Config config;
+    config.fullscreen = o.fullscreen;
+    std::string error, warning;
+    if (!window.Open(config, error)) {
+        std::fprintf(stderr, "streak: %s.\nstreak: run with --headless to play without a window.\n", error.c_str());
+        return 1;
+    }
+    bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    Controllers pads;
+    FrameRenderer renderer;
+    if (!renderer.Init(error, warning)) {
+        std::fprintf(stderr, "streak: the renderer cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    if (!warning.empty()) std::fprintf(stderr, "streak: %s\n", warning.c_str());
+    AudioDevice audio;
+    audio.Open();  // no device: the game plays silently
+
+    ScriptRunner script;
+    bool scripted = !o.script.empty();
+    if (scripted && !script.Load(o.script)) {
+        std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
+        e.events.Emit("error", {{"text", script.Error()}});
+        return 2;
+    }
+    platform::Ads& ads = e.services->ads;
+    // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
+    // the overlays.
+    ads.overlayDriven = !scripted;
+    e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
+
+    InputMapper mapper;
+    AdOverlay ad;
+    bool stats = false;
+    UiRenderer::Overlays overlays;
+    overlays.ad = &ad;
+    auto sizes = [&] {
+        glm::ivec2 px = window.DrawableSize(), pt = window.WindowSize();
+        mapper.SetWindow(glm::vec2(pt), glm::vec2(px));
+        return px;
+    };
+    glm::ivec2 pixels = sizes();
+    mapper.pointer.overlay = [&](WidgetPointer::Phase phase, glm::vec2 p) {
+        if (ad.Showing() == AdOverlay::Kind::None) return false;
+        glm::vec2 extent = CanvasLayout(glm::vec2(pixels)).Extent();
+        if (phase == WidgetPointer::Phase::Move) {
+            ad.closePressed = ad.CanClose() && RectContains(AdOverlay::CloseButtonRect(extent), p);
+            return true;
+        }
+        return ad.Pointer(ads, phase == WidgetPointer::Phase::Up, p, extent);
+    };
+
+    std::string shotDir = o.screenshotDir.empty() ? "." : o.screenshotDir;
+    script.onScreenshot = [&](const std::string& name) {
+        std::string file = Screenshot::FileNameFor(name);
+        if (file.empty()) {
+            std::string why = "screenshot name \"" + name + "\" refused: use letters, digits, '-', '_' and '.'";
+            std::fprintf(stderr, "streak: %s\n", why.c_str());
+            e.events.Emit("error", {{"text", why}});
+            return;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(shotDir, ec);
+        std::string path = (std::filesystem::path(shotDir) / file).string();
+        // The picture of the game as it stands now, drawn again so that it is in the back buffer.
+        renderer.Draw(e, pixels, overlays);
+        if (!Screenshot::SaveFramebuffer(path, pixels)) {
+            std::fprintf(stderr, "streak: cannot save the screenshot %s\n", path.c_str());
+            e.events.Emit("error", {{"text", "cannot save the screenshot " + path}});
+        }
+    };
+
+    const double freq = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double workMs = 0.0, frameMs = 0.0;
+    long long frames = 0;
+    bool wasModal = false;
+    for (;;) {
+        if (e.Failed()) break;
+        if (e.QuitRequested()) return 0;
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && e.clock.UnscaledTime() + 1e-6 >= *o.seconds) break;
+
+        Uint64 start = SDL_GetPerformanceCounter();
+        float dt = std::clamp(float(double(start - last) / freq), 0.001f, kLongestFrame);
+        if (frames == 0) dt = float(kFrameCap);
+        frameMs += (double(start - last) / freq * 1000.0 - frameMs) * 0.05;
+        last = start;
+
+        // Input first, so that this frame sees it.
+        pixels = sizes();
+        bool modal = ad.Showing() != AdOverlay::Kind::None;
+        mapper.keysBlocked = modal;
+        SDL_Event ev;
+        bool quit = false;
+        while (SDL_PollEvent(&ev)) {
+            switch (mapper.Handle(ev, e)) {
+                case InputMapper::Command::Quit: quit = true; break;
+                case InputMapper::Command::ToggleFullscreen: window.ToggleFullscreen(); break;
+                case InputMapper::Command::ToggleStats: stats = !stats; break;
+                case InputMapper::Command::OpenController:
+                case InputMapper::Command::CloseController:
+                    if (controllers) pads.Refresh();
+                    break;
+                case InputMapper::Command::Resized: pixels = sizes(); break;
+                default: break;
+            }
+        }
+        if (quit) {
+            e.Quit();  // the player closed the window
+            return 0;
+        }
+        if (mapper.escapeWhileBlocked) {
+            mapper.escapeWhileBlocked = false;
+            ad.Close(ads);
+        }
+
+        if (scripted) {
+            auto status = script.BeforeFrame(e, dt);
+            if (status == ScriptRunner::Status::Error) {
+                std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
+                e.events.Emit("error", {{"text", script.Error()}});
+                return 2;
+            }
+            if (status == ScriptRunner::Status::Finished) break;
+            if (e.Failed()) break;
+            if (e.QuitRequested()) return 0;
+        }
+        e.Frame(dt);
+        ++frames;
+
+        if (audio.IsOpen()) audio.GetMixer().Feed(e);
+        else platform::AudioSource::Shots().clear();
+
+        ad.Update(ads, dt);
+        bool nowModal = ad.Showing() != AdOverlay::Kind::None;
+        if (nowModal && !wasModal) {
+            // An ad opened: whatever the player was holding lets go.
+            mapper.pointer.ReleaseAll(e);
+            for (const char* k : kGameKeys) e.input.SetHeld(k, false);
+        }
+        wasModal = nowModal;
+        (void)modal;
+
+        overlays.banner = ads.bannerShown;
+        overlays.stats.clear();
+        if (stats) {
+            char line[256];
+            std::snprintf(line, sizeof line, "frame %.1f ms (%.0f fps)  work %.1f ms  draw calls %d  objects %zu  models %d  instances %d  sound %s",
+                          frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, workMs, renderer.DrawCalls(), e.ObjectCount(),
+                          renderer.Scene().Models(), renderer.Scene().Instances(),
+                          audio.IsOpen() ? audio.DriverName().c_str() : "off");
+            overlays.stats = line;
+        }
+        renderer.Draw(e, pixels, overlays);
+        workMs += (double(SDL_GetPerformanceCounter() - start) / freq * 1000.0 - workMs) * 0.05;
+        window.Swap();
+
+        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
+        if (spent < kFrameCap - 0.0005) SDL_Delay(Uint32((kFrameCap - spent) * 1000.0));
+    }
+    if (e.Failed()) {
+        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
+        return e.FailStatus();
+    }
+    return 0;
+}
+
+}  // namespace frontend

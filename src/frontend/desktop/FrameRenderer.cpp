@@ -1,0 +1,46 @@
+#include "frontend/desktop/FrameRenderer.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "frontend/desktop/GlProgram.hpp"
+
+namespace frontend {
+
+std::string FrameRenderer::FindFont(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> places;
+    if (const char* dir = std::getenv("STREAK_FONT_DIR"); dir && *dir) places.push_back(fs::path(dir) / fileName);
+    if (char* base = SDL_GetBasePath()) {
+        places.push_back(fs::path(base) / "fonts" / fileName);
+        SDL_free(base);
+    }
+#ifdef STREAK_FONT_DIR
+    places.push_back(fs::path(STREAK_FONT_DIR) / fileName);
+#endif
+    places.push_back(fs::path("/usr/share/fonts/truetype/dejavu") / fileName);
+    for (auto& p : places) {
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+bool FrameRenderer::Init(std::string& error, std::string& warning) {
+    if (!scene_.Init(error)) return false;
+    std::string regular = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
+    if (regular.empty()) regular = "DejaVuSans.ttf";
+    if (bold.empty()) bold = regular;
+    return ui_.Init(regular, bold, error, warning);
+}
+
+void FrameRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const UiRenderer::Overlays& ov) {
+    DrawCounter::Calls() = 0;
+    scene_.Render(e, pixels);
+    ui_.Draw(e, pixels, scene_.LastView(), ov);
+    drawCalls_ = DrawCounter::Calls();
+}
+
+}  // namespace frontend

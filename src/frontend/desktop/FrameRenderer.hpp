@@ -1,0 +1,33 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+
+#include "frontend/desktop/SceneRenderer.hpp"
+#include "frontend/desktop/UiRenderer.hpp"
+
+namespace platform {
+class Engine;
+}
+
+namespace frontend {
+
+// One picture of the game: the world, then the screens and overlays over it.
+class FrameRenderer {
+public:
+    // Needs a current GL ES 3 context. `warning` says what works only in part (a missing font).
+    bool Init(std::string& error, std::string& warning);
+    void Draw(platform::Engine& engine, glm::ivec2 pixels, const UiRenderer::Overlays& overlays);
+    int DrawCalls() const { return drawCalls_; }
+    const SceneRenderer& Scene() const { return scene_; }
+
+    // The DejaVu font file `fileName` ("DejaVuSans.ttf"): beside the program (fonts/), in the build's copy,
+    // or in the system's fonts package. Empty when none is found.
+    static std::string FindFont(const std::string& fileName);
+
+private:
+    SceneRenderer scene_;
+    UiRenderer ui_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,54 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "frontend/desktop/WidgetPointer.hpp"
+
+namespace platform {
+class Engine;
+}
+
+namespace frontend {
+
+// Turns SDL events into the engine input the game reads, the same keys the headless script presses:
+//   keyboard   W A S D and the arrows move (held), Space jumps, J punch, K kick, F fireball, T storm,
+//              G high speed, Escape pauses
+//   mouse      the pointer (buttons, sliders, the joystick's thumb; a drag elsewhere turns the camera)
+//   touch      each finger is a pointer of its own
+//   gamepad    left stick -> joystick; A Space, X J, B K, Y F, left shoulder T, right shoulder G,
+//              Start Escape, the d-pad the arrows
+// F11 and F3 are the window's own (full screen, statistics). Needs no window: events can be made by hand.
+class InputMapper {
+public:
+    // What the window should do after an event.
+    enum class Command { None, Quit, ToggleFullscreen, ToggleStats, OpenController, CloseController, Resized };
+
+    // `windowPoints` is the window's size in SDL's mouse coordinates, `drawablePixels` its size in pixels
+    // (they differ on high-DPI screens).
+    void SetWindow(glm::vec2 windowPoints, glm::vec2 drawablePixels);
+    Command Handle(const SDL_Event& event, platform::Engine& engine);
+
+    // The engine key name of a keyboard key or a gamepad button; empty when the game has no use for it.
+    static std::string KeyName(SDL_Keycode key);
+    static std::string ButtonName(Uint8 controllerButton);
+
+    // Keys are not passed on while a modal overlay (an ad) is up; pointers go to the overlay.
+    bool keysBlocked = false;
+    // Escape while keys are blocked (the ad overlays close with it).
+    bool escapeWhileBlocked = false;
+
+    WidgetPointer pointer;
+    static constexpr float kStickDeadZone = 0.2f;
+
+private:
+    glm::vec2 ToPixels(glm::vec2 points) const { return points * pixelsPerPoint_; }
+    glm::vec2 windowPoints_{1280.0f, 720.0f};
+    glm::vec2 drawable_{1280.0f, 720.0f};
+    glm::vec2 pixelsPerPoint_{1.0f};
+    glm::vec2 stick_{0.0f};
+    bool stickDriving_ = false;  // the joystick input currently comes from the gamepad
+};
+
+}  // namespace frontend

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace frontend {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+// Triangles with faceted normals (each face its own vertices): the game's low-poly look. Every mesh fits
+// the unit box centred on the origin, so a model's size scales it directly. Triangles wind counter-clockwise
+// seen from outside.
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+class MeshBuilder {
+public:
+    static MeshData Box();
+    static MeshData Sphere(int segments = 12, int rings = 8);
+    static MeshData Cylinder(int segments = 12);
+    // A cylinder with rounded ends; each end's cap takes a quarter of the height.
+    static MeshData Capsule(int segments = 12, int capRings = 3);
+    // A quad in the XZ plane facing +Y.
+    static MeshData Plane();
+
+private:
+    static void AddTriangle(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua, glm::vec2 ub, glm::vec2 uc);
+};
+
+}  // namespace frontend

@@ -1,0 +1,354 @@
+#include "frontend/desktop/ProceduralArt.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace frontend {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+uint32_t Hash(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+glm::vec3 HashColor(uint32_t h) {
+    float hue = float(h % 360) / 60.0f;
+    float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
+    glm::vec3 c = hue < 1 ? glm::vec3(1, x, 0) : hue < 2 ? glm::vec3(x, 1, 0) : hue < 3 ? glm::vec3(0, 1, x)
+                : hue < 4 ? glm::vec3(0, x, 1) : hue < 5 ? glm::vec3(x, 0, 1) : glm::vec3(1, 0, x);
+    return 0.25f + 0.65f * c;
+}
+
+// A small painter: shapes are tests on points of the unit square (origin bottom-left, y up), drawn with
+// 4 x 4 samples per pixel and blended over what is there.
+class Painter {
+public:
+    Painter(int w, int h) : w_(w), h_(h), px_(size_t(w) * h, glm::vec4(0.0f)) {}
+    using Inside = std::function<bool(glm::vec2)>;
+    void Fill(const Inside& inside, glm::vec4 color) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx) {
+                        glm::vec2 p{(x + (sx + 0.5f) / 4) / w_, 1.0f - (y + (sy + 0.5f) / 4) / h_};
+                        hits += inside(p);
+                    }
+                if (!hits) continue;
+                float a = color.a * hits / 16.0f;
+                glm::vec4& d = px_[size_t(y) * w_ + x];
+                float outA = a + d.a * (1 - a);
+                glm::vec3 rgb = outA > 0 ? (glm::vec3(color) * a + glm::vec3(d) * d.a * (1 - a)) / outA : glm::vec3(0);
+                d = glm::vec4(rgb, outA);
+            }
+    }
+    void Rect(glm::vec4 r, glm::vec4 color) {  // x, y, w, h
+        Fill([r](glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; }, color);
+    }
+    void Circle(glm::vec2 c, float radius, glm::vec4 color) {
+        Fill([c, radius](glm::vec2 p) { return glm::distance(p, c) <= radius; }, color);
+    }
+    void Ring(glm::vec2 c, float r0, float r1, glm::vec4 color) {
+        Fill([=](glm::vec2 p) { float d = glm::distance(p, c); return d >= r0 && d <= r1; }, color);
+    }
+    void RoundRect(glm::vec4 r, float radius, glm::vec4 color) {
+        Fill([=](glm::vec2 p) {
+            glm::vec2 c{r.x + r.z / 2, r.y + r.w / 2}, half{r.z / 2 - radius, r.w / 2 - radius};
+            glm::vec2 q = glm::max(glm::abs(p - c) - half, glm::vec2(0.0f));
+            return glm::length(q) <= radius && std::fabs(p.x - c.x) <= r.z / 2 && std::fabs(p.y - c.y) <= r.w / 2;
+        }, color);
+    }
+    void Polygon(std::vector<glm::vec2> pts, glm::vec4 color) {
+        Fill([pts](glm::vec2 p) {
+            bool in = false;
+            for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+                if ((pts[i].y > p.y) != (pts[j].y > p.y) &&
+                    p.x < (pts[j].x - pts[i].x) * (p.y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
+                    in = !in;
+            return in;
+        }, color);
+    }
+    void Line(glm::vec2 a, glm::vec2 b, float width, glm::vec4 color) {
+        Fill([=](glm::vec2 p) {
+            glm::vec2 ab = b - a;
+            float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            return glm::distance(p, a + ab * t) <= width / 2;
+        }, color);
+    }
+    platform::Texture Done() const {
+        platform::Texture t;
+        t.width = w_;
+        t.height = h_;
+        t.pixels.resize(size_t(w_) * h_ * 4);
+        for (size_t i = 0; i < px_.size(); ++i)
+            for (int k = 0; k < 4; ++k)
+                t.pixels[i * 4 + k] = uint8_t(std::lround(glm::clamp(px_[i][k], 0.0f, 1.0f) * 255));
+        return t;
+    }
+
+private:
+    int w_, h_;
+    std::vector<glm::vec4> px_;
+};
+
+glm::vec4 C(glm::vec3 c, float a = 1.0f) { return {c, a}; }
+const glm::vec4 kWhite{1, 1, 1, 1}, kInk{0.12f, 0.12f, 0.16f, 1}, kGold{1.0f, 0.78f, 0.15f, 1};
+
+std::vector<glm::vec2> Bolt(glm::vec2 c, float s) {
+    std::vector<glm::vec2> p = {{0.10f, 0.50f}, {-0.20f, 0.02f}, {0.02f, 0.02f}, {-0.10f, -0.50f},
+                                {0.22f, 0.06f}, {0.00f, 0.06f}};
+    for (auto& q : p) q = c + q * s;
+    return p;
+}
+
+std::vector<glm::vec2> Star(glm::vec2 c, float r) {
+    std::vector<glm::vec2> p;
+    for (int i = 0; i < 10; ++i) {
+        float a = kPi / 2 + i * kPi / 5;
+        float rr = i % 2 ? r * 0.45f : r;
+        p.push_back(c + glm::vec2(std::cos(a), std::sin(a)) * rr);
+    }
+    return p;
+}
+
+void Heart(Painter& p, glm::vec4 color) {
+    p.Fill([](glm::vec2 q) {
+        glm::vec2 v = (q - glm::vec2(0.5f, 0.45f)) * 2.6f;
+        float a = v.x * v.x + v.y * v.y - 1;
+        return a * a * a - v.x * v.x * v.y * v.y * v.y <= 0;
+    }, color);
+}
+
+void Portrait(Painter& p, glm::vec3 suit) {
+    p.Circle({0.5f, 0.5f}, 0.48f, C(suit * 0.55f));
+    p.RoundRect({0.2f, 0.02f, 0.6f, 0.36f}, 0.12f, C(suit));   // shoulders
+    p.Circle({0.5f, 0.58f}, 0.22f, C(suit));                   // the mask
+    p.Rect({0.36f, 0.6f, 0.28f, 0.07f}, kWhite);               // the eyes' slit
+    p.Rect({0.36f, 0.6f, 0.02f, 0.07f}, kInk);
+    p.Polygon(Bolt({0.5f, 0.2f}, 0.3f), kGold);
+}
+
+}  // namespace
+
+glm::vec3 ProceduralArt::LookColor(const std::string& rawName) {
+    std::string n = Lower(rawName);
+    static const std::pair<const char*, glm::vec3> words[] = {
+        {"red", {0.85f, 0.1f, 0.1f}},   {"blue", {0.12f, 0.35f, 0.9f}},   {"green", {0.1f, 0.7f, 0.25f}},
+        {"yellow", {0.95f, 0.85f, 0.1f}}, {"gold", {0.95f, 0.7f, 0.1f}},  {"orange", {0.98f, 0.5f, 0.08f}},
+        {"purple", {0.55f, 0.2f, 0.8f}},  {"pink", {0.95f, 0.4f, 0.7f}},  {"cyan", {0.1f, 0.8f, 0.9f}},
+        {"black", {0.12f, 0.12f, 0.15f}}, {"white", {0.92f, 0.92f, 0.95f}}, {"silver", {0.7f, 0.72f, 0.78f}},
+        {"grey", {0.5f, 0.5f, 0.55f}},    {"gray", {0.5f, 0.5f, 0.55f}},
+    };
+    size_t best = std::string::npos;
+    glm::vec3 found{0};
+    for (auto& [w, c] : words)
+        if (size_t at = n.find(w); at != std::string::npos && at < best) {
+            best = at;
+            found = c;
+        }
+    if (best != std::string::npos) return found;
+    for (auto it = n.rbegin(); it != n.rend(); ++it)
+        if (std::isdigit(static_cast<unsigned char>(*it))) {
+            static const glm::vec3 byDigit[] = {{0.7f, 0.72f, 0.78f}, {0.85f, 0.1f, 0.1f},   {0.12f, 0.35f, 0.9f},
+                                                {0.1f, 0.7f, 0.25f},  {0.95f, 0.7f, 0.1f},   {0.55f, 0.2f, 0.8f},
+                                                {0.12f, 0.12f, 0.15f}, {0.92f, 0.92f, 0.95f}, {0.98f, 0.5f, 0.08f},
+                                                {0.1f, 0.8f, 0.9f}};
+            return byDigit[*it - '0'];
+        }
+    return HashColor(Hash(n));
+}
+
+platform::Texture ProceduralArt::WindowTexture() {
+    // Four bays by four floors. Alpha marks what a pixel is: 0 wall, 128 glass, 255 a lit window.
+    const int w = 128, h = 128;
+    platform::Texture t;
+    t.width = w;
+    t.height = h;
+    t.pixels.assign(size_t(w) * h * 4, 0);
+    uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    for (int fy = 0; fy < 4; ++fy)
+        for (int bx = 0; bx < 4; ++bx) {
+            bool lit = rnd() < 0.3f;
+            glm::vec3 glass = lit ? glm::vec3(1.0f, 0.86f, 0.55f) : glm::vec3(0.35f, 0.5f, 0.65f) * (0.8f + 0.3f * rnd());
+            for (int y = fy * 32 + 8; y < fy * 32 + 26; ++y)
+                for (int x = bx * 32 + 6; x < bx * 32 + 26; ++x) {
+                    uint8_t* p = &t.pixels[(size_t(y) * w + x) * 4];
+                    bool frame = x == bx * 32 + 16;  // a mullion down the middle
+                    glm::vec3 c = frame ? glm::vec3(0.2f) : glass * (lit ? 1.0f : 0.85f + 0.3f * float(y % 32) / 32.0f);
+                    p[0] = uint8_t(c.r * 255);
+                    p[1] = uint8_t(c.g * 255);
+                    p[2] = uint8_t(c.b * 255);
+                    p[3] = frame ? 0 : lit ? 255 : 128;
+                }
+        }
+    return t;
+}
+
+platform::Texture ProceduralArt::LookTexture(const std::string& name) {
+    if (Lower(name) == "windows") return WindowTexture();
+    glm::vec3 suit = LookColor(name);
+    glm::vec3 trim = glm::dot(suit, glm::vec3(0.3f, 0.6f, 0.1f)) > 0.6f ? glm::vec3(0.8f, 0.1f, 0.1f) : glm::vec3(1.0f, 0.8f, 0.15f);
+    Painter p(64, 64);
+    p.Rect({0, 0, 1, 1}, C(suit));
+    p.Rect({0, 0.08f, 1, 0.09f}, C(trim));  // the belt
+    p.Circle({0.5f, 0.6f}, 0.26f, C(glm::vec3(1.0f)));
+    p.Circle({0.5f, 0.6f}, 0.22f, C(suit * 0.8f));
+    p.Polygon(Bolt({0.5f, 0.6f}, 0.42f), C(trim));
+    return p.Done();
+}
+
+bool ProceduralArt::IsPanelName(const std::string& name) {
+    std::string n = Lower(name);
+    for (const char* k : {"frame", "panel", "background", "bar", "fill", "round"})
+        if (n.find(k) != std::string::npos) return true;
+    return false;
+}
+
+platform::Texture ProceduralArt::Icon(const std::string& name, int size) {
+    std::string n = Lower(name);
+    Painter p(size, size);
+    auto has = [&](std::initializer_list<const char*> keys) {
+        for (const char* k : keys)
+            if (n.find(k) != std::string::npos) return true;
+        return false;
+    };
+    const glm::vec2 mid{0.5f, 0.5f};
+    if (has({"flash", "hero", "character", "look", "skin", "player"})) {
+        Portrait(p, LookColor(name));
+    } else if (has({"coin", "cash", "money"})) {
+        p.Circle(mid, 0.46f, C({0.8f, 0.55f, 0.05f}));
+        p.Circle(mid, 0.38f, kGold);
+        p.Rect({0.44f, 0.25f, 0.12f, 0.5f}, C({0.8f, 0.55f, 0.05f}));
+        p.Rect({0.34f, 0.56f, 0.32f, 0.08f}, C({0.8f, 0.55f, 0.05f}));
+        p.Rect({0.34f, 0.36f, 0.32f, 0.08f}, C({0.8f, 0.55f, 0.05f}));
+    } else if (has({"heart", "health"})) {
+        Heart(p, C({0.9f, 0.12f, 0.2f}));
+    } else if (has({"lock"})) {
+        p.Ring({0.5f, 0.6f}, 0.16f, 0.24f, C({0.75f, 0.75f, 0.8f}));
+        p.RoundRect({0.2f, 0.1f, 0.6f, 0.48f}, 0.06f, kGold);
+        p.Circle({0.5f, 0.36f}, 0.07f, kInk);
+        p.Rect({0.47f, 0.18f, 0.06f, 0.16f}, kInk);
+    } else if (has({"star", "rate"})) {
+        p.Polygon(Star(mid, 0.47f), kGold);
+    } else if (has({"punch", "fist"})) {
+        p.Circle(mid, 0.47f, C({0.95f, 0.45f, 0.1f}));
+        p.RoundRect({0.27f, 0.25f, 0.46f, 0.44f}, 0.1f, C({0.98f, 0.8f, 0.62f}));
+        for (int i = 0; i < 4; ++i) p.Line({0.33f + i * 0.11f, 0.69f}, {0.33f + i * 0.11f, 0.52f}, 0.02f, kInk);
+    } else if (has({"kick", "foot"})) {
+        p.Circle(mid, 0.47f, C({0.2f, 0.55f, 0.95f}));
+        p.Polygon({{0.35f, 0.8f}, {0.55f, 0.8f}, {0.55f, 0.42f}, {0.8f, 0.36f}, {0.8f, 0.22f}, {0.35f, 0.22f}}, kWhite);
+    } else if (has({"fire"})) {
+        p.Circle(mid, 0.47f, C({0.35f, 0.05f, 0.05f}));
+        p.Fill([](glm::vec2 q) {
+            glm::vec2 v = q - glm::vec2(0.5f, 0.38f);
+            return glm::length(v) < 0.24f || (v.y > 0 && std::fabs(v.x) < 0.24f * (1 - v.y / 0.48f) && v.y < 0.48f);
+        }, C({1.0f, 0.45f, 0.05f}));
+        p.Circle({0.5f, 0.34f}, 0.13f, C({1.0f, 0.9f, 0.3f}));
+    } else if (has({"storm", "cloud", "thunder"})) {
+        p.Circle(mid, 0.47f, C({0.25f, 0.3f, 0.45f}));
+        p.Circle({0.38f, 0.6f}, 0.15f, kWhite);
+        p.Circle({0.58f, 0.64f}, 0.19f, kWhite);
+        p.RoundRect({0.22f, 0.45f, 0.56f, 0.16f}, 0.08f, kWhite);
+        p.Polygon(Bolt({0.5f, 0.3f}, 0.4f), kGold);
+    } else if (has({"speed", "blur", "bolt"})) {
+        p.Circle(mid, 0.47f, C({0.85f, 0.1f, 0.1f}));
+        p.Polygon(Bolt(mid, 0.8f), kGold);
+    } else if (has({"jump"})) {
+        p.Circle(mid, 0.47f, C({0.15f, 0.7f, 0.35f}));
+        p.Polygon({{0.5f, 0.8f}, {0.78f, 0.5f}, {0.6f, 0.5f}, {0.6f, 0.22f}, {0.4f, 0.22f}, {0.4f, 0.5f}, {0.22f, 0.5f}}, kWhite);
+    } else if (has({"pause"})) {
+        p.RoundRect({0.08f, 0.08f, 0.84f, 0.84f}, 0.18f, C({0.15f, 0.15f, 0.2f}, 0.85f));
+        p.Rect({0.32f, 0.25f, 0.12f, 0.5f}, kWhite);
+        p.Rect({0.56f, 0.25f, 0.12f, 0.5f}, kWhite);
+    } else if (has({"play", "resume", "ad", "video"})) {
+        p.RoundRect({0.06f, 0.14f, 0.88f, 0.72f}, 0.14f, C({0.2f, 0.65f, 0.3f}));
+        p.Polygon({{0.4f, 0.3f}, {0.4f, 0.7f}, {0.7f, 0.5f}}, kWhite);
+    } else if (has({"back", "left"})) {
+        p.Circle(mid, 0.47f, C({0.2f, 0.5f, 0.9f}));
+        p.Polygon({{0.25f, 0.5f}, {0.52f, 0.77f}, {0.52f, 0.6f}, {0.75f, 0.6f}, {0.75f, 0.4f}, {0.52f, 0.4f}, {0.52f, 0.23f}}, kWhite);
+    } else if (has({"next", "right"})) {
+        p.Circle(mid, 0.47f, C({0.2f, 0.5f, 0.9f}));
+        p.Polygon({{0.75f, 0.5f}, {0.48f, 0.23f}, {0.48f, 0.4f}, {0.25f, 0.4f}, {0.25f, 0.6f}, {0.48f, 0.6f}, {0.48f, 0.77f}}, kWhite);
+    } else if (has({"close", "exit", "cross"})) {
+        p.Circle(mid, 0.47f, C({0.85f, 0.15f, 0.15f}));
+        p.Line({0.32f, 0.32f}, {0.68f, 0.68f}, 0.11f, kWhite);
+        p.Line({0.32f, 0.68f}, {0.68f, 0.32f}, 0.11f, kWhite);
+    } else if (has({"sound", "volume", "music"})) {
+        p.Polygon({{0.15f, 0.38f}, {0.32f, 0.38f}, {0.52f, 0.2f}, {0.52f, 0.8f}, {0.32f, 0.62f}, {0.15f, 0.62f}}, kWhite);
+        // Sound waves: arcs right of the cone.
+        p.Fill([](glm::vec2 q) {
+            float d = glm::distance(q, glm::vec2(0.5f, 0.5f));
+            return q.x > 0.56f && ((d >= 0.16f && d <= 0.21f) || (d >= 0.28f && d <= 0.33f));
+        }, kWhite);
+    } else if (has({"settings", "gear", "option"})) {
+        glm::vec4 g = C({0.7f, 0.72f, 0.78f});
+        for (int i = 0; i < 8; ++i) {
+            float a = i * kPi / 4;
+            glm::vec2 d{std::cos(a), std::sin(a)};
+            p.Line(mid, mid + d * 0.45f, 0.16f, g);
+        }
+        p.Circle(mid, 0.33f, g);
+        p.Circle(mid, 0.13f, kInk);
+    } else if (has({"home", "menu"})) {
+        p.Polygon({{0.5f, 0.85f}, {0.9f, 0.5f}, {0.1f, 0.5f}}, C({0.9f, 0.3f, 0.2f}));
+        p.Rect({0.22f, 0.12f, 0.56f, 0.4f}, kWhite);
+        p.Rect({0.43f, 0.12f, 0.14f, 0.24f}, C({0.45f, 0.3f, 0.15f}));
+    } else if (has({"car"})) {
+        glm::vec4 body = C({0.9f, 0.2f, 0.15f});
+        p.RoundRect({0.06f, 0.3f, 0.88f, 0.24f}, 0.06f, body);
+        p.Polygon({{0.25f, 0.52f}, {0.35f, 0.72f}, {0.66f, 0.72f}, {0.78f, 0.52f}}, body);
+        p.Polygon({{0.32f, 0.54f}, {0.39f, 0.67f}, {0.63f, 0.67f}, {0.71f, 0.54f}}, C({0.6f, 0.85f, 1.0f}));
+        p.Circle({0.27f, 0.3f}, 0.1f, kInk);
+        p.Circle({0.73f, 0.3f}, 0.1f, kInk);
+    } else if (has({"shop", "cart", "buy"})) {
+        p.RoundRect({0.18f, 0.1f, 0.64f, 0.58f}, 0.08f, C({0.95f, 0.55f, 0.1f}));
+        p.Ring({0.5f, 0.68f}, 0.12f, 0.18f, C({0.95f, 0.55f, 0.1f}));
+    } else if (has({"time", "clock", "timer"})) {
+        p.Circle(mid, 0.46f, kWhite);
+        p.Ring(mid, 0.38f, 0.46f, C({0.2f, 0.5f, 0.9f}));
+        p.Line(mid, {0.5f, 0.78f}, 0.07f, kInk);
+        p.Line(mid, {0.7f, 0.5f}, 0.07f, kInk);
+    } else if (has({"enemy", "skull"})) {
+        p.Circle({0.5f, 0.56f}, 0.36f, kWhite);
+        p.RoundRect({0.32f, 0.12f, 0.36f, 0.3f}, 0.06f, kWhite);
+        p.Circle({0.37f, 0.56f}, 0.1f, kInk);
+        p.Circle({0.63f, 0.56f}, 0.1f, kInk);
+    } else if (has({"logo"})) {
+        p.Polygon(Star(mid, 0.48f), C({0.85f, 0.1f, 0.1f}));
+        p.Polygon(Bolt(mid, 0.7f), kGold);
+    } else if (has({"privacy", "policy"})) {
+        p.Polygon({{0.5f, 0.92f}, {0.85f, 0.78f}, {0.8f, 0.35f}, {0.5f, 0.08f}, {0.2f, 0.35f}, {0.15f, 0.78f}}, C({0.2f, 0.5f, 0.9f}));
+        p.Line({0.33f, 0.5f}, {0.46f, 0.36f}, 0.08f, kWhite);
+        p.Line({0.46f, 0.36f}, {0.7f, 0.64f}, 0.08f, kWhite);
+    } else if (has({"more", "games"})) {
+        glm::vec4 c = C({0.6f, 0.3f, 0.9f});
+        p.RoundRect({0.08f, 0.08f, 0.38f, 0.38f}, 0.08f, c);
+        p.RoundRect({0.54f, 0.08f, 0.38f, 0.38f}, 0.08f, c);
+        p.RoundRect({0.08f, 0.54f, 0.38f, 0.38f}, 0.08f, c);
+        p.RoundRect({0.54f, 0.54f, 0.38f, 0.38f}, 0.08f, c);
+    } else {
+        glm::vec3 c = HashColor(Hash(n));
+        p.RoundRect({0.06f, 0.06f, 0.88f, 0.88f}, 0.2f, C(c));
+        p.RoundRect({0.16f, 0.16f, 0.68f, 0.68f}, 0.14f, C(glm::mix(c, glm::vec3(1), 0.35f)));
+        p.Polygon(Star(mid, 0.26f), C(c * 0.6f));
+    }
+    return p.Done();
+}
+
+}  // namespace frontend

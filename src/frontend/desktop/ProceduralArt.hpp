@@ -1,0 +1,38 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/ui/Picture.hpp"
+
+namespace frontend {
+
+// The pictures and textures the window draws without shipping image files, made at start-up or on first use.
+//
+// Model textures by name (Model::texture):
+//   "windows"                  a facade of windows, some lit (also every "building" shape)
+//   any other name             a hero suit with a lightning emblem, coloured by the first colour word in the
+//                              name (red, blue, green, yellow, gold, orange, purple, pink, cyan, black, white,
+//                              silver, grey), else by its last digit (1 red, 2 blue, 3 green, 4 gold, 5 purple,
+//                              6 black, 7 white, 8 orange, 9 cyan, 0 silver), else by a hash of the name
+// Pictures by name (Image::pictureName), chosen by the first keyword found in the lower-cased name:
+//   hero portraits: "flash", "hero", "character", "look", "skin", "player" (coloured like the suits)
+//   "coin" "cash" "money" | "heart" "health" | "lock" | "star" | "punch" "fist" | "kick" "foot" |
+//   "fire" | "storm" "cloud" | "speed" "blur" "bolt" | "jump" | "pause" | "play" "resume" | "back" "left" |
+//   "next" "right" | "close" "exit" "cross" | "sound" "volume" "music" | "settings" "gear" |
+//   "home" "menu" | "car" | "shop" "cart" | "time" "clock" | "enemy" "skull" | "logo" | "ad" "video" |
+//   "privacy" "policy" | "rate" | "more" "games"; anything else: a badge coloured by a hash of the name.
+//   Names containing "frame", "panel", "background", "bar", "fill" or "round" are drawn as rounded panels,
+//   not pictures (see IsPanelName).
+class ProceduralArt {
+public:
+    static platform::Texture WindowTexture();
+    static platform::Texture LookTexture(const std::string& name);
+    // A square picture of `size` pixels, rows top to bottom, transparent around the drawing.
+    static platform::Texture Icon(const std::string& name, int size = 128);
+    static bool IsPanelName(const std::string& name);
+
+    // The suit colour a look or portrait name stands for.
+    static glm::vec3 LookColor(const std::string& name);
+};
+
+}  // namespace frontend

@@ -1,0 +1,337 @@
+#include "frontend/desktop/UiRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/desktop/ProceduralArt.hpp"
+#include "frontend/desktop/WidgetWalk.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/look/Look.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace frontend {
+
+namespace {
+
+float Luma(glm::vec3 c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
+
+// A button's colour as the player sees it: darker while held, greyed when it cannot be pressed.
+glm::vec4 ButtonTint(const platform::Button& b, glm::vec4 c) {
+    if (!b.interactable) {
+        float l = Luma(glm::vec3(c));
+        return {glm::mix(glm::vec3(c), glm::vec3(l), 0.75f) * 0.75f, c.a * 0.6f};
+    }
+    if (b.pressedLook) return {glm::vec3(c) * 0.72f, c.a};
+    return c;
+}
+
+GLuint MakeTexture(GLenum format, int w, int h, const void* pixels, bool mipmaps) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    if (iconTexture_) glDeleteTextures(1, &iconTexture_);
+    for (auto& [k, p] : pictures_) glDeleteTextures(1, &p.id);
+}
+
+bool UiRenderer::Init(const std::string& regular, const std::string& bold, std::string& error, std::string& warning) {
+    if (!batch_.Init(error)) return false;
+    std::string fontError;
+    if (font_.Load(regular, bold, fontError)) {
+        fontTexture_ = MakeTexture(GL_RED, font_.Width(), font_.Height(), font_.Pixels().data(), false);
+    } else {
+        warning = fontError + "; text is not drawn";
+        uint8_t none = 0;
+        fontTexture_ = MakeTexture(GL_RED, 1, 1, &none, false);
+    }
+    std::vector<uint8_t> clear(size_t(kIconAtlas) * kIconAtlas * 4, 0);
+    iconTexture_ = MakeTexture(GL_RGBA, kIconAtlas, kIconAtlas, clear.data(), false);
+    return true;
+}
+
+glm::vec4 UiRenderer::IconUv(const std::string& name) {
+    auto it = iconCells_.find(name);
+    int cell;
+    if (it != iconCells_.end()) {
+        cell = it->second;
+    } else {
+        const int perRow = kIconAtlas / kIconCell, cells = perRow * perRow;
+        cell = int(iconCells_.size()) < cells ? int(iconCells_.size()) : cells - 1;  // a full atlas reuses its last cell
+        iconCells_[name] = cell;
+        platform::Texture t = ProceduralArt::Icon(name, kIconCell - 4);
+        glBindTexture(GL_TEXTURE_2D, iconTexture_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, (cell % perRow) * kIconCell + 2, (cell / perRow) * kIconCell + 2, t.width, t.height,
+                        GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    }
+    const int perRow = kIconAtlas / kIconCell;
+    float x = float((cell % perRow) * kIconCell + 2), y = float((cell / perRow) * kIconCell + 2), s = float(kIconCell - 4);
+    return glm::vec4(x, y, x + s, y + s) / float(kIconAtlas);
+}
+
+GLuint UiRenderer::PictureTexture(const std::shared_ptr<const platform::Texture>& t) {
+    auto it = pictures_.find(t.get());
+    if (it != pictures_.end() && !it->second.texture.expired()) return it->second.id;
+    if (it != pictures_.end()) {
+        glDeleteTextures(1, &it->second.id);
+        pictures_.erase(it);
+    }
+    GLuint id = MakeTexture(GL_RGBA, t->width, t->height, t->pixels.data(), true);
+    pictures_[t.get()] = {t, id};
+    return id;
+}
+
+void UiRenderer::DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align,
+                          glm::vec4 color, bool bold, const CanvasLayout& layout) {
+    if (text.empty() || !font_.Loaded() || color.a <= 0.002f) return;
+    float s = layout.Scale();
+    float px = fontSize * s;
+    glm::vec4 r = Px(layout, rect);
+    auto lines = font_.Wrap(text, px, bold, std::max(r.z, px));
+    float lineH = font_.LineHeight(px);
+    float total = lineH * float(lines.size());
+    float top = r.y + r.w / 2 + total / 2;
+    float asc = font_.Ascent(px), desc = font_.Descent(px);
+    // Lines are centred on the rectangle's middle as a block; glyph boxes use ascent and descent.
+    float pad = (lineH - (asc - desc)) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float width = font_.Measure(lines[i], px, bold);
+        float x = align == "left" ? r.x : align == "right" ? r.x + r.z - width : r.x + (r.z - width) / 2;
+        float baseline = top - float(i) * lineH - pad - asc;
+        font_.Layout(lines[i], px, bold, {std::round(x), std::round(baseline)}, [&](const FontAtlas::Quad& q) {
+            batch_.Glyph({q.rect.x, q.rect.y, q.rect.z - q.rect.x, q.rect.w - q.rect.y}, q.uv, color);
+        });
+    }
+}
+
+void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
+    auto* button = o.Get<platform::Button>();
+    if (button && !button->Enabled()) button = nullptr;
+    bool imageDrawn = false;
+    for (auto& comp : o.Components()) {
+        auto* w = dynamic_cast<platform::Widget*>(comp.get());
+        if (!w || !w->Enabled()) continue;
+        glm::vec4 rect = layout.RectOf(*w);
+        glm::vec4 px = Px(layout, rect);
+        float s = layout.Scale();
+        if (auto* img = dynamic_cast<platform::Image*>(w)) {
+            glm::vec4 c = button ? ButtonTint(*button, img->color) : img->color;
+            float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            glm::vec4 shown{px.x, px.y, px.z * fill, px.w};
+            imageDrawn = true;
+            if (img->picture && img->picture->texture && img->picture->texture->Filled()) {
+                const auto& pic = *img->picture;
+                glm::vec2 size{float(pic.texture->width), float(pic.texture->height)};
+                glm::vec4 uv{pic.rect.x / size.x, pic.rect.y / size.y, (pic.rect.x + pic.rect.z * fill) / size.x,
+                             (pic.rect.y + pic.rect.w) / size.y};
+                batch_.Picture(PictureTexture(pic.texture), shown, uv, c);
+            } else if (!img->pictureName.empty() && ProceduralArt::IsPanelName(img->pictureName)) {
+                float radius = std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
+                if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
+                else batch_.RoundRect(shown, std::min(radius, shown.z / 2), c);
+            } else if (!img->pictureName.empty()) {
+                glm::vec4 uv = IconUv(img->pictureName);
+                uv.z = uv.x + (uv.z - uv.x) * fill;
+                batch_.Icon(shown, uv, c);
+            } else {
+                batch_.Solid(shown, c);
+            }
+        } else if (auto* b = dynamic_cast<platform::Button*>(w)) {
+            (void)b;
+        } else if (auto* sl = dynamic_cast<platform::Slider*>(w)) {
+            float range = sl->maxValue - sl->minValue;
+            float t = range != 0 ? std::clamp((sl->value - sl->minValue) / range, 0.0f, 1.0f) : 0.0f;
+            float h = std::max(px.w * 0.28f, 6.0f * s);
+            glm::vec4 track{px.x, px.y + (px.w - h) / 2, px.z, h};
+            batch_.RoundRect(track, h / 2, {0.0f, 0.0f, 0.0f, 0.35f * sl->color.a});
+            batch_.RoundRect({track.x, track.y, std::max(h, track.z * t), h}, h / 2, sl->color);
+            float knob = std::max(px.w * 0.45f, 10.0f * s);
+            glm::vec2 at{px.x + px.z * t, px.y + px.w / 2};
+            batch_.Circle(at + glm::vec2(0, -2.0f * s), knob, {0, 0, 0, 0.25f});
+            batch_.Circle(at, knob, {1, 1, 1, 1});
+            batch_.Circle(at, knob, {glm::vec3(sl->color) * 0.8f, 1}, 3.0f * s);
+        } else if (auto* j = dynamic_cast<platform::Joystick*>(w)) {
+            glm::vec2 centre{px.x + px.z / 2, px.y + px.w / 2};
+            float radius = std::min(px.z, px.w) / 2;
+            batch_.Circle(centre, radius, {glm::vec3(j->color) * 0.2f, 0.3f * j->color.a});
+            batch_.Circle(centre, radius, {glm::vec3(j->color), 0.6f * j->color.a}, 4.0f * s);
+            glm::vec2 d{j->Horizontal(), j->Vertical()};
+            batch_.Circle(centre + d * radius * 0.6f, radius * 0.42f, {glm::vec3(j->color), 0.85f * j->color.a});
+        } else if (auto* t = dynamic_cast<platform::Text*>(w)) {
+            DrawText(t->text, rect, t->fontSize, t->align, t->color, t->fontSize >= 48.0f, layout);
+        }
+    }
+    if (button) {
+        glm::vec4 rect = layout.RectOf(*button);
+        glm::vec4 px = Px(layout, rect);
+        float s = layout.Scale();
+        if (!imageDrawn) {
+            glm::vec4 c = ButtonTint(*button, button->color);
+            float radius = std::min(px.w * 0.28f, 30.0f * s);
+            float lift = button->pressedLook ? 2.0f * s : 6.0f * s;
+            batch_.RoundRect({px.x, px.y - lift, px.z, px.w}, radius, {glm::vec3(c) * 0.55f, c.a});
+            batch_.RoundRect(button->pressedLook ? glm::vec4(px.x, px.y - lift + 2.0f * s, px.z, px.w) : px, radius, c);
+        }
+        if (!button->label.empty()) {
+            glm::vec4 c = ButtonTint(*button, button->color);
+            glm::vec4 ink = Luma(glm::vec3(c)) > 0.62f ? glm::vec4(0.1f, 0.1f, 0.14f, 1) : glm::vec4(1);
+            if (!button->interactable) ink.a = 0.6f;
+            DrawText(button->label, rect, std::min(rect.w * 0.42f, 56.0f), "center", ink, true, layout);
+        }
+    }
+}
+
+glm::vec4 UiRenderer::MinimapRect(glm::vec2 extent) { return {extent.x - 330.0f, extent.y - 480.0f, 300.0f, 300.0f}; }
+glm::vec4 UiRenderer::BannerRect(glm::vec2 extent) { return {0.0f, extent.y - 110.0f, extent.x, 110.0f}; }
+
+void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout) {
+    struct Dot {
+        glm::vec3 position;
+        glm::vec4 color;
+    };
+    std::vector<Dot> dots;
+    std::vector<std::pair<glm::mat4, glm::vec3>> blocks;  // buildings: world matrix and size
+    for (platform::Scene* sc : {&e.scenes.Current(), &e.scenes.Persistent()})
+        for (auto& o : sc->Objects()) {
+            if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+            if (auto* m = o->Get<platform::MinimapMarker>(); m && m->Enabled() && !m->hidden)
+                dots.push_back({o->transform.Position(), m->color});
+            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == "building")
+                blocks.push_back({o->transform.WorldMatrix(), md->size});
+        }
+    if (dots.empty()) return;
+    glm::vec3 centre = view.position;
+    if (platform::Object* hero = e.FindWithTag("Player")) centre = hero->transform.Position();
+    glm::vec2 fwd{view.forward.x, view.forward.z};
+    if (glm::length(fwd) < 1e-3f) fwd = {0, 1};
+    fwd = glm::normalize(fwd);
+    glm::vec2 right{fwd.y, -fwd.x};
+    const float range = 70.0f;  // metres from the middle to an edge
+
+    float s = layout.Scale();
+    glm::vec4 r = Px(layout, MinimapRect(layout.Extent()));
+    glm::vec2 mid{r.x + r.z / 2, r.y + r.w / 2};
+    float half = r.z / 2;
+    auto toMap = [&](glm::vec3 world) {
+        glm::vec2 d{world.x - centre.x, world.z - centre.z};
+        return mid + glm::vec2(glm::dot(d, right), glm::dot(d, fwd)) * (half / range);
+    };
+    batch_.RoundRect({r.x - 6 * s, r.y - 6 * s, r.z + 12 * s, r.w + 12 * s}, 22 * s, {0.05f, 0.07f, 0.1f, 0.75f});
+    batch_.RoundRect(r, 16 * s, {0.3f, 0.36f, 0.32f, 0.85f});
+    batch_.Clip(r);
+    for (auto& [m, size] : blocks) {
+        glm::vec2 q[4];
+        const glm::vec2 corners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+        bool near = false;
+        for (int i = 0; i < 4; ++i) {
+            glm::vec3 w = glm::vec3(m * glm::vec4(corners[i].x * size.x, 0, corners[i].y * size.z, 1));
+            q[i] = toMap(w);
+            near = near || glm::distance(q[i], mid) < half * 1.6f;
+        }
+        // The map turns with the camera, which mirrors the corners' order; keep them counter-clockwise.
+        if (near) batch_.SolidQuad(q, {0.75f, 0.75f, 0.72f, 0.9f});
+    }
+    for (auto& d : dots) {
+        glm::vec2 p = toMap(d.position);
+        glm::vec2 off = p - mid;
+        float lim = half - 10 * s;
+        // Markers beyond the range stay pinned to the edge, so the player knows which way to go.
+        if (std::fabs(off.x) > lim || std::fabs(off.y) > lim) p = mid + off * (lim / std::max(std::fabs(off.x), std::fabs(off.y)));
+        batch_.Circle(p, 11 * s, {0, 0, 0, 0.6f});
+        batch_.Circle(p, 8 * s, d.color);
+    }
+    // The hero in the middle, looking up the map.
+    glm::vec2 tip = mid + glm::vec2(0, 16 * s), l = mid + glm::vec2(-11 * s, -11 * s), rr = mid + glm::vec2(11 * s, -11 * s);
+    glm::vec2 arrow[4] = {l, rr, tip, tip};
+    batch_.SolidQuad(arrow, {1, 1, 1, 1});
+    batch_.NoClip();
+    batch_.RoundRect({r.x, r.y, r.z, r.w}, 16 * s, {1, 1, 1, 0.8f}, 3 * s);
+}
+
+void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
+    glm::vec2 ext = layout.Extent();
+    float s = layout.Scale();
+    bool video = ad.Showing() == AdOverlay::Kind::Rewarded;
+    batch_.Solid(Px(layout, {0, 0, ext.x, ext.y}), video ? glm::vec4(0.04f, 0.09f, 0.07f, 0.97f) : glm::vec4(0.05f, 0.06f, 0.11f, 0.97f));
+    glm::vec4 card{ext.x / 2 - 520, ext.y / 2 - 330, 1040, 660};
+    batch_.RoundRect(Px(layout, card), 36 * s, {0.97f, 0.97f, 1.0f, 1});
+    glm::vec4 ink{0.1f, 0.1f, 0.16f, 1};
+    DrawText(video ? "Rewarded video" : "Advertisement", {card.x, card.y + card.w - 150, card.z, 110}, 64, "center", ink, true, layout);
+    glm::vec4 logo{ext.x / 2 - 110, card.y + 230, 220, 220};
+    batch_.Icon(Px(layout, logo), IconUv(video ? "play video" : "logo"), {1, 1, 1, 1});
+    DrawText("Streak Test Ads", {card.x, card.y + 150, card.z, 60}, 40, "center", {0.3f, 0.3f, 0.4f, 1}, false, layout);
+    if (video) {
+        float t = std::min(1.0f, ad.Elapsed() / AdOverlay::kRewardedSeconds);
+        glm::vec4 bar{card.x + 120, card.y + 70, card.z - 240, 34};
+        batch_.RoundRect(Px(layout, bar), 17 * s, {0.85f, 0.86f, 0.9f, 1});
+        batch_.RoundRect(Px(layout, {bar.x, bar.y, std::max(34.0f, bar.z * t), bar.w}), 17 * s, {0.15f, 0.7f, 0.35f, 1});
+        std::string line = ad.RewardEarned() ? "Reward earned! Close to collect it"
+                                             : "Reward in " + std::to_string(ad.SecondsLeft()) + " s - closing now gives no reward";
+        DrawText(line, {card.x, card.y + 110, card.z, 40}, 30, "center", ink, false, layout);
+    }
+    glm::vec4 close = AdOverlay::CloseButtonRect(ext);
+    glm::vec2 c{(close.x + close.z / 2) * s, (close.y + close.w / 2) * s};
+    float radius = close.z / 2 * s;
+    if (ad.CanClose()) {
+        batch_.Circle(c, radius, ad.closePressed ? glm::vec4(0.75f, 0.75f, 0.8f, 1) : glm::vec4(1, 1, 1, 1));
+        batch_.Circle(c, radius, {0.2f, 0.2f, 0.3f, 1}, 4 * s);
+        DrawText("\u2715", close, 60, "center", ink, true, layout);
+    } else {
+        batch_.Circle(c, radius, {0.4f, 0.4f, 0.45f, 0.9f});
+        DrawText(std::to_string(ad.SecondsLeft()), close, 54, "center", {1, 1, 1, 1}, true, layout);
+    }
+}
+
+void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& ov) {
+    batch_.Begin(pixels, fontTexture_, iconTexture_);
+    for (platform::Canvas* canvas : VisibleCanvases(e)) {
+        CanvasLayout layout(glm::vec2(pixels), canvas->referenceSize);
+        VisitInDrawOrder(*canvas, [&](platform::Object& o) { DrawObject(o, layout); });
+    }
+    CanvasLayout screen{glm::vec2(pixels)};
+    float s = screen.Scale();
+    if (ov.minimap && view.valid) DrawMinimap(e, view, screen);
+    if (ov.banner) {
+        glm::vec4 b = BannerRect(screen.Extent());
+        batch_.Solid(Px(screen, b), {0.98f, 0.98f, 0.96f, 1});
+        batch_.Solid(Px(screen, {b.x, b.y, b.z, 3}), {0.75f, 0.75f, 0.75f, 1});
+        glm::vec4 badge{b.x + 30, b.y + 30, 70, 50};
+        batch_.RoundRect(Px(screen, badge), 8 * s, {1.0f, 0.8f, 0.1f, 1});
+        DrawText("Ad", badge, 32, "center", {0.1f, 0.1f, 0.1f, 1}, true, screen);
+        DrawText("Streak Test Ads - play more games from the publisher", {b.x + 130, b.y, b.z - 160, b.w}, 38, "left",
+                 {0.2f, 0.2f, 0.25f, 1}, false, screen);
+    }
+    if (ov.ad && ov.ad->Showing() != AdOverlay::Kind::None) DrawAd(*ov.ad, screen);
+    if (!ov.stats.empty()) {
+        float w = font_.Loaded() ? font_.Measure(ov.stats, 26 * s, false) / s + 40 : 600;
+        glm::vec4 r{10, screen.Extent().y - 60, w, 50};
+        batch_.RoundRect(Px(screen, r), 10 * s, {0, 0, 0, 0.65f});
+        DrawText(ov.stats, {r.x + 20, r.y, r.z - 40, r.w}, 26, "left", {0.6f, 1.0f, 0.6f, 1}, false, screen);
+    }
+    batch_.End();
+    // Pictures whose textures are gone lose their GL copies.
+    for (auto it = pictures_.begin(); it != pictures_.end();)
+        if (it->second.texture.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+}  // namespace frontend

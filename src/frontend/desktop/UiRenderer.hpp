@@ -1,0 +1,70 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "frontend/desktop/AdOverlay.hpp"
+#include "frontend/desktop/CanvasLayout.hpp"
+#include "frontend/desktop/FontAtlas.hpp"
+#include "frontend/desktop/SceneRenderer.hpp"
+#include "frontend/desktop/UiBatch.hpp"
+
+namespace platform {
+class Engine;
+class Object;
+struct Texture;
+}
+
+namespace frontend {
+
+// Draws what lies over the world: every visible canvas's widgets (scaled from the 1920 x 1080 reference),
+// the minimap, the ads stand-in's banner and overlays, and the statistics line.
+class UiRenderer {
+public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    // A missing font is not fatal: the window then draws no text and says so once.
+    bool Init(const std::string& regularFont, const std::string& boldFont, std::string& error, std::string& warning);
+
+    struct Overlays {
+        const AdOverlay* ad = nullptr;
+        bool banner = false;
+        bool minimap = true;
+        std::string stats;  // empty: no statistics line
+    };
+    void Draw(platform::Engine& engine, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& overlays);
+
+    // Where the minimap sits on a canvas of `extent` (reference units).
+    static glm::vec4 MinimapRect(glm::vec2 extent);
+    // Where the banner sits.
+    static glm::vec4 BannerRect(glm::vec2 extent);
+
+private:
+    void DrawObject(platform::Object& o, const CanvasLayout& layout);
+    void DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align, glm::vec4 color,
+                  bool bold, const CanvasLayout& layout);
+    void DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
+    void DrawAd(const AdOverlay& ad, const CanvasLayout& layout);
+    glm::vec4 IconUv(const std::string& name);
+    GLuint PictureTexture(const std::shared_ptr<const platform::Texture>& t);
+    glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const {
+        return canvasRect * l.Scale();
+    }
+
+    UiBatch batch_;
+    FontAtlas font_;
+    GLuint fontTexture_ = 0, iconTexture_ = 0;
+    std::map<std::string, int> iconCells_;
+    struct PictureEntry {
+        std::weak_ptr<const platform::Texture> texture;
+        GLuint id = 0;
+    };
+    std::map<const platform::Texture*, PictureEntry> pictures_;
+    static constexpr int kIconCell = 128, kIconAtlas = 1024;
+};
+
+}  // namespace frontend
