@@ -26,7 +26,7 @@ void Switch(const platform::Ref<Object>& o, bool on) {
 }
 }  // namespace
 
-platform::Animator* PlayerControls::HeroAnimator() const { return goku ? goku->Get<platform::Animator>() : nullptr; }
+platform::Animator* PlayerControls::HeroAnimator() const { return goku ? goku->GetInChildren<platform::Animator>() : nullptr; }
 
 platform::CharacterController* PlayerControls::HeroController() const {
     return goku ? goku->Get<platform::CharacterController>() : nullptr;

@@ -21,7 +21,7 @@ void PlayerReaction::OnContactEnter(platform::Volume& other) {
     const std::string& tag = other.GetObject().tag;
     auto hit = [this](const char* line, const char* trigger) {
         Log(line);
-        if (auto* anim = GetObject().Get<platform::Animator>()) anim->SetTrigger(trigger);
+        if (auto* anim = GetObject().GetInChildren<platform::Animator>()) anim->SetTrigger(trigger);
         if (Object* c = FindWithTag(tags::MainCamera))
             if (auto* src = c->Get<platform::AudioSource>()) src->PlayOneShot(hitSound);
         RecieveDamage();
@@ -40,12 +40,12 @@ void PlayerReaction::RecieveDamage() { playerHealth -= 5.0f; }
 
 Routine PlayerReaction::PunchWait() {
     co_await Wait(0.3f);
-    if (auto* anim = GetObject().Get<platform::Animator>()) anim->SetBool(params::PunchReaction, false);
+    if (auto* anim = GetObject().GetInChildren<platform::Animator>()) anim->SetBool(params::PunchReaction, false);
 }
 
 Routine PlayerReaction::KickWait() {
     co_await Wait(0.3f);
-    if (auto* anim = GetObject().Get<platform::Animator>()) anim->SetBool(params::KickReaction, false);
+    if (auto* anim = GetObject().GetInChildren<platform::Animator>()) anim->SetBool(params::KickReaction, false);
 }
 
 void PlayerReaction::OnFrame() {
@@ -53,7 +53,7 @@ void PlayerReaction::OnFrame() {
     if (playerHealth > 0.0f) return;
     once = true;
     GetEngine().SetTimeScale(0.5f);
-    if (auto* anim = GetObject().Get<platform::Animator>()) anim->SetBool(params::Dead, true);
+    if (auto* anim = GetObject().GetInChildren<platform::Animator>()) anim->SetBool(params::Dead, true);
     if (auto* body = GetObject().Get<platform::RigidBody>()) body->useGravity = false;
     for (auto& c : GetObject().Components())
         if (auto* v = dynamic_cast<platform::Volume*>(c.get()); v && v->shape == platform::Volume::Shape::Capsule) {

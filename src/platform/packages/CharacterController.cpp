@@ -110,7 +110,7 @@ void CharacterController::OnFixedStep() {
     }
     grounded_ = grounded;
 
-    if (auto* anim = GetObject().Get<Animator>()) {
+    if (auto* anim = GetObject().GetInChildren<Animator>()) {
         glm::vec2 moved{to.x - from.x, to.z - from.z};
         float s = glm::length(moved) / dt / RunSpeed();
         anim->SetFloat("Speed", std::min(s, 2.0f));
