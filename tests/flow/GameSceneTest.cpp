@@ -27,7 +27,7 @@ protected:
     std::map<std::string, int> EnemiesByKind() {
         std::map<std::string, int> kinds;
         for (auto& o : engine.scenes.Current().Objects())
-            if (o->Get<game::EnemyHealthHandler>() && !o->IsDestroyed()) ++kinds[o->name];
+            if (o->Get<game::EnemyHealthHandler>() && o->ActiveInHierarchy()) ++kinds[o->name];
         return kinds;
     }
     Object* Find(const std::string& path) { return engine.scenes.Current().FindPath(path); }
@@ -61,13 +61,13 @@ TEST_F(GameSceneTest, EachLevelRootStartsItsLevel) {
         auto* text = Find("/Canvas/Objective/Objective Text")->Get<platform::Text>();
         EXPECT_TRUE(Find("/Canvas/Objective")->ActiveSelf());
         EXPECT_FALSE(text->text.empty());
-        if (c.objective) EXPECT_EQ(text->text, c.objective);
+        EXPECT_FLOAT_EQ(game::PlayerReaction::playerHealth, 100.0f);
+        if (!c.objective) continue;  // the levels won by their zones are checked with the zones
+        EXPECT_EQ(text->text, c.objective);
         EXPECT_EQ(EnemiesByKind(), c.enemies);
         int total = 0;
         for (auto& [k, n] : c.enemies) total += n;
-        EXPECT_EQ(game::LevelMasterHandler::targetEnemies, c.objective ? total : -7)
-            << "a level without an enemy count leaves the count alone";
-        EXPECT_FLOAT_EQ(game::PlayerReaction::playerHealth, 100.0f);
+        EXPECT_EQ(game::LevelMasterHandler::targetEnemies, total);
         glm::vec3 start = Find("/Level " + std::to_string(c.level) + "/Start")->transform.Position();
         EXPECT_LT(glm::distance(Find("/Hero")->transform.Position(), start), 0.5f);
     }
