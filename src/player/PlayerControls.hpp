@@ -16,7 +16,8 @@ namespace game {
 
 // The hero's attacks and abilities, driven from the HUD canvas named "Canvas" (not from the hero): punch,
 // kick, fireball, storm, the high-speed mode with camera motion blur and its energy bar, and the short slow
-// motion of a jump once high-speed mode has been used in this level.
+// motion of a jump once high-speed mode has been used in this level. The hero's Animator is found on the hero
+// or below it (the hero prefab keeps it on its body, where the renderer poses it).
 //
 // Scene data for the HUD: `cam` names the camera object (a platform::Camera), `blurBar` an Image, the three
 // buttons Buttons, `joystickThumb` the Joystick widget; `energyBody`, `fireBallPosition` and `TornadoPosition`

@@ -7,8 +7,8 @@
 
 namespace game {
 
-// The hero's health, its hit reactions and its death. Sits on the hero (tag "Player") next to its
-// Animator, RigidBody and capsule body Volume. Every contact entry of an enemy hurt volume ("EnemyHand",
+// The hero's health, its hit reactions and its death. Sits on the hero (tag "Player") next to its RigidBody
+// and capsule body Volume; its Animator is on the hero or below it. Every contact entry of an enemy hurt volume ("EnemyHand",
 // "EnemyFoot") costs 5 health; at 0 or below the hero dies once and the game-over screen follows 3 s of
 // game time later.
 class PlayerReaction : public platform::Component {

@@ -1,0 +1,120 @@
+// The hero, its camera and its projectiles as the play scene ships them, driven through the HUD's buttons.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "flow/GameVocabulary.hpp"
+#include "flow/MenuHandler.hpp"
+#include "platform/anim/Animator.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/look/Look.hpp"
+#include "platform/packages/CharacterController.hpp"
+#include "platform/packages/FollowCamera.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/store/Preferences.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "player/BoxColliderScript.hpp"
+#include "player/ThrowAttackHandler.hpp"
+
+namespace player_test {
+namespace {
+
+using platform::Object;
+
+class HeroInGameTest : public ::testing::Test {
+protected:
+    platform::Engine engine;
+    Object* hero = nullptr;
+
+    void SetUp() override {
+        game::ResetProcessValues();
+        engine.prefs = std::make_unique<platform::Preferences>();
+        engine.services->ads.Initialise();
+        engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
+    }
+    void Play(int level, int character) {
+        game::MenuHandler::levelIndex = level;
+        game::MenuHandler::characterIndex = character;
+        ASSERT_TRUE(engine.scenes.LoadNow("Game")) << engine.FailMessage();
+        Frame();
+        hero = engine.FindWithTag(game::tags::Player);
+        ASSERT_NE(hero, nullptr);
+    }
+    void Frame() { engine.Frame(1.0f / 60); }
+    void Seconds(double s) {
+        double end = engine.clock.Time() + s - 1e-6;
+        while (engine.clock.Time() < end && engine.clock.Scale() > 0.0f) Frame();
+    }
+    Object* At(const std::string& path) { return engine.scenes.Current().FindPath(path); }
+    // Presses the HUD button of that name, wherever the HUD groups it.
+    bool Press(const std::string& name) {
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->name == name && o->ActiveInHierarchy())
+                if (auto* b = o->Get<platform::Button>()) return b->Press();
+        ADD_FAILURE() << "no active button named " << name;
+        return false;
+    }
+    template <class C>
+    std::vector<Object*> With() {
+        std::vector<Object*> out;
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->Get<C>() && !o->IsDestroyed()) out.push_back(o.get());
+        return out;
+    }
+};
+
+TEST_F(HeroInGameTest, LevelStartArmsNothingAndGivesTheCameraAndTheLookToTheHero) {
+    Play(1, 2);
+    for (const char* child : {"Hand1", "Hand2", "FootHurtPoint", "BlurPatricle"})
+        EXPECT_FALSE(At(std::string("/Hero/") + child)->ActiveSelf()) << child;
+    auto* follow = engine.FindWithTag(game::tags::MainCamera)->Get<platform::FollowCamera>();
+    EXPECT_TRUE(follow->Enabled());
+    EXPECT_EQ(follow->target.Get(), hero);
+    EXPECT_EQ(At("/Hero/Body")->Get<platform::Model>()->texture, "hero blue");
+    EXPECT_EQ(At("/Canvas/Flash Icon")->Get<platform::Image>()->pictureName, "look blue");
+}
+
+TEST_F(HeroInGameTest, FireballAndStormButtonsLaunchTheShippedTemplates) {
+    Play(1, 1);
+    ASSERT_TRUE(Press("Fireball"));
+    ASSERT_TRUE(Press("Storm"));
+    Seconds(0.3);
+    auto storms = With<game::BoxColliderScript>();
+    ASSERT_EQ(storms.size(), 1u);
+    glm::vec3 ahead = At("/Hero/TornadoPoint")->transform.Position();
+    EXPECT_NEAR(glm::length(storms[0]->transform.Position() - ahead), 0.0f, 1e-3f);
+    Seconds(0.65);
+    auto balls = With<game::ThrowAttackHandler>();
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_EQ(balls[0]->tag, game::tags::RangeBlast);
+    glm::vec3 v = balls[0]->Get<platform::RigidBody>()->velocity;
+    glm::vec3 forward = At("/Hero/FireballSpawnPoint")->transform.Forward();
+    EXPECT_NEAR(glm::dot(v, forward), 25.0f, 1e-3f);
+    Seconds(5.0);
+    EXPECT_TRUE(With<game::BoxColliderScript>().empty());
+}
+
+TEST_F(HeroInGameTest, HighSpeedRunBlursAndAJumpAfterItSlowsTime) {
+    Play(1, 1);
+    ASSERT_TRUE(Press("Blur"));
+    engine.input.joystick = {0, 1};
+    glm::vec3 from = hero->transform.Position();
+    Seconds(0.5);
+    EXPECT_TRUE(engine.FindWithTag(game::tags::MainCamera)->Get<platform::Camera>()->motionBlur);
+    EXPECT_TRUE(At("/Hero/BlurPatricle")->ActiveSelf());
+    EXPECT_GT(glm::length(hero->transform.Position() - from), 0.5f * 15.0f);
+    EXPECT_LT(At("/Canvas/Blur Bar")->Get<platform::Image>()->fillAmount, 1.0f);
+    engine.input.joystick = {0, 0};
+    ASSERT_TRUE(Press("Blur Stop"));
+    engine.input.Press("Space");
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(engine.clock.Scale(), 0.5f);
+}
+
+}  // namespace
+}  // namespace player_test
