@@ -1,0 +1,229 @@
+// The shop of the menu scene as shipped: paging, prices, count-based ownership, the rewarded cash.
+#include "flow/CharacterSelectionHandler.hpp"
+#include "flow/MenuHandler.hpp"
+#include "flow/MenuWorld.hpp"
+#include "platform/audio/AudioSource.hpp"
+
+namespace flow_test {
+namespace {
+
+using game::CharacterSelectionHandler;
+using game::keys::CarsUnlocked;
+using game::keys::CurrentCash;
+
+const std::string kShop = "/Canvas/Character Selection";
+const std::string kBg = kShop + "/Background";
+const std::string kPopup = kBg + "/Not Enough Cash";
+
+class ShopTest : public MenuWorld {
+protected:
+    void OpenShop(int cash = 0, int cars = 0) {
+        if (cash) Prefs().SetInt(CurrentCash, cash);
+        if (cars) Prefs().SetInt(CarsUnlocked, cars);
+        OpenMenu();
+        Press("Play");
+        Frame();
+    }
+    CharacterSelectionHandler& Shop() { return Get<CharacterSelectionHandler>(kShop); }
+    std::string Item(int n) { return kBg + "/Item " + std::to_string(n); }
+    bool Shown(int n) { return On(Item(n)); }
+    bool GroupShown(int n) {  // the purchase group of item n has its children up
+        Object* g = Find(Item(n) + "/Purchase");
+        for (Object* c : g->Children())
+            if (c->ActiveSelf()) return true;
+        return false;
+    }
+    bool PictureShown(int n) { return Find(Item(n))->Children()[0]->ActiveSelf(); }
+    std::string CashText() { return Get<platform::Text>(kBg + "/Cash").text; }
+    std::vector<float> Bars() {
+        return {Get<platform::Image>(kBg + "/Energy Bar").fillAmount, Get<platform::Image>(kBg + "/Speed Bar").fillAmount,
+                Get<platform::Image>(kBg + "/Power Bar").fillAmount};
+    }
+    int PrefWrites() const { return static_cast<int>(Of("pref").size()); }
+};
+
+TEST_F(ShopTest, AFreshInstallOpensOnItemOneWithNothingOwnedButIt) {
+    OpenShop();
+    EXPECT_TRUE(Logged("Number0"));
+    EXPECT_TRUE(Shown(1));
+    for (int n = 2; n <= 4; ++n) EXPECT_FALSE(Shown(n));
+    for (int n = 2; n <= 4; ++n) EXPECT_TRUE(GroupShown(n)) << n;
+    EXPECT_TRUE(On(kBg + "/Next"));
+    EXPECT_EQ(CashText(), "0");
+    EXPECT_EQ(Bars(), (std::vector<float>{0.3f, 0.5f, 0.4f}));
+}
+
+TEST_F(ShopTest, PagingCyclesThroughTheFourItemsWithTheirBarsAndNextOnlyForOwnedOnes) {
+    OpenShop(0, 3);
+    struct Step {
+        const char* button;
+        int item;
+        std::vector<float> bars;
+        bool next;  // owned with "Cars Unlocked" at 3
+    };
+    const Step steps[] = {
+        {"Previous Car", 4, {0.7f, 0.9f, 0.8f}, false}, {"Previous Car", 3, {0.4f, 0.7f, 0.6f}, true},
+        {"Previous Car", 2, {0.5f, 0.6f, 0.3f}, true},  {"Previous Car", 1, {0.3f, 0.5f, 0.4f}, true},
+        {"Next Car", 2, {0.5f, 0.6f, 0.3f}, true},      {"Next Car", 3, {0.4f, 0.7f, 0.6f}, true},
+        {"Next Car", 4, {0.7f, 0.9f, 0.8f}, false},     {"Next Car", 1, {0.3f, 0.5f, 0.4f}, true},
+    };
+    for (const Step& s : steps) {
+        Press(s.button);
+        SCOPED_TRACE(std::string(s.button) + " -> item " + std::to_string(s.item));
+        EXPECT_EQ(Shop().ShownItem(), s.item);
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == s.item) << n;
+        EXPECT_EQ(Bars(), s.bars);
+        EXPECT_EQ(On(kBg + "/Next"), s.next);
+    }
+}
+
+TEST_F(ShopTest, APurchaseNeedsCashAtLeastThePrice) {
+    struct Case {
+        int item;
+        int price;
+    };
+    for (Case c : {Case{2, 500}, Case{3, 800}, Case{4, 1200}}) {
+        for (int cash : {c.price - 1, c.price}) {
+            SCOPED_TRACE("item " + std::to_string(c.item) + " with " + std::to_string(cash));
+            Prefs().SetInt(CarsUnlocked, 0);
+            OpenShop(cash);
+            for (int k = 1; k < c.item; ++k) Press("Next Car");
+            Press("Buy " + std::to_string(c.item));
+            const bool bought = cash >= c.price;
+            EXPECT_EQ(Prefs().GetInt(CurrentCash), bought ? 0 : cash);
+            EXPECT_EQ(CashText(), std::to_string(bought ? 0 : cash));
+            EXPECT_EQ(Prefs().GetInt(CarsUnlocked), bought ? c.item : 0);
+            EXPECT_EQ(On(kPopup), !bought);
+            EXPECT_EQ(PictureShown(c.item), bought);  // hidden under the popup
+            EXPECT_EQ(GroupShown(c.item), !bought);
+            EXPECT_TRUE(On(kBg + "/Next") || !bought);
+        }
+    }
+}
+
+TEST_F(ShopTest, OwnershipIsACountBuyingALaterItemOwnsEveryEarlierOne) {
+    OpenShop(1200);
+    for (int k = 1; k < 4; ++k) Press("Next Car");
+    Press("Buy 4");
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 0);
+    EXPECT_EQ(Prefs().GetInt(CarsUnlocked), 4);
+    for (int n = 2; n <= 4; ++n) EXPECT_FALSE(GroupShown(n)) << n;
+    Press("Next Car");
+    Press("Next Car");
+    EXPECT_TRUE(On(kBg + "/Next"));  // item 2 is owned now
+
+    // A second purchase of an owned item (its buttons are hidden; called as a binding would) charges but
+    // never lowers the count.
+    Prefs().SetInt(CurrentCash, 600);
+    Shop().OnBuy(1);
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 100);
+    EXPECT_EQ(Prefs().GetInt(CarsUnlocked), 4);
+}
+
+TEST_F(ShopTest, ItemOneIsNotForSaleAndIdsWithoutAnItemDoNothingButTheClick) {
+    OpenShop(5000);
+    Shop().OnBuy(0);
+    EXPECT_TRUE(On(kPopup));
+    EXPECT_FALSE(PictureShown(1));
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 5000);
+    Press("Later");
+    EXPECT_FALSE(On(kPopup));
+    EXPECT_TRUE(PictureShown(1));
+
+    int writes = PrefWrites();
+    long long shots = platform::AudioSource::ShotCount();
+    for (int id : {-1, 4, 99}) Shop().OnBuy(id);
+    EXPECT_EQ(PrefWrites(), writes);
+    EXPECT_FALSE(On(kPopup));
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 5000);
+    EXPECT_EQ(platform::AudioSource::ShotCount(), shots + 3);  // the click, each time
+}
+
+TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
+    OpenShop(300);
+    Press("Next Car");
+    Press("Buy 2");
+    ASSERT_TRUE(On(kPopup));
+
+    engine.services->ads.QueueRewardedOutcome(false);
+    Press("Watch");
+    Frame();
+    EXPECT_TRUE(Logged("Closed rewarded from: StreakTestAds -> Completed False"));
+    EXPECT_TRUE(On(kPopup));
+    EXPECT_FALSE(PictureShown(2));
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 300);
+
+    engine.services->ads.QueueRewardedOutcome(true);
+    Press("Watch");
+    Frame();
+    EXPECT_TRUE(Logged("Closed rewarded from: StreakTestAds -> Completed True"));
+    EXPECT_FALSE(On(kPopup));
+    EXPECT_TRUE(PictureShown(2));
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 550);
+    EXPECT_EQ(CashText(), "550");
+    EXPECT_EQ(Prefs().GetInt(CarsUnlocked), 0);  // cash only: the player buys again
+
+    Press("Buy 2");
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 50);
+    EXPECT_EQ(Prefs().GetInt(CarsUnlocked), 2);
+}
+
+TEST_F(ShopTest, AVideoEndingAfterTheMenuIsLeftIsHarmless) {
+    OpenShop(300);
+    Press("Next Car");
+    Press("Buy 2");
+    Press("Watch");
+    Load("Startup");  // the shop is gone before the video's end is delivered
+    Frame(2);
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 300);
+}
+
+TEST_F(ShopTest, NextProceedsWithTheShownItemAndBackReturnsToTheMainMenu) {
+    OpenShop(0, 4);
+    Press("Next Car");
+    Press("Next Car");
+    Press("Next");
+    EXPECT_EQ(game::MenuHandler::characterIndex, 3);
+    EXPECT_EQ(Prefs().GetInt(game::keys::FirstTime), 2);
+    EXPECT_TRUE(On("/Canvas/Level Selection"));
+    EXPECT_FALSE(On(kBg));
+    Press("Level Back");  // the same item, without the opening sequence
+    EXPECT_EQ(Shop().ShownItem(), 3);
+
+    Press("Next Car");
+    size_t before = Ads("interstitial").size();
+    Press("Back");
+    EXPECT_EQ(Ads("interstitial").size(), before + 1);
+    EXPECT_TRUE(On("/Canvas/Main Menu"));
+    EXPECT_FALSE(On(kShop));
+    Press("Play");
+    EXPECT_EQ(Shop().ShownItem(), 1);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == 1);
+}
+
+TEST_F(ShopTest, ThePopupsToastAndTheNoAdPopupHideThemselves) {
+    OpenShop();
+    Press("Next Car");
+    Press("Buy 2");
+    const std::string toast = kPopup + "/Toast";
+    EXPECT_TRUE(On(toast));
+    Seconds(1.9);
+    EXPECT_TRUE(On(toast));
+    Seconds(0.2);
+    EXPECT_FALSE(On(toast));
+    EXPECT_TRUE(On(kPopup));  // the offer stays until the player answers it
+    EXPECT_FALSE(PictureShown(2));
+
+    Object* noAd = Find(kBg + "/No Ad");
+    noAd->SetActive(true);
+    Seconds(2.9);
+    EXPECT_TRUE(noAd->ActiveSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(noAd->ActiveSelf());
+    noAd->SetActive(true);  // only its first showing hides itself
+    Seconds(4.0);
+    EXPECT_TRUE(noAd->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace flow_test
