@@ -19,14 +19,17 @@ bool PlayerControls::slowMotion = false;
 
 namespace {
 // The hero's controller publishes its jump flag straight into the process-wide value.
-const bool jumpFlagHooked [[maybe_unused]] = (platform::CharacterController::jumpFlagTarget = &PlayerControls::slowMotion, true);
+const bool jumpFlagHooked [[maybe_unused]] =
+    (platform::CharacterController::jumpFlagTarget = &PlayerControls::slowMotion, true);
 
 void Switch(const platform::Ref<Object>& o, bool on) {
     if (o) o->SetActive(on);
 }
 }  // namespace
 
-platform::Animator* PlayerControls::HeroAnimator() const { return goku ? goku->GetInChildren<platform::Animator>() : nullptr; }
+platform::Animator* PlayerControls::HeroAnimator() const {
+    return goku ? goku->GetInChildren<platform::Animator>() : nullptr;
+}
 
 platform::CharacterController* PlayerControls::HeroController() const {
     return goku ? goku->Get<platform::CharacterController>() : nullptr;
@@ -62,6 +65,13 @@ void PlayerControls::OnFrame() {
     platform::Engine& engine = GetEngine();
     xaxis = joystickThumb ? joystickThumb->Horizontal() : 0.0f;
     yaxis = joystickThumb ? joystickThumb->Vertical() : 0.0f;
+    // On a keyboard the hero runs on WASD / arrows while the stick rests (as its controller does), and that
+    // running counts as high-speed movement too.
+    if (xaxis == 0.0f && yaxis == 0.0f) {
+        glm::vec2 keys = engine.input.KeyAxis();
+        xaxis = keys.x;
+        yaxis = keys.y;
+    }
 
     if (blur) {
         bool moving = yaxis > 0.5f || xaxis < -0.5f || xaxis > 0.5f || yaxis < -0.5f;

@@ -8,9 +8,9 @@
 namespace game {
 
 // The hero's health, its hit reactions and its death. Sits on the hero (tag "Player") next to its RigidBody
-// and capsule body Volume; its Animator is on the hero or below it. Every contact entry of an enemy hurt volume ("EnemyHand",
-// "EnemyFoot") costs 5 health; at 0 or below the hero dies once and the game-over screen follows 3 s of
-// game time later.
+// and capsule body Volume; its Animator is on the hero or below it. Every contact entry of an enemy hurt
+// volume ("EnemyHand", "EnemyFoot") costs 5 health; at 0 or below the hero dies once and the game-over
+// screen follows 3 s of game time later.
 class PlayerReaction : public platform::Component {
 public:
     // Process-wide hero health: 100 at process start and at every level start. Never clamped.

@@ -200,6 +200,17 @@ TEST_F(PlayerControlsTest, HighSpeedMovementNeedsMoreThanHalfADeflection) {
     EXPECT_FALSE(particles->ActiveSelf());
 }
 
+TEST_F(PlayerControlsTest, RunningOnTheKeysCountsAsHighSpeedMovement) {
+    controls->BlurMode();
+    engine.input.SetHeld("W", true);
+    Seconds(1.0);
+    EXPECT_TRUE(cam->motionBlur);
+    EXPECT_NEAR(blurBar->fillAmount, 1.0f - 1.0f / 6.0f, 0.01f);
+    engine.input.SetHeld("W", false);
+    Frame();
+    EXPECT_FALSE(cam->motionBlur);
+}
+
 TEST_F(PlayerControlsTest, BlurStopPutsOutTheBlurAtOnce) {
     controls->BlurMode();
     Stick(1, 0);

@@ -12,8 +12,9 @@ class Volume;
 // hero on the ground plane from the joystick (or WASD / arrow keys) relative to the camera tagged
 // "MainCamera", turns it to face where it goes, jumps on Space (or Jump()), applies gravity and lets solid
 // volumes block it. The speed is `walkSpeed + extraSpeed` at full deflection; the game adjusts `extraSpeed`.
-// It drives the float "Speed" of the Animator on its object (or below it) from its own movement and publishes its jump
-// flag (set when a jump starts, cleared when the hero lands) every fixed step through `jumpFlagTarget`.
+// It drives the float "Speed" of the Animator on its object (or below it) from its own movement and
+// publishes its jump flag (set when a jump starts, cleared when the hero lands) every fixed step through
+// `jumpFlagTarget`.
 class CharacterController : public Component {
 public:
     float walkSpeed = 4.0f;     // metres per second at full deflection, before the extra speed

@@ -59,7 +59,8 @@ TEST_F(CharacterControllerTest, MovesRelativeToTheCameraAndFacesWhereItGoes) {
         {90, {1, 0}, {0, 0, -1}, 180}, {180, {0, -1}, {0, 0, 1}, 0}, {270, {-1, 0}, {0, 0, -1}, 180},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "camera yaw " << c.cameraYaw << ", stick " << c.stick.x << ", " << c.stick.y);
+        SCOPED_TRACE(testing::Message() << "camera yaw " << c.cameraYaw << ", stick " << c.stick.x << ", "
+                                        << c.stick.y);
         camera->transform.SetEulerAngles({20, c.cameraYaw, 0});  // tilted down: only its heading counts
         hero->transform.SetPosition({0, 0, 0});
         engine.input.joystick = c.stick;
