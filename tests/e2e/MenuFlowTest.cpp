@@ -100,6 +100,16 @@ TEST(MenuFlow, ADeclinedConsentStaysDeclinedOnLaterLaunches) {
     EXPECT_EQ(ReadProgress(dir.path)["PersonalAds"], 0);
 }
 
+TEST(MenuFlow, ExitAndYesQuitTheGameWithStatusZero) {
+    TempDir dir("menu-exit");
+    WriteProgress(dir.path, {{"PlayFirst", 1}, {"PersonalAds", 1}});
+    auto run = RunGame(dir.path, "wait 1.2\npress Exit\nframes 1\npress Yes\nwait 5\nstate\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.Of("quit").size(), 1u);
+    EXPECT_TRUE(run.Of("state").empty());  // the run ends at the quit
+    EXPECT_EQ(AdCalls(run, "interstitial").size(), 1u);
+}
+
 TEST(MenuFlow, APurchaseThatFailsSucceedsAfterARewardedVideo) {
     TempDir dir("menu-shop");
     WriteProgress(dir.path, {{"PlayFirst", 1}, {"PersonalAds", 1}, {"Current Cash", 300}});
