@@ -21,7 +21,8 @@ struct FieldCodec<Volume::Shape> {
 struct VolumeDescription {
     static void Describe(Describer<Volume>& d) {
         d.Field("shape", &Volume::shape).Field("isTrigger", &Volume::isTrigger).Field("center", &Volume::center)
-            .Field("size", &Volume::size).Field("radius", &Volume::radius).Field("height", &Volume::height);
+            .Field("size", &Volume::size).Field("radius", &Volume::radius).Field("height", &Volume::height)
+            .Field("layer", &Volume::layer).Field("contactsWith", &Volume::contactsWith);
     }
 };
 struct RigidBodyDescription {

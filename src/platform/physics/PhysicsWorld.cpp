@@ -51,6 +51,7 @@ struct PhysicsWorld::Impl {
     std::vector<WorldShape> shapes;
     std::vector<uint8_t> trigger;
     std::vector<const Object*> owner;
+    std::vector<uint32_t> layerBit, layerMask;
     std::vector<uint64_t> pairs;  // index pairs (low << 32 | high), sorted
     std::vector<Contact> next;
 
@@ -99,6 +100,7 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 void PhysicsWorld::Impl::TestPair(uint32_t i, uint32_t j) {
     if (owner[i] == owner[j] || (!trigger[i] && !trigger[j])) return;
+    if (!(layerMask[i] & layerBit[j]) || !(layerMask[j] & layerBit[i])) return;
     const WorldShape& a = shapes[i];
     const WorldShape& b = shapes[j];
     if (!BoundsOverlap(a.min, a.max, b.min, b.max) || !WorldShape::Overlap(a, b)) return;
@@ -306,6 +308,8 @@ void PhysicsWorld::Step(float dt) {
     st.shapes.clear();
     st.trigger.clear();
     st.owner.clear();
+    st.layerBit.clear();
+    st.layerMask.clear();
     for (Volume* v : volumes_) {
         if (!Takes(*v)) continue;
         WorldShape shape = WorldShape::Of(*v);
@@ -316,6 +320,8 @@ void PhysicsWorld::Step(float dt) {
         st.shapes.push_back(shape);
         st.trigger.push_back(v->isTrigger ? 1 : 0);
         st.owner.push_back(&v->GetObject());
+        st.layerBit.push_back(v->LayerBit());
+        st.layerMask.push_back(v->LayerMask());
     }
 
     st.FindPairs();

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 
@@ -20,6 +22,10 @@ public:
     glm::vec3 size{1.0f};   // box: full extents, turned with the object
     float radius = 0.5f;    // sphere and capsule
     float height = 2.0f;    // capsule: total height along the object's up axis, caps included
+    // Contact layers: a pair is tested only when each side's `contactsWith` names the other's layer (an
+    // empty list means every layer). Detection spheres that only look for the hero keep crowds cheap.
+    std::string layer = "Default";
+    std::vector<std::string> contactsWith;
 
     // Joins the current engine's physics world when switched on; leaves it (reporting exits) when switched
     // off, deactivated or destroyed.
@@ -35,8 +41,15 @@ public:
     // World-space bounds, refreshed by the physics world each step.
     glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
 
+    // Bit of `layer` and mask of `contactsWith`, worked out when the volume joins a world.
+    uint32_t LayerBit() const { return layerBit_; }
+    uint32_t LayerMask() const { return layerMask_; }
+    static uint32_t BitOf(const std::string& layerName);
+
 private:
     friend class PhysicsWorld;
+    uint32_t layerBit_ = 1;
+    uint32_t layerMask_ = ~0u;
     PhysicsWorld* world_ = nullptr;
     uint32_t serial_ = 0;  // registration order in the world; decides the order contacts are reported in
 };
