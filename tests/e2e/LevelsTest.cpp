@@ -1,0 +1,220 @@
+// Every level through the real game binary, from a fresh data directory: the zone levels won by their
+// objectives, the fighting levels won by fighting, a level lost by the hero's death and one by a crash, the
+// pause holding the level, and the level-end buttons moving on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/GameRun.hpp"
+
+using testing_support::GameRun;
+using testing_support::RunGame;
+using testing_support::TempDir;
+
+namespace {
+
+int CountLogs(const GameRun& run, const std::string& text) {
+    int n = 0;
+    for (auto& e : run.Of("log")) n += e.value("text", "") == text;
+    return n;
+}
+std::vector<int> PrefWrites(const GameRun& run, const std::string& key) {
+    std::vector<int> values;
+    for (auto& e : run.Of("pref"))
+        if (e["key"] == key) values.push_back(e["value"].get<int>());
+    return values;
+}
+int Interstitials(const GameRun& run) {
+    int n = 0;
+    for (auto& e : run.Of("ad")) n += e["call"] == "interstitial";
+    return n;
+}
+std::vector<double> TimeScales(const GameRun& run) {
+    std::vector<double> v;
+    for (auto& e : run.Of("timescale")) v.push_back(e["value"].get<double>());
+    return v;
+}
+std::vector<std::string> Scenes(const GameRun& run) {
+    std::vector<std::string> v;
+    for (auto& e : run.Of("scene")) v.push_back(e["name"].get<std::string>());
+    return v;
+}
+std::string ReadScript(const std::string& name) {
+    std::ifstream in(std::string(STREAK_TEST_DIR) + "/e2e/scripts/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A won level n: the reward written once, the next level unlocked (not after level 10), time stopped, and
+// the same in progress.json.
+void ExpectWon(const GameRun& run, const TempDir& dir, int level) {
+    EXPECT_EQ(PrefWrites(run, "Current Cash"), std::vector<int>{100 * level});
+    auto progress = testing_support::ReadProgress(dir.path);
+    EXPECT_EQ(progress["Current Cash"], 100 * level);
+    if (level < 10) {
+        EXPECT_EQ(PrefWrites(run, "Levels Unlocked"), std::vector<int>{level + 1});
+        EXPECT_EQ(progress["Levels Unlocked"], level + 1);
+    } else {
+        EXPECT_TRUE(PrefWrites(run, "Levels Unlocked").empty());
+        EXPECT_FALSE(progress.contains("Levels Unlocked"));
+    }
+    auto scales = TimeScales(run);
+    ASSERT_FALSE(scales.empty());
+    EXPECT_EQ(scales.back(), 0.0);
+}
+
+// Walks the hero up the street from its start; in high-speed mode when `fast`.
+std::string Walk(double seconds, bool fast = false) {
+    return std::string("frames 2\npress Objective Next\n") + (fast ? "press Blur\n" : "") + "joystick 0 1\nwait " +
+           std::to_string(seconds) + "\njoystick 0 0\n";
+}
+
+TEST(Levels, ZoneLevelsAreWonByTheirObjectives) {
+    struct Case {
+        int level;
+        std::string script;
+        int interstitials;  // the finish zone asks for one; the car stop does not
+        const char* log;    // a log line the way to the goal writes, if any
+    } cases[] = {
+        // Up the street to the injured woman, and on to the hospital that her pickup opens.
+        {3, Walk(17) + "state\n", 1, nullptr},
+        // In high-speed mode the hero catches the runaway car; the win comes 3 s after the stop.
+        {5, Walk(3, true) + "wait 3.5\nstate\n", 0, nullptr},
+        // Into the zone beside the car, in, and across the city into the finish.
+        {8, Walk(1.5) + "frames 2\npress Drive\njoystick 0 1\nwait 10\nstate\n", 1, "OnCar"},
+        // The runaway car among the four stonemen.
+        {9, Walk(3, true) + "wait 3.5\nstate\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        TempDir dir("levels-zone");
+        GameRun run = RunGame(dir.path, c.script, {"--level", std::to_string(c.level), "--seed", "3"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        ExpectWon(run, dir, c.level);
+        EXPECT_EQ(Interstitials(run), c.interstitials);
+        EXPECT_EQ(CountLogs(run, "Car has Crashed"), 0);
+        if (c.log) EXPECT_EQ(CountLogs(run, c.log), 1);
+        auto states = run.Of("state");
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_GT(states[0]["playerHealth"].get<float>(), 0.0f);
+    }
+}
+
+TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
+    // Beside the injured woman, straight for the hospital: the safe point is not there yet.
+    TempDir rescue("levels-rescue");
+    GameRun missed = RunGame(rescue.path,
+                             "frames 2\npress Objective Next\njoystick -1 0\nwait 0.5\njoystick 0 1\nwait 17\nstate\n",
+                             {"--level", "3"});
+    ASSERT_EQ(missed.status, 0) << missed.output;
+    EXPECT_TRUE(missed.Of("pref").empty());
+    EXPECT_EQ(missed.Of("state")[0]["timescale"], 1.0);
+
+    // At walking pace the car gets away and crashes at the end of its street.
+    TempDir crash("levels-crash");
+    GameRun run = RunGame(crash.path, Walk(18) + "state\npress Restart\nframes 2\nstate\n", {"--level", "5"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountLogs(run, "Car has Crashed"), 1);
+    EXPECT_TRUE(run.Of("pref").empty()) << "a crash pays nothing and stores nothing";
+    EXPECT_EQ(Interstitials(run), 0);
+    auto states = run.Of("state");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["timescale"], 0.0);
+    // "Restart" on the level-failed panel plays the same level again, with time running.
+    EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));
+    EXPECT_EQ(states[1]["timescale"], 1.0);
+    EXPECT_EQ(states[1]["levelIndex"], 5);
+    EXPECT_FALSE(std::filesystem::exists(crash.path / "progress.json"));
+}
+
+TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
+    TempDir dir("levels-death");
+    // Up to the three thugs, then stand and take their blows.
+    GameRun run = RunGame(dir.path, Walk(1.2) + "wait 40\nstate\n", {"--level", "1", "--seed", "3"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto states = run.Of("state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_LE(states[0]["playerHealth"].get<float>(), 0.0f);
+    EXPECT_EQ(states[0]["targetEnemies"], 3);
+    EXPECT_EQ(CountLogs(run, "Hit by Enemy Hand"), 20) << "the 20th hit is the last";
+    // Slow motion at the death, then the game-over panel stops time 3 s of game time later.
+    auto scales = run.Of("timescale");
+    ASSERT_GE(scales.size(), 2u);
+    auto n = scales.size();
+    EXPECT_EQ(scales[n - 2]["value"], 0.5);
+    EXPECT_EQ(scales[n - 1]["value"], 0.0);
+    EXPECT_NEAR(scales[n - 1]["time"].get<double>() - scales[n - 2]["time"].get<double>(), 6.0, 0.05)
+        << "3 s of game time at half speed";
+    EXPECT_EQ(CountLogs(run, "Times Up"), 0);
+    EXPECT_EQ(Interstitials(run), 1);
+    EXPECT_TRUE(run.Of("pref").empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "progress.json"));
+}
+
+TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
+    TempDir dir("levels-pause");
+    // Paused at once: however long the pause, the car does not reach its crash zone; after "Resume" the
+    // hero still catches it. "Sky" cycles the lighting while paused.
+    GameRun run = RunGame(dir.path,
+                          "frames 2\npress Objective Next\npress Pause\nwait 30\npress Sky\npress Sky\npress Sky\n"
+                          "state\npress Resume\npress Blur\njoystick 0 1\nwait 3\njoystick 0 0\nwait 3.5\nstate\n",
+                          {"--level", "5", "--seed", "3"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto states = run.Of("state");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["timescale"], 0.0);
+    EXPECT_EQ(CountLogs(run, "Car has Crashed"), 0);
+    EXPECT_EQ(Interstitials(run), 1) << "the pause asks for one, the car stop does not";
+    ExpectWon(run, dir, 5);
+    auto scales = TimeScales(run);
+    EXPECT_EQ(scales, (std::vector<double>{0.0, 1.0, 0.0}));
+}
+
+TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
+    TempDir nine("levels-next9");
+    GameRun run = RunGame(nine.path, Walk(3, true) + "wait 3.5\npress Next\nframes 2\nstate\n",
+                          {"--level", "9", "--seed", "3"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));
+    auto states = run.Of("state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["levelIndex"], 10);
+    EXPECT_EQ(states[0]["timescale"], 1.0);
+    EXPECT_EQ(states[0]["targetEnemies"], 8) << "level 10's count";
+    EXPECT_EQ(testing_support::ReadProgress(nine.path)["Levels Unlocked"], 10);
+
+    TempDir ten("levels-next10");
+    GameRun last = RunGame(ten.path, ReadScript("level10.txt") + "press Next\nframes 2\nstate\n",
+                           {"--level", "10", "--seed", "3"});
+    ASSERT_EQ(last.status, 0) << last.output;
+    EXPECT_EQ(Scenes(last), (std::vector<std::string>{"Game", "Menu"}));
+    auto after = last.Of("state");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back()["levelIndex"], 10) << "the level number stays at 10";
+    EXPECT_EQ(after.back()["scene"], "Menu");
+    EXPECT_EQ(testing_support::ReadProgress(ten.path)["Current Cash"], 1000);
+}
+
+// The fighting levels, each played by a script recorded by FightScriptRecorder.cpp: walk at the nearest enemy,
+// punch and kick when it is in reach, throw fireballs on the way.
+TEST(Levels, FightingLevelsAreWonByFighting) {
+    for (int level : {2, 4, 6, 7, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        TempDir dir("levels-fight");
+        std::string script = ReadScript("level" + std::to_string(level) + ".txt");
+        ASSERT_FALSE(script.empty());
+        GameRun run = RunGame(dir.path, script + "state\n", {"--level", std::to_string(level), "--seed", "3"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        auto states = run.Of("state");
+        ASSERT_FALSE(states.empty());
+        EXPECT_LE(states.back()["targetEnemies"].get<int>(), 0);
+        EXPECT_GT(states.back()["playerHealth"].get<float>(), 0.0f);
+        EXPECT_GE(CountLogs(run, "Enemy is attacking the player"), 1) << "the enemies fought back";
+        EXPECT_EQ(Interstitials(run), 1);
+        ExpectWon(run, dir, level);
+    }
+}
+
+}  // namespace
