@@ -147,7 +147,9 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
 
         Uint64 start = SDL_GetPerformanceCounter();
         float dt = std::clamp(float(double(start - last) / freq), 0.001f, kLongestFrame);
-        if (frames == 0) dt = float(kFrameCap);
+        // A script plays out frame for frame as it does headless (1/60 s each), so that the same script
+        // gives the same game in the window; a player gets real frame times.
+        if (frames == 0 || scripted) dt = float(kFrameCap);
         frameMs += (double(start - last) / freq * 1000.0 - frameMs) * 0.05;
         last = start;
 

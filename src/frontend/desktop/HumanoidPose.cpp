@@ -139,13 +139,15 @@ std::vector<HumanoidPose::Part> HumanoidPose::Pose(const Input& in, float height
     glm::mat4 chest = hips * Pitch(-l.lean) * Yaw(l.twist * 0.7f);
 
     std::vector<Part> parts;
-    parts.reserve(12);
+    parts.reserve(13);
     auto add = [&](Mesh m, Role r, const glm::mat4& at) { parts.push_back({m, r, at}); };
 
     // Torso and head ride on the chest.
     add(Mesh::Box, Role::Body, chest * Move({0, 0.30f, 0}) * Size({0.46f * g, 0.62f, 0.26f * g}));
     glm::mat4 head = chest * Move({0, 0.78f, 0});
     add(Mesh::Sphere, Role::Skin, head * Size({0.3f, 0.32f, 0.3f}));
+    // Hair (or the hero's mask) covers the top and back of the head and leaves the face.
+    add(Mesh::Sphere, Role::Hair, head * Move({0, 0.035f, -0.035f}) * Size({0.315f, 0.3f, 0.3f}));
     add(Mesh::Box, Role::Eyes, head * Move({-0.065f, 0.03f, 0.135f}) * Size({0.05f, 0.06f, 0.04f}));
     add(Mesh::Box, Role::Eyes, head * Move({0.065f, 0.03f, 0.135f}) * Size({0.05f, 0.06f, 0.04f}));
 

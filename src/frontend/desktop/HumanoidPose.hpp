@@ -14,7 +14,7 @@ namespace frontend {
 class HumanoidPose {
 public:
     enum class Mesh { Box, Sphere };
-    enum class Role { Skin, Body, Legs, Shoes, Eyes };
+    enum class Role { Skin, Body, Legs, Shoes, Eyes, Hair };
     struct Part {
         Mesh mesh;
         Role role;

@@ -11,7 +11,7 @@ constexpr float kPi = 3.14159265358979f;
 void MeshBuilder::AddTriangle(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua, glm::vec2 ub, glm::vec2 uc) {
     glm::vec3 n = glm::cross(b - a, c - a);
     float len = glm::length(n);
-    if (len < 1e-9f) return;  // degenerate (a pole's sliver)
+    if (len < 1e-7f) return;  // degenerate (at a pole)
     n /= len;
     auto base = uint16_t(m.vertices.size());
     m.vertices.push_back({a, n, ua});
@@ -47,6 +47,7 @@ MeshData MeshBuilder::Box() {
 MeshData MeshBuilder::Sphere(int seg, int rings) {
     MeshData m;
     auto at = [&](int i, int j) {
+        if (j == 0 || j == rings) return glm::vec3(0.0f, j == 0 ? 0.5f : -0.5f, 0.0f);  // poles exactly
         float theta = kPi * float(j) / float(rings);  // from the top
         float phi = 2 * kPi * float(i) / float(seg);
         return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)) * 0.5f;
@@ -56,8 +57,8 @@ MeshData MeshBuilder::Sphere(int seg, int rings) {
             glm::vec3 a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
             glm::vec2 ua{float(i) / seg, 1 - float(j) / rings}, ub{float(i + 1) / seg, ua.y};
             glm::vec2 uc{ub.x, 1 - float(j + 1) / rings}, ud{ua.x, uc.y};
-            AddTriangle(m, a, c, b, ua, uc, ub);
-            AddTriangle(m, a, d, c, ua, ud, uc);
+            AddTriangle(m, a, b, c, ua, ub, uc);
+            AddTriangle(m, a, c, d, ua, uc, ud);
         }
     return m;
 }
@@ -87,7 +88,7 @@ MeshData MeshBuilder::Capsule(int seg, int capRings) {
     }
     for (int j = 0; j <= capRings; ++j) {
         float t = 0.5f * kPi * float(j) / capRings;
-        profile.push_back({0.5f * std::cos(t), -0.25f - 0.25f * std::sin(t)});
+        profile.push_back({j == capRings ? 0.0f : 0.5f * std::cos(t), -0.25f - 0.25f * std::sin(t)});
     }
     for (size_t j = 0; j + 1 < profile.size(); ++j)
         for (int i = 0; i < seg; ++i) {
@@ -96,8 +97,8 @@ MeshData MeshBuilder::Capsule(int seg, int capRings) {
             glm::vec3 a = p(j, a0), b = p(j, a1), c = p(j + 1, a1), d = p(j + 1, a0);
             glm::vec2 ua{float(i) / seg, profile[j].y + 0.5f}, ub{float(i + 1) / seg, ua.y};
             glm::vec2 uc{ub.x, profile[j + 1].y + 0.5f}, ud{ua.x, uc.y};
-            AddTriangle(m, a, c, b, ua, uc, ub);
-            AddTriangle(m, a, d, c, ua, ud, uc);
+            AddTriangle(m, a, b, c, ua, ub, uc);
+            AddTriangle(m, a, c, d, ua, uc, ud);
         }
     return m;
 }

@@ -302,14 +302,16 @@ void SceneRenderer::Add(Mesh mesh, GLuint texture, bool transparent, const glm::
 }
 
 void SceneRenderer::AddModel(const platform::Model& m, const platform::Object& o, float time) {
+    const std::string& shape = m.shape;
     glm::mat4 world = o.transform.WorldMatrix() * Translate(m.offset);
+    // Characters and cars stand on their object's origin (plus offset), as their body volumes do.
+    if (shape == "humanoid" || shape == "car") world = world * Translate({0, m.size.y / 2, 0});
     glm::vec3 centre = glm::vec3(world[3]);
     float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
     float radius = 0.5f * glm::length(m.size) * scale;
     if (!Visible(centre, radius + 0.5f)) return;
     ++modelCount_;
     const glm::vec4 lit{0, 0, 0, 0};
-    const std::string& shape = m.shape;
     GLuint tex = m.texture.empty() ? white_ : LookTexture(m.texture);
     glm::vec4 mode = m.texture.empty() ? lit : glm::vec4(1, 1, 0, 0);
 
@@ -320,7 +322,11 @@ void SceneRenderer::AddModel(const platform::Model& m, const platform::Object& o
         float girth = (m.size.x / height) / (0.8f / 1.8f);
         auto parts = HumanoidPose::Pose(HumanoidPose::FromAnimator(anim, time, phase), height, girth);
         glm::vec3 body = glm::vec3(m.color);
-        const glm::vec3 skin{0.96f, 0.76f, 0.6f};
+        // Skin and hair vary from person to person.
+        static const glm::vec3 skins[] = {{0.96f, 0.76f, 0.6f}, {0.85f, 0.62f, 0.45f}, {0.6f, 0.42f, 0.3f}, {0.98f, 0.84f, 0.72f}};
+        static const glm::vec3 hairs[] = {{0.12f, 0.08f, 0.05f}, {0.35f, 0.2f, 0.1f}, {0.85f, 0.7f, 0.35f}, {0.08f, 0.08f, 0.08f}};
+        const glm::vec3 skin = skins[o.CreationIndex() % 4];
+        const glm::vec3 hair = hairs[(o.CreationIndex() / 4) % 4];
         bool torsoDone = false;
         for (auto& p : parts) {
             Mesh mesh = p.mesh == HumanoidPose::Mesh::Box ? kBox : kSphere;
@@ -329,6 +335,10 @@ void SceneRenderer::AddModel(const platform::Model& m, const platform::Object& o
                 case HumanoidPose::Role::Skin: Add(mesh, white_, false, at, {skin, 1}, lit); break;
                 case HumanoidPose::Role::Eyes: Add(mesh, white_, false, at, {0.08f, 0.08f, 0.1f, 1}, lit); break;
                 case HumanoidPose::Role::Shoes: Add(mesh, white_, false, at, {0.15f, 0.15f, 0.18f, 1}, lit); break;
+                case HumanoidPose::Role::Hair:
+                    if (!m.texture.empty()) Add(mesh, tex, false, at, {1, 1, 1, 1}, {1, 0.05f, 0.03f, 0.45f});
+                    else Add(mesh, white_, false, at, {hair, 1}, lit);
+                    break;
                 case HumanoidPose::Role::Body:
                 case HumanoidPose::Role::Legs:
                     if (!m.texture.empty()) {

@@ -20,7 +20,8 @@ namespace frontend {
 // Draws the world of the live scenes as the active camera sees it: every platform::Model as its shape,
 // lit by the sun and sky of the active platform::Sky, with motion blur while the camera asks for it.
 // Shapes of a kind are drawn together (instanced), so a frame takes a handful of draw calls however big
-// the city is. Every shape fills the box of the model's `size` centred on the object (plus `offset`).
+// the city is. Every shape fills the box of the model's `size` centred on the object (plus `offset`),
+// except "humanoid" and "car", which stand on it: their box rises from the object's origin (plus `offset`).
 class SceneRenderer {
 public:
     SceneRenderer();

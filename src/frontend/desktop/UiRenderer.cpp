@@ -141,7 +141,9 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                              (pic.rect.y + pic.rect.w) / size.y};
                 batch_.Picture(PictureTexture(pic.texture), shown, uv, c);
             } else if (!img->pictureName.empty() && ProceduralArt::IsPanelName(img->pictureName)) {
-                float radius = std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
+                // Panels get round corners; a backdrop that fills the screen stays square.
+                bool backdrop = rect.z >= layout.Extent().x * 0.95f && rect.w >= layout.Extent().y * 0.95f;
+                float radius = backdrop ? 0.0f : std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
                 if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
                 else batch_.RoundRect(shown, std::min(radius, shown.z / 2), c);
             } else if (!img->pictureName.empty()) {
@@ -191,7 +193,13 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             glm::vec4 c = ButtonTint(*button, button->color);
             glm::vec4 ink = Luma(glm::vec3(c)) > 0.62f ? glm::vec4(0.1f, 0.1f, 0.14f, 1) : glm::vec4(1);
             if (!button->interactable) ink.a = 0.6f;
-            DrawText(button->label, rect, std::min(rect.w * 0.42f, 56.0f), "center", ink, true, layout);
+            // The label shrinks to fit a narrow button.
+            float size = std::min(rect.w * 0.42f, 56.0f);
+            if (font_.Loaded()) {
+                float width = font_.Measure(button->label, size * layout.Scale(), true) / layout.Scale();
+                if (width > rect.z * 0.86f) size *= rect.z * 0.86f / width;
+            }
+            DrawText(button->label, rect, size, "center", ink, true, layout);
         }
     }
 }

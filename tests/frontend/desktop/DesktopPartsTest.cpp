@@ -1,0 +1,267 @@
+// The window's parts that work without a window: sound, the ads' overlays, meshes, poses, the canvas
+// layout and screenshot names.
+#ifdef STREAK_HAS_DESKTOP
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/desktop/AdOverlay.hpp"
+#include "frontend/desktop/CanvasLayout.hpp"
+#include "frontend/desktop/HumanoidPose.hpp"
+#include "frontend/desktop/MeshBuilder.hpp"
+#include "frontend/desktop/Mixer.hpp"
+#include "frontend/desktop/Screenshot.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace {
+
+using namespace frontend;
+
+float Peak(Mixer& m, int frames) {
+    std::vector<float> out(size_t(frames) * 2);
+    m.Mix(out.data(), frames);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+TEST(DesktopSound, EveryClipTheScenesNameIsSynthesisedAndAudible) {
+    SoundBank bank;
+    for (const char* name : {"click", "punch", "kick", "fireball", "storm", "hit", "death", "award"}) {
+        SCOPED_TRACE(name);
+        auto clip = bank.Find(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->size(), size_t(bank.SampleRate() / 100)) << "at least 10 ms long";
+        float peak = 0;
+        for (float v : *clip) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(peak, 1.0f);
+    }
+    EXPECT_EQ(bank.Find("no such sound"), nullptr);
+}
+
+TEST(DesktopSound, OneShotsOfTheFrameAreTakenAtTheirSourcesVolume) {
+    platform::Engine e;
+    auto& cam = e.scenes.Current().CreateObject("Main Camera");
+    auto& source = cam.Add<platform::AudioSource>();
+    platform::AudioSource::Shots().clear();
+
+    Mixer loud, quiet;
+    source.volume = 1.0f;
+    source.PlayOneShot("punch");
+    loud.Feed(e);
+    EXPECT_TRUE(platform::AudioSource::Shots().empty()) << "the mixer drains the queue";
+    source.volume = 0.25f;
+    source.PlayOneShot("punch");
+    source.PlayOneShot("a clip nobody made");
+    quiet.Feed(e);
+    EXPECT_EQ(quiet.ShotsPlayed(), 1) << "unknown clips are skipped";
+    float a = Peak(loud, 4096), b = Peak(quiet, 4096);
+    EXPECT_GT(a, 0.2f);
+    EXPECT_LT(b, a * 0.5f) << "a quarter of the volume sounds quieter";
+
+    source.volume = 0.0f;
+    source.PlayOneShot("hit");
+    Mixer muted;
+    muted.Feed(e);
+    EXPECT_FLOAT_EQ(Peak(muted, 2048), 0.0f);
+}
+
+TEST(DesktopSound, APlayingSourceLoopsUntilItStops) {
+    platform::Engine e;
+    auto& o = e.scenes.Current().CreateObject("Menu Music");
+    auto& music = o.Add<platform::AudioSource>();
+    music.clip = "music";
+    music.loop = true;
+    music.volume = 0.8f;
+    music.Play();
+    Mixer m;
+    m.Feed(e);
+    EXPECT_EQ(m.ActiveVoices(), 1u);
+    m.Feed(e);
+    EXPECT_EQ(m.ActiveVoices(), 1u) << "kept, not started again";
+    music.Stop();
+    m.Feed(e);
+    EXPECT_EQ(m.ActiveVoices(), 0u);
+}
+
+struct AdsFixture {
+    platform::Engine e;
+    platform::Ads& ads = e.services->ads;
+    AdOverlay overlay;
+    std::vector<bool> ends;
+    AdsFixture() {
+        ads.overlayDriven = true;
+        ads.Initialise();
+    }
+    void Frames(float seconds) {
+        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) {
+            e.Frame(1.0f / 60);
+            overlay.Update(ads, 1.0f / 60);
+        }
+    }
+};
+
+TEST(DesktopAds, AnInterstitialClosesOnlyAfterTwoSeconds) {
+    AdsFixture f;
+    f.ads.ShowInterstitial();
+    f.Frames(0.1f);
+    ASSERT_EQ(f.overlay.Showing(), AdOverlay::Kind::Interstitial);
+    glm::vec2 extent{1920, 1080};
+    glm::vec4 close = AdOverlay::CloseButtonRect(extent);
+    glm::vec2 onClose{close.x + close.z / 2, close.y + close.w / 2};
+    f.Frames(1.5f);
+    EXPECT_FALSE(f.overlay.CanClose());
+    EXPECT_TRUE(f.overlay.Pointer(f.ads, false, onClose, extent)) << "the overlay takes the pointer";
+    f.overlay.Pointer(f.ads, true, onClose, extent);
+    EXPECT_TRUE(f.ads.interstitialOpen) << "too early to close";
+    f.Frames(0.5f);
+    EXPECT_TRUE(f.overlay.CanClose());
+    f.overlay.Pointer(f.ads, false, {100, 100}, extent);
+    f.overlay.Pointer(f.ads, true, {100, 100}, extent);
+    EXPECT_TRUE(f.ads.interstitialOpen) << "only the close button closes it";
+    f.overlay.Pointer(f.ads, false, onClose, extent);
+    f.overlay.Pointer(f.ads, true, onClose, extent);
+    EXPECT_FALSE(f.ads.interstitialOpen);
+    EXPECT_EQ(f.overlay.Showing(), AdOverlay::Kind::None);
+}
+
+TEST(DesktopAds, ARewardedVideoClosedEarlyIsNotCompleted) {
+    struct Case {
+        float watched;
+        bool completed;
+    };
+    for (Case c : {Case{1.0f, false}, Case{4.9f, false}, Case{5.1f, true}}) {
+        SCOPED_TRACE(c.watched);
+        AdsFixture f;
+        f.ads.ShowRewarded([&](bool completed, const std::string&) { f.ends.push_back(completed); });
+        f.Frames(c.watched);
+        EXPECT_EQ(f.overlay.Showing(), AdOverlay::Kind::Rewarded);
+        EXPECT_TRUE(f.ends.empty()) << "the video waits for the player";
+        EXPECT_TRUE(f.overlay.Close(f.ads));
+        f.Frames(0.05f);  // the end arrives on the game thread in a later frame
+        ASSERT_EQ(f.ends.size(), 1u);
+        EXPECT_EQ(f.ends[0], c.completed);
+    }
+}
+
+TEST(DesktopMeshes, ClosedShapesFaceOutwardsAndFitTheUnitBox) {
+    struct Case {
+        const char* name;
+        MeshData mesh;
+    };
+    Case cases[] = {{"box", MeshBuilder::Box()}, {"sphere", MeshBuilder::Sphere()}, {"cylinder", MeshBuilder::Cylinder()},
+                    {"capsule", MeshBuilder::Capsule()}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.mesh.indices.empty());
+        ASSERT_EQ(c.mesh.indices.size() % 3, 0u);
+        for (size_t i = 0; i < c.mesh.indices.size(); i += 3) {
+            const auto& a = c.mesh.vertices[c.mesh.indices[i]];
+            const auto& b = c.mesh.vertices[c.mesh.indices[i + 1]];
+            const auto& d = c.mesh.vertices[c.mesh.indices[i + 2]];
+            glm::vec3 wound = glm::cross(b.position - a.position, d.position - a.position);
+            glm::vec3 centre = (a.position + b.position + d.position) / 3.0f;
+            ASSERT_GT(glm::dot(wound, centre), 0.0f) << "triangle " << i / 3 << " winds inwards";
+            ASSERT_GT(glm::dot(a.normal, centre), 0.0f) << "triangle " << i / 3 << " has an inward normal";
+            for (const auto* v : {&a, &b, &d})
+                ASSERT_LE(glm::max(glm::abs(v->position.x), glm::max(glm::abs(v->position.y), glm::abs(v->position.z))), 0.5f + 1e-5f);
+        }
+    }
+}
+
+// Where a part of the posed body is (its centre, in the model's space).
+glm::vec3 PartAt(const std::vector<HumanoidPose::Part>& parts, size_t i) { return glm::vec3(parts[i].local[3]); }
+
+TEST(DesktopPoses, CharactersFollowTheirAnimationParameters) {
+    // Parts in order: torso, head, hair, two eyes, right-side-last arms (upper, hand) x2, legs (leg, shoe) x2.
+    const size_t kLeftHand = 6, kRightHand = 8, kLeftShoe = 10, kRightShoe = 12, kHead = 1;
+    HumanoidPose::Input idle;
+    auto standing = HumanoidPose::Pose(idle);
+    ASSERT_EQ(standing.size(), 13u);
+    EXPECT_NEAR(PartAt(standing, kHead).y, 0.78f, 0.1f) << "the head is at the top of a body centred on 0";
+    EXPECT_LT(PartAt(standing, kRightHand).x, 0.0f + 1.0f);
+
+    HumanoidPose::Input punch = idle;
+    punch.clip = "Punching1";
+    punch.clipTime = 0.3f * punch.clipLength;
+    auto p = HumanoidPose::Pose(punch);
+    EXPECT_GT(PartAt(p, kRightHand).z, PartAt(standing, kRightHand).z + 0.4f) << "the right fist goes forward";
+    EXPECT_LT(std::fabs(PartAt(p, kLeftHand).z - PartAt(standing, kLeftHand).z), 0.2f);
+
+    punch.clip = "Punching2";
+    p = HumanoidPose::Pose(punch);
+    EXPECT_GT(PartAt(p, kLeftHand).z, PartAt(standing, kLeftHand).z + 0.4f) << "the other punch uses the left fist";
+
+    HumanoidPose::Input kick = idle;
+    kick.clip = "Kicking";
+    kick.clipTime = 0.3f * kick.clipLength;
+    p = HumanoidPose::Pose(kick);
+    EXPECT_GT(PartAt(p, kRightShoe).y, PartAt(standing, kRightShoe).y + 0.5f) << "the foot comes up";
+
+    HumanoidPose::Input over = punch;
+    over.clipTime = over.clipLength + 0.1f;
+    p = HumanoidPose::Pose(over);
+    EXPECT_NEAR(PartAt(p, kLeftHand).z, PartAt(standing, kLeftHand).z, 0.05f) << "a finished clip lets go";
+
+    HumanoidPose::Input walk = idle;
+    walk.walking = true;
+    walk.time = 0.3f;
+    p = HumanoidPose::Pose(walk);
+    EXPECT_LT((PartAt(p, kLeftShoe).z - PartAt(standing, kLeftShoe).z) * (PartAt(p, kRightShoe).z - PartAt(standing, kRightShoe).z), 0.0f)
+        << "the legs swing opposite ways";
+
+    for (const char* how : {"Dead", "Died"}) {
+        SCOPED_TRACE(how);
+        HumanoidPose::Input dead = idle;
+        dead.dead = true;
+        p = HumanoidPose::Pose(dead);
+        for (size_t i = 0; i < p.size(); ++i) EXPECT_LT(PartAt(p, i).y, -0.55f) << "part " << i << " lies on the ground";
+    }
+}
+
+TEST(DesktopCanvas, TheReferenceCanvasScalesToTheWindowAndKeepsAnchorsOnItsEdges) {
+    platform::Engine e;
+    auto& canvas = e.scenes.Current().CreateObject("Canvas");
+    canvas.Add<platform::Canvas>();
+    auto& o = e.scenes.Current().CreateObject("Pause", &canvas);
+    auto& w = o.Add<platform::Button>();
+    w.anchor = {1, 1};
+    w.offset = {-100, -100};
+    w.size = {100, 100};
+    struct Case {
+        glm::vec2 window;
+        float scale;
+        glm::vec2 extent;
+    };
+    for (Case c : {Case{{1920, 1080}, 1.0f, {1920, 1080}}, Case{{1280, 720}, 2.0f / 3.0f, {1920, 1080}},
+                   Case{{1024, 768}, 1024.0f / 1920.0f, {1920, 1440}}, Case{{2560, 1080}, 1.0f, {2560, 1080}}}) {
+        SCOPED_TRACE(c.window.x);
+        CanvasLayout l(c.window);
+        EXPECT_NEAR(l.Scale(), c.scale, 1e-4f);
+        EXPECT_NEAR(l.Extent().x, c.extent.x, 0.5f);
+        EXPECT_NEAR(l.Extent().y, c.extent.y, 0.5f);
+        glm::vec4 r = l.RectOf(w);
+        EXPECT_NEAR(r.x + r.z, c.extent.x - 50, 0.5f) << "still 50 units from the right edge";
+        EXPECT_NEAR(r.y + r.w, c.extent.y - 50, 0.5f) << "and from the top";
+        glm::vec2 p = l.ToCanvas(l.ToWindow({r.x + 1, r.y + 1}));
+        EXPECT_NEAR(p.x, r.x + 1, 1e-3f);
+        EXPECT_NEAR(p.y, r.y + 1, 1e-3f);
+    }
+    EXPECT_EQ(CanvasLayout({1280, 720}).ToCanvas({0, 0}), glm::vec2(0, 1080)) << "the window's top-left is the canvas's top";
+}
+
+TEST(DesktopScreenshots, ScriptNamesCannotLeaveTheScreenshotDirectory) {
+    EXPECT_EQ(Screenshot::FileNameFor("main menu"), "main menu.png");
+    EXPECT_EQ(Screenshot::FileNameFor("level-1_hud.png"), "level-1_hud.png");
+    for (const char* bad : {"../escape", "/tmp/x", "a/b", ".hidden", "..", "", "a\\b", "name;rm"})
+        EXPECT_EQ(Screenshot::FileNameFor(bad), "") << bad;
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,423 @@
+// The real game window under a virtual X display (Xvfb, started here on a free display number): scripts
+// drive the game and take screenshots, which are checked for what a player would see. Widget positions
+// come from the scene files themselves, laid out as the window lays them out.
+#ifdef STREAK_HAS_DESKTOP
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "frontend/desktop/CanvasLayout.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "support/GameRun.hpp"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Quote;
+using testing_support::TempDir;
+
+const glm::vec2 kWindow{1280, 720};
+
+// A virtual X display for the whole suite.
+class Xvfb {
+public:
+    static Xvfb& Get() {
+        static Xvfb x;
+        return x;
+    }
+    bool Up() const { return pid_ > 0; }
+    std::string Display() const { return ":" + std::to_string(number_); }
+    const std::string& Why() const { return why_; }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    Xvfb() {
+        const char* binary = "/usr/bin/Xvfb";
+        if (access(binary, X_OK) != 0) {
+            why_ = "Xvfb is not installed";
+            return;
+        }
+        for (int n = 60 + getpid() % 50; n < 250; ++n) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (fs::exists(socket) || fs::exists(lock)) continue;
+            std::string display = ":" + std::to_string(n);
+            const char* argv[] = {binary, display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            pid_t pid = 0;
+            int rc = posix_spawn(&pid, binary, &actions, nullptr, const_cast<char**>(argv), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (rc != 0) continue;
+            for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+                if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // lost the race for this number
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (fs::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
+                pid_ = pid;
+                number_ = n;
+                return;
+            }
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        why_ = "no free X display number for Xvfb";
+    }
+    pid_t pid_ = -1;
+    int number_ = 0;
+    std::string why_;
+};
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int Distance(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> px;
+    bool Load(const fs::path& file) {
+        int n = 0;
+        unsigned char* data = stbi_load(file.c_str(), &width, &height, &n, 3);
+        if (!data) return false;
+        px.assign(data, data + size_t(width) * height * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    Rgb At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const unsigned char* p = &px[(size_t(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    // Distinct colours (in steps of 16 per channel) over the whole picture.
+    size_t Colours() const {
+        std::map<int, int> seen;
+        for (size_t i = 0; i < px.size(); i += 3) seen[(px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4)]++;
+        return seen.size();
+    }
+};
+
+// A pixel rectangle of the screenshot (x, y from the top-left, width, height).
+struct Box {
+    int x, y, w, h;
+};
+
+// Pixels in `box` that stand out from its most common colour: the strokes of text or of a drawing.
+int Ink(const Png& png, Box box) {
+    std::map<int, int> counts;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            Rgb c = png.At(x, y);
+            counts[(c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3)]++;
+        }
+    int key = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    Rgb bg{((key >> 10) & 31) << 3, ((key >> 5) & 31) << 3, (key & 31) << 3};
+    int ink = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) ink += png.At(x, y).Distance(bg) > 150;
+    return ink;
+}
+
+// Scenes of a content directory, built as the game builds them, for the widgets' places and colours.
+class SceneData {
+public:
+    explicit SceneData(const fs::path& content) : loader_(content) {}
+    platform::Object* Find(const std::string& scene, const std::string& path) {
+        auto it = scenes_.find(scene);
+        if (it == scenes_.end()) it = scenes_.emplace(scene, loader_.Build(scene, -1, loader_.Read(scene))).first;
+        return it->second->FindPath(path);
+    }
+    // Where a widget lands in a 1280 x 720 screenshot.
+    static Box BoxOf(const platform::Widget& w) {
+        frontend::CanvasLayout layout(kWindow);
+        glm::vec4 r = layout.RectOf(w) * layout.Scale();
+        return {int(r.x), int(kWindow.y - r.y - r.w), int(r.z), int(r.w)};
+    }
+
+private:
+    platform::Engine engine_;
+    platform::SceneLoader loader_;
+    std::map<std::string, std::unique_ptr<platform::Scene>> scenes_;
+};
+
+struct WindowRun {
+    int status = -1;
+    std::string output;
+    fs::path shots;
+};
+
+WindowRun RunWindow(const fs::path& dir, const std::string& script, const std::vector<std::string>& extra,
+                    const std::string& display) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << script;
+    WindowRun run;
+    run.shots = dir / "shots";
+    std::string cmd = "env -u WAYLAND_DISPLAY DISPLAY=" + display + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+                      Quote(STREAK_BINARY) + " --data-dir " + Quote((dir / "data").string()) + " --script " +
+                      Quote((dir / "script.txt").string()) + " --screenshot-dir " + Quote(run.shots.string());
+    for (auto& a : extra) cmd += " " + Quote(a);
+    cmd += " > " + Quote((dir / "output.txt").string()) + " 2>&1 < /dev/null";
+    int raw = std::system(cmd.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::stringstream ss;
+    ss << std::ifstream(dir / "output.txt").rdbuf();
+    run.output = ss.str();
+    return run;
+}
+
+const fs::path kGameData = fs::path(STREAK_TEST_DIR) / ".." / "data";
+const fs::path kOwnContent = fs::path(STREAK_TEST_DIR) / "frontend" / "desktop" / "content";
+
+bool HasScenes(std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (!fs::exists(kGameData / "scenes" / (std::string(n) + ".json"))) return false;
+    return true;
+}
+
+// What a player must see of a widget: a button's face in its own colour (read beside the label), or a
+// text's strokes.
+void ExpectButton(const Png& png, SceneData& data, const std::string& scene, const std::string& path) {
+    SCOPED_TRACE(path);
+    platform::Object* o = data.Find(scene, path);
+    ASSERT_NE(o, nullptr) << "no such object in " << scene;
+    auto* b = o->Get<platform::Button>();
+    ASSERT_NE(b, nullptr);
+    Box box = SceneData::BoxOf(*b);
+    Rgb want{int(b->color.r * 255), int(b->color.g * 255), int(b->color.b * 255)};
+    // A see-through button mixes with what is behind it; allow for that much.
+    int slack = int((1.0f - b->color.a) * 3 * 255) + 40;
+    // Beside the label: by the left edge, and above the letters.
+    Rgb left = png.At(box.x + std::max(3, box.w / 25), box.y + box.h / 2), top = png.At(box.x + box.w / 2, box.y + box.h / 9);
+    Rgb got = left.Distance(want) < top.Distance(want) ? left : top;
+    EXPECT_LE(got.Distance(want), slack) << "face colour " << got.r << "," << got.g << "," << got.b << " wanted "
+                                         << want.r << "," << want.g << "," << want.b;
+    if (!b->label.empty()) EXPECT_GT(Ink(png, box), 30) << "the label is drawn";
+}
+
+void ExpectText(const Png& png, SceneData& data, const std::string& scene, const std::string& path, int minInk = 60) {
+    SCOPED_TRACE(path);
+    platform::Object* o = data.Find(scene, path);
+    ASSERT_NE(o, nullptr) << "no such object in " << scene;
+    auto* t = o->Get<platform::Text>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(Ink(png, SceneData::BoxOf(*t)), minInk) << "text \"" << t->text << "\" is drawn";
+}
+
+void ExpectNotBlank(const Png& png) {
+    ASSERT_EQ(png.width, 1280);
+    ASSERT_EQ(png.height, 720);
+    EXPECT_GT(png.Colours(), 40u) << "a picture, not a blank screen";
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Xvfb::Get().Up()) GTEST_SKIP() << Xvfb::Get().Why();
+    }
+    // Runs `script` once per suite under `key` and keeps its screenshots.
+    static const WindowRun& Cached(const std::string& key, const std::string& script, const std::vector<std::string>& extra) {
+        static std::map<std::string, WindowRun> runs;
+        static TempDir dir("window");
+        auto it = runs.find(key);
+        if (it == runs.end()) it = runs.emplace(key, RunWindow(dir.path / key, script, extra, Xvfb::Get().Display())).first;
+        return it->second;
+    }
+    static Png Shot(const WindowRun& run, const std::string& name) {
+        Png png;
+        EXPECT_TRUE(png.Load(run.shots / (name + ".png"))) << name << ".png was not saved\n" << run.output;
+        return png;
+    }
+    // Start-up to the shop, as a new player goes.
+    static const WindowRun& Tour() {
+        return Cached("tour", "frames 10\nscreenshot consent\npress Ok\nwait 2.5\nscreenshot menu\npress Play\nwait 1\nscreenshot shop\n", {});
+    }
+    // Level 1 fought and won with the real controls (the same script wins it headless).
+    static const WindowRun& Fight() {
+        return Cached("fight", R"(frames 2
+press Objective Next
+joystick 0 1
+wait 1.2
+joystick 0 0
+wait 1.5
+press Punch
+wait 0.2
+screenshot fight
+wait 0.9
+press Kick
+wait 1.6
+press Punch
+wait 1.1
+key F
+wait 1.2
+press Punch
+wait 1.1
+press Punch
+wait 6
+screenshot won
+)", {"--level", "1", "--seed", "3"});
+    }
+};
+
+TEST_F(GameWindow, ConsentDialog) {
+    if (!HasScenes({"Startup"})) GTEST_SKIP() << "the start-up scene is not in data/ yet";
+    const WindowRun& run = Tour();
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png png = Shot(run, "consent");
+    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
+    SceneData data(kGameData);
+    ExpectButton(png, data, "Startup", "/Canvas/Dialog/Ok");
+    ExpectButton(png, data, "Startup", "/Canvas/Dialog/No");
+    ExpectText(png, data, "Startup", "/Canvas/Dialog/Title");
+    ExpectText(png, data, "Startup", "/Canvas/Dialog/Message", 500);
+}
+
+TEST_F(GameWindow, MainMenuWithItsBanner) {
+    if (!HasScenes({"Startup", "Menu"})) GTEST_SKIP() << "the menu scene is not in data/ yet";
+    const WindowRun& run = Tour();
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png png = Shot(run, "menu");
+    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
+    SceneData data(kGameData);
+    ExpectButton(png, data, "Menu", "/Canvas/Main Menu/Play");
+    ExpectButton(png, data, "Menu", "/Canvas/Main Menu/Exit");
+    ExpectText(png, data, "Menu", "/Canvas/Main Menu/Title");
+    // The menu asks for a banner: a light strip across the top with its text.
+    Rgb strip = png.At(640, 5);
+    EXPECT_GT(strip.r + strip.g + strip.b, 3 * 220) << "the banner's strip";
+    EXPECT_GT(Ink(png, {80, 5, 700, 60}), 200) << "the banner's text";
+}
+
+TEST_F(GameWindow, Shop) {
+    if (!HasScenes({"Startup", "Menu"})) GTEST_SKIP() << "the menu scene is not in data/ yet";
+    const WindowRun& run = Tour();
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png png = Shot(run, "shop");
+    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
+    SceneData data(kGameData);
+    ExpectButton(png, data, "Menu", "/Canvas/Character Selection/Background/Next");
+    ExpectButton(png, data, "Menu", "/Canvas/Character Selection/Background/Next Car");
+    ExpectText(png, data, "Menu", "/Canvas/Character Selection/Background/Energy Label", 20);
+    // The first look's portrait, drawn from its picture name.
+    auto* item = data.Find("Menu", "/Canvas/Character Selection/Background/Item 1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(Ink(png, SceneData::BoxOf(*item->Get<platform::Image>())), 500);
+}
+
+TEST_F(GameWindow, LevelOneHudInAFight) {
+    if (!HasScenes({"Game"})) GTEST_SKIP() << "the play scene is not in data/ yet";
+    const WindowRun& run = Fight();
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png png = Shot(run, "fight");
+    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
+    SceneData data(kGameData);
+    for (const char* b : {"Punch", "Kick", "Fireball", "Storm"}) ExpectButton(png, data, "Game", std::string("/Canvas/Foot Controls/") + b);
+    ExpectText(png, data, "Game", "/Canvas/Countdown");
+    // The health bar's fill in its colour.
+    auto* fill = data.Find("Game", "/Canvas/Health Bar/Fill");
+    ASSERT_NE(fill, nullptr);
+    auto* fillImage = fill->Get<platform::Image>();
+    Box hb = SceneData::BoxOf(*fillImage);
+    Rgb bar = png.At(hb.x + 6, hb.y + hb.h / 2);
+    EXPECT_LE(bar.Distance({int(fillImage->color.r * 255), int(fillImage->color.g * 255), int(fillImage->color.b * 255)}), 40);
+    // The joystick's rim and thumb stand out from the street behind them.
+    auto* stick = data.Find("Game", "/Canvas/Joystick");
+    ASSERT_NE(stick, nullptr);
+    EXPECT_GT(Ink(png, SceneData::BoxOf(*stick->Get<platform::Joystick>())), 300);
+    // The world: the middle of the screen (the hero among the thugs) is no flat colour, and there is sky.
+    EXPECT_GT(Ink(png, {440, 200, 400, 320}), 2000);
+    int blue = 0;
+    for (int y = 0; y < 360; y += 2)
+        for (int x = 0; x < 1280; x += 2) {
+            Rgb c = png.At(x, y);
+            blue += c.b > c.r + 30;
+        }
+    EXPECT_GT(blue, 1000) << "blue sky above the street";
+}
+
+TEST_F(GameWindow, LevelWonPanel) {
+    if (!HasScenes({"Game"})) GTEST_SKIP() << "the play scene is not in data/ yet";
+    const WindowRun& run = Fight();
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png png = Shot(run, "won");
+    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
+    SceneData data(kGameData);
+    ExpectButton(png, data, "Game", "/Canvas/Level Won/Next");
+    ExpectButton(png, data, "Game", "/Canvas/Level Won/Main Menu");
+    ExpectText(png, data, "Game", "/Canvas/Level Won/Level Won Title");
+}
+
+// The renderer's own scene: every shape, a sky, the minimap, a greyed button.
+TEST_F(GameWindow, CityOfEveryShapeWithMinimap) {
+    const WindowRun& run = Cached("city", "frames 3\nscreenshot city\n", {"--content-dir", kOwnContent.string(), "--scene", "City"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png png = Shot(run, "city");
+    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
+    SceneData data(kOwnContent);
+    ExpectButton(png, data, "City", "/Canvas/Punch");
+    ExpectText(png, data, "City", "/Canvas/Timer");
+    // A button that cannot be pressed is greyed: duller than its own colour.
+    auto* fire = data.Find("City", "/Canvas/Fireball")->Get<platform::Button>();
+    Box fb = SceneData::BoxOf(*fire);
+    Rgb dull = png.At(fb.x + fb.w / 25, fb.y + fb.h / 2);
+    EXPECT_LT(std::max({dull.r, dull.g, dull.b}) - std::min({dull.r, dull.g, dull.b}), 100) << "little colour left";
+    EXPECT_LT(dull.r, 200);
+    // The minimap in the top-right corner: its white rim and the markers' dots.
+    EXPECT_GT(Ink(png, {1050, 110, 220, 220}), 400);
+    // The sky at the top of the street, in the scene's sky colours (blue over white).
+    Rgb sky = png.At(640, 120);
+    EXPECT_GT(sky.b, 200);
+}
+
+TEST_F(GameWindow, BadScreenshotNamesAreRefusedAndTheRunGoesOn) {
+    TempDir dir("window-names");
+    WindowRun run = RunWindow(dir.path, "frames 2\nscreenshot ../outside\nscreenshot inside\n",
+                              {"--content-dir", kOwnContent.string(), "--scene", "Screens"}, Xvfb::Get().Display());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("refused"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(dir.path / "outside.png"));
+    EXPECT_TRUE(fs::exists(run.shots / "inside.png"));
+}
+
+TEST(GameWindowWithoutDisplay, SaysSoAndPointsToHeadless) {
+    TempDir dir("window-nodisplay");
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(STREAK_BINARY) + " --data-dir " +
+                      Quote((dir.path / "data").string()) + " --content-dir " + Quote(kOwnContent.string()) + " --frames 5 > " +
+                      Quote((dir.path / "out.txt").string()) + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    std::stringstream ss;
+    ss << std::ifstream(dir.path / "out.txt").rdbuf();
+    EXPECT_NE(ss.str().find("no display"), std::string::npos) << ss.str();
+    EXPECT_NE(ss.str().find("--headless"), std::string::npos) << ss.str();
+}
+
+}  // namespace
+#endif
