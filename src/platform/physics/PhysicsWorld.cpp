@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/Object.hpp"
@@ -65,7 +66,9 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Cells> cells;
     std::vector<uint32_t> big;  // volumes too large for the grid
-    std::vector<uint8_t> isBig;
+    std::vector<uint8_t> isBig;  // 1: too big for the grid; 2: layer-restricted
+    std::vector<uint8_t> restricted;
+    std::vector<uint32_t> byLayer[32];
     std::vector<float> widths;
     std::vector<uint32_t> bucketStart, bucketTriggers, fillTrigger, fillSolid;
     std::vector<Entry> entries;
@@ -123,11 +126,28 @@ void PhysicsWorld::Impl::FindPairs() {
     const float cell = std::clamp(2.0f * widths[n / 2], 0.5f, 1000.0f);
     const float inv = 1.0f / cell;
 
+    // Volumes that only touch some layers (detection spheres looking for the hero) stay out of the grid and
+    // are tested against the members of those layers directly: a crowd of them costs one test per target,
+    // not one per neighbour.
+    restricted.assign(n, 0);
+    for (auto& l : byLayer) l.clear();
+    uint32_t present = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        restricted[i] = layerMask[i] != ~0u;
+        int bit = std::countr_zero(layerBit[i]);
+        byLayer[bit].push_back(i);
+        present |= layerBit[i];
+    }
+
     cells.resize(n);
     isBig.assign(n, 0);
     big.clear();
     size_t total = 0;
     for (uint32_t i = 0; i < n; ++i) {
+        if (restricted[i]) {
+            isBig[i] = 2;  // neither in the grid nor in the big list
+            continue;
+        }
         Cells& c = cells[i];
         c = {CellOf(shapes[i].min.x, inv), CellOf(shapes[i].min.z, inv), CellOf(shapes[i].max.x, inv),
              CellOf(shapes[i].max.z, inv)};
@@ -190,7 +210,13 @@ void PhysicsWorld::Impl::FindPairs() {
     }
     for (uint32_t g : big)
         for (uint32_t j = 0; j < n; ++j)
-            if (j != g && !(isBig[j] && j < g)) TestPair(g, j);
+            if (j != g && !restricted[j] && !(isBig[j] == 1 && j < g)) TestPair(g, j);
+    for (uint32_t r = 0; r < n; ++r) {
+        if (!restricted[r]) continue;
+        for (uint32_t bits = layerMask[r] & present; bits; bits &= bits - 1)
+            for (uint32_t j : byLayer[std::countr_zero(bits)])
+                if (j != r && !(restricted[j] && j < r)) TestPair(r, j);
+    }
 
     // Index order is registration order, so this is also the order of the pair keys.
     std::sort(pairs.begin(), pairs.end());
