@@ -50,5 +50,7 @@ TEST(ContactLayers, RestrictedVolumesPairOnlyWithTheLayersTheyName) {
     EXPECT_EQ(std::count_if(hero.names.begin(), hero.names.end(), [](auto& n) { return n.starts_with("Detect"); }), 40);
     EXPECT_TRUE(std::all_of(hand.names.begin(), hand.names.end(), [](auto& n) { return n.starts_with("Body"); }));
     EXPECT_FALSE(hand.names.empty());
-    EXPECT_NE(std::find(zone.names.begin(), zone.names.end(), "Hand"), zone.names.end());
+    // Both sides must agree: the hand looks for enemies only, so even an everything-zone does not hear it.
+    EXPECT_EQ(std::find(zone.names.begin(), zone.names.end(), "Hand"), zone.names.end());
+    EXPECT_NE(std::find(zone.names.begin(), zone.names.end(), "Body10"), zone.names.end());
 }
