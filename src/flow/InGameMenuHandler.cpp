@@ -25,6 +25,9 @@ void InGameMenuHandler::OnFrame() {
 void InGameMenuHandler::OnButton(std::string name) {
     platform::Engine& e = GetEngine();
     if (name == "Pause") {
+        // With time already stopped a level-end panel (or the low-health offer, or the pause menu itself) is
+        // up; "Resume" would then set time running under it, so that a lost level could still be won.
+        if (e.clock.Scale() == 0.0f) return;
         e.services->ads.ShowInterstitial();
         e.SetTimeScale(0.0f);
         if (platform::Object* menu = pauseMenu.Get()) menu->SetActive(true);

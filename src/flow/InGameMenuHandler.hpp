@@ -16,7 +16,8 @@ public:
 
     // Every frame, also while paused: the slider's value to MenuHandler::volumeValue and the camera audio.
     void OnFrame() override;
-    // "Pause", "Main Menu", "Restart", "Resume", "Next"; any other name does nothing.
+    // "Pause", "Main Menu", "Restart", "Resume", "Next"; any other name does nothing. "Pause" does nothing
+    // while game time is already stopped.
     void OnButton(std::string name);
 
     static void Describe(platform::Describer<InGameMenuHandler>& d);

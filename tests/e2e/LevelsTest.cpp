@@ -114,18 +114,21 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
 
     // At walking pace the car gets away and crashes at the end of its street.
     TempDir crash("levels-crash");
-    GameRun run = RunGame(crash.path, Walk(18) + "state\npress Restart\nframes 2\nstate\n", {"--level", "5"});
+    // "Pause" under the level-failed panel is not taken (no "Resume" can set the lost level running again);
+    // its "Restart" plays the same level again, with time running.
+    GameRun run = RunGame(crash.path, Walk(18) + "state\npress Pause\nframes 2\nstate\npress Restart\nframes 2\nstate\n",
+                          {"--level", "5"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(CountLogs(run, "Car has Crashed"), 1);
     EXPECT_TRUE(run.Of("pref").empty()) << "a crash pays nothing and stores nothing";
     EXPECT_EQ(Interstitials(run), 0);
     auto states = run.Of("state");
-    ASSERT_EQ(states.size(), 2u);
+    ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(states[0]["timescale"], 0.0);
-    // "Restart" on the level-failed panel plays the same level again, with time running.
+    EXPECT_EQ(states[1]["timescale"], 0.0);
     EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));
-    EXPECT_EQ(states[1]["timescale"], 1.0);
-    EXPECT_EQ(states[1]["levelIndex"], 5);
+    EXPECT_EQ(states[2]["timescale"], 1.0);
+    EXPECT_EQ(states[2]["levelIndex"], 5);
     EXPECT_FALSE(std::filesystem::exists(crash.path / "progress.json"));
 }
 

@@ -61,8 +61,16 @@ TEST_F(InGameMenuTest, PauseHoldsAPendingVictoryAndResumeLetsItRunOn) {
     EXPECT_EQ(Scale(), 0.0f);
     EXPECT_EQ(Cash(), 200);
 
+    // The level-won panel has stopped time: "Pause" is not taken, so no "Resume" can set time running under it.
     menu->OnButton("Pause");
-    EXPECT_EQ(interstitials, 3) << "every Pause asks for an interstitial (the victory asked for one)";
+    EXPECT_FALSE(pauseMenu->ActiveSelf());
+    EXPECT_EQ(interstitials, 2) << "one for the pause, one for the victory";
+
+    engine.SetTimeScale(1.0f);
+    menu->OnButton("Pause");
+    menu->OnButton("Resume");
+    menu->OnButton("Pause");
+    EXPECT_EQ(interstitials, 4) << "every Pause asks for an interstitial";
 }
 
 TEST(InGameMenu, LevelEndButtonsLoadTheNextOrSameLevelOrTheMenu) {
