@@ -45,11 +45,12 @@ const std::optional<std::string> kNone;
 
 class CrossPromoFeed : public ::testing::Test {
 protected:
-    LoopbackServer http;
+    // What the server's handlers read: declared first so that it outlives the server's threads.
     std::mutex feedMutex;
     std::map<std::string, std::string> feeds;  // request path -> body
     std::atomic<bool> holdFeed{false};
     std::atomic<bool> heldPastSafety{false};
+    LoopbackServer http;
     std::unique_ptr<Engine> engine;
     std::vector<std::string> logs;
 

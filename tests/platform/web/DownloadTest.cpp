@@ -127,7 +127,6 @@ TEST_F(Downloads, ResultReachesTheGameThreadInAFrameAndResumesTheWaitingSequence
 }
 
 TEST_F(Downloads, EveryFailureEndsTheDownloadWithAReason) {
-    DownloadLimits text = DownloadLimits::ForText();
     struct Case {
         const char* name;
         std::string address;
@@ -171,7 +170,6 @@ TEST_F(Downloads, EveryFailureEndsTheDownloadWithAReason) {
             EXPECT_FALSE(d.LoadImageInto(t)) << c.name;
         }
     }
-    (void)text;
 }
 
 TEST_F(Downloads, ImageDecodesIntoTheTextureReplacingItsSize) {
