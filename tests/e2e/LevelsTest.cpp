@@ -135,25 +135,31 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
 TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
     TempDir dir("levels-death");
     // Up to the three thugs, then stand and take their blows.
-    GameRun run = RunGame(dir.path, Walk(1.2) + "wait 40\nstate\n", {"--level", "1", "--seed", "3"});
+    GameRun run = RunGame(dir.path, Walk(1.2) + "wait 40\nstate\npress Restart\nwait 1\nstate\n", {"--level", "1", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
-    ASSERT_EQ(states.size(), 1u);
+    ASSERT_EQ(states.size(), 2u);
     EXPECT_LE(states[0]["playerHealth"].get<float>(), 0.0f);
     EXPECT_EQ(states[0]["targetEnemies"], 3);
     EXPECT_EQ(CountLogs(run, "Hit by Enemy Hand"), 20) << "the 20th hit is the last";
-    // Slow motion at the death, then the game-over panel stops time 3 s of game time later.
+    // Slow motion at the death, the game-over panel stopping time 3 s of game time later, "Restart" at last.
     auto scales = run.Of("timescale");
-    ASSERT_GE(scales.size(), 2u);
-    auto n = scales.size();
-    EXPECT_EQ(scales[n - 2]["value"], 0.5);
-    EXPECT_EQ(scales[n - 1]["value"], 0.0);
-    EXPECT_NEAR(scales[n - 1]["time"].get<double>() - scales[n - 2]["time"].get<double>(), 6.0, 0.05)
+    ASSERT_EQ(scales.size(), 3u);
+    EXPECT_EQ(scales[0]["value"], 0.5);
+    EXPECT_EQ(scales[1]["value"], 0.0);
+    EXPECT_NEAR(scales[1]["time"].get<double>() - scales[0]["time"].get<double>(), 6.0, 0.05)
         << "3 s of game time at half speed";
+    EXPECT_EQ(scales[2]["value"], 1.0);
     EXPECT_EQ(CountLogs(run, "Times Up"), 0);
     EXPECT_EQ(Interstitials(run), 1);
     EXPECT_TRUE(run.Of("pref").empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path / "progress.json"));
+    // "Restart" on the game-over panel: the same level with full health, its thugs back and time running.
+    EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));
+    EXPECT_EQ(states[1]["playerHealth"], 100.0);
+    EXPECT_EQ(states[1]["targetEnemies"], 3);
+    EXPECT_EQ(states[1]["timescale"], 1.0);
+    EXPECT_EQ(states[1]["levelIndex"], 1);
 }
 
 TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
