@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+
 #include <map>
 
 #include "platform/core/Engine.hpp"
