@@ -9,6 +9,7 @@ namespace frontend {
 
 int RunHeadless(platform::Engine& e, const RunOptions& o) {
     constexpr float kFrame = 1.0f / 60.0f;
+    e.scenes.waitForReads = true;  // frames are not paced: keep scene switches on the same frame every run
     ScriptRunner script;
     bool scripted = !o.script.empty();
     if (scripted && !script.Load(o.script)) {

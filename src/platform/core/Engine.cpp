@@ -113,7 +113,7 @@ void Engine::Frame(float dt) {
             if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
         }
     }
-    for (auto& p : pumps_) p();
+    for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]();  // a pump may add another
     scheduler.RunDue(clock.Time());
     {
         size_t n = late_.size();

@@ -9,6 +9,7 @@ namespace platform {
 
 bool SceneLoad::IsRead() const {
     if (!text_.valid()) return false;
+    if (waitForRead_ && now_() >= readyAt_) text_.wait();
     if (text_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     return now_() >= readyAt_;
 }
@@ -71,6 +72,7 @@ std::shared_ptr<SceneLoad> SceneManager::LoadInBackground(const std::string& nam
     load->now_ = [e] { return e->clock.UnscaledTime(); };
     load->startedAt_ = engine_.clock.UnscaledTime();
     load->readyAt_ = load->startedAt_ + minimumLoadSeconds;
+    load->waitForRead_ = waitForReads;
     auto source = source_;
     load->text_ = std::async(std::launch::async, [source, name]() -> std::shared_ptr<const void> {
                       if (!source) return nullptr;

@@ -37,6 +37,7 @@ private:
     double readyAt_ = 0.0;  // unscaled time before which the load does not count as read
     double startedAt_ = 0.0;
     bool done_ = false;
+    bool waitForRead_ = false;
     std::function<double()> now_;
 };
 
@@ -76,6 +77,9 @@ public:
     void ApplyPending();
     // A background read takes at least this many unscaled seconds (a stand-in for slow storage).
     double minimumLoadSeconds = 0.0;
+    // Headless runs: a background read still going when its minimum time is up is waited for, so that runs
+    // with unpaced frames switch scenes on the same frame every time.
+    bool waitForReads = false;
 
 private:
     bool SwitchTo(const std::string& name, int index, std::shared_ptr<const void> text);
