@@ -38,7 +38,8 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, EventWriter* e
         platform::Engine* ep = &e;
         e.events.SetSink([ep, events](const std::string& type, json fields) {
             json line = {{"frame", ep->clock.FrameCount()}, {"time", ep->clock.UnscaledTime()}, {"type", type}};
-            for (auto& [k, v] : fields.items()) line[k] = v;
+            for (auto& [k, v] : fields.items())
+                if (!line.contains(k)) line[k] = v;  // a field never hides the event's own frame, time or type
             events->Write(line.dump(-1, ' ', false, json::error_handler_t::replace));
         });
     }

@@ -40,7 +40,7 @@ TEST_F(MenuTest, OpensOnTheMainMenuAndAsksForTheTopBannerOnce) {
     auto banners = Ads("banner");
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0]["position"], "Top");
-    EXPECT_EQ(banners[0]["type"], "SmartBanner");
+    EXPECT_EQ(banners[0]["bannerType"], "SmartBanner");
 }
 
 TEST_F(MenuTest, ButtonsSwitchOnlyTheScreensTheyName) {

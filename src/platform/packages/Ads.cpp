@@ -21,7 +21,7 @@ void Ads::Initialise() {
 }
 
 void Ads::ShowBanner(const std::string& position, const std::string& type) {
-    engine_.events.Emit("ad", {{"call", "banner"}, {"position", position}, {"type", type}});
+    engine_.events.Emit("ad", {{"call", "banner"}, {"position", position}, {"bannerType", type}});
     if (Refuse("banner")) return;
     bannerShown = true;
 }
