@@ -104,7 +104,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the solids, only where they left gaps
 }
 )";
 
@@ -419,8 +419,22 @@ void SceneRenderer::Gather(platform::Engine& e) {
             for (auto& c : o->Components())
                 if (auto* m = dynamic_cast<platform::Model*>(c.get()); m && m->Enabled()) AddModel(*m, *o, time);
         }
-    // Solid first, then what is see-through; each kind in a stable order.
-    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.transparent < b.transparent; });
+    // Solids first, then what is see-through. Among the solids the buildings go first (they hide the most)
+    // and flat ground last, and each kind runs near to far, so that hidden pixels fail the depth test
+    // before they are shaded: the software renderers of desktops are fragment-bound.
+    auto rank = [this](const Group& g) {
+        if (g.transparent) return 3;
+        if (g.texture == windows_) return 0;
+        return g.mesh == kPlane ? 2 : 1;
+    };
+    std::stable_sort(groups_.begin(), groups_.end(), [&](const Group& a, const Group& b) { return rank(a) < rank(b); });
+    glm::vec3 eye = view_.position;
+    for (Group& g : groups_) {
+        if (g.transparent || g.items.size() < 2) continue;
+        std::sort(g.items.begin(), g.items.end(), [&](const Instance& a, const Instance& b) {
+            return glm::distance(glm::vec3(a.model[3]), eye) < glm::distance(glm::vec3(b.model[3]), eye);
+        });
+    }
 }
 
 void SceneRenderer::EnsureBlurTarget(glm::ivec2 size) {
@@ -495,21 +509,6 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // The sky fills the background.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    sky_.Use();
-    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
-    glUniform3fv(sky_.Uniform("uCamPos"), 1, glm::value_ptr(eye));
-    glUniform3fv(sky_.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
-    glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
-    glUniform3fv(sky_.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
-    glUniform3fv(sky_.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++DrawCounter::Calls();
-
     // All instances of the frame in one buffer; each group draws its slice.
     size_t total = 0;
     for (auto& g : groups_) total += g.items.size();
@@ -541,9 +540,30 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the mirrored view turns the meshes' counter-clockwise faces clockwise
+    bool skyDrawn = false;
+    auto drawSky = [&] {
+        // The sky fills what the solids left: at the far plane, behind the depth test.
+        skyDrawn = true;
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        sky_.Use();
+        glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
+        glUniform3fv(sky_.Uniform("uCamPos"), 1, glm::value_ptr(eye));
+        glUniform3fv(sky_.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
+        glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
+        glUniform3fv(sky_.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
+        glUniform3fv(sky_.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++DrawCounter::Calls();
+        glEnable(GL_CULL_FACE);
+        lit_.Use();
+    };
     for (size_t i = 0; i < groups_.size(); ++i) {
         Group& g = groups_[i];
         if (g.items.empty()) continue;
+        if (g.transparent && !skyDrawn) drawSky();
         if (g.transparent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -564,6 +584,7 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(g.items.size()));
         ++DrawCounter::Calls();
     }
+    if (!skyDrawn) drawSky();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);

@@ -1,0 +1,217 @@
+// The window's renderer on level 10 at 1280 x 720, offscreen (SDL's offscreen driver gives an EGL pbuffer
+// on Mesa's software renderer when there is no display): a fixed camera path through the level, each frame
+// drawn and finished, beside a frame that only clears the screen, measured in the same run. Reports frame
+// time percentiles and draw calls per frame.
+#include <benchmark/benchmark.h>
+
+#ifdef STREAK_HAS_DESKTOP
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/GameVocabulary.hpp"
+#include "flow/MenuHandler.hpp"
+#include "frontend/desktop/FrameRenderer.hpp"
+#include "frontend/desktop/GameWindow.hpp"
+#include "frontend/desktop/GlProgram.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/look/Look.hpp"
+#include "platform/store/Preferences.hpp"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A GL ES 3 context with a 1280 x 720 framebuffer to draw into.
+struct Offscreen {
+    frontend::GameWindow window;
+    GLuint fbo = 0, color = 0, depth = 0;
+    std::string error;
+    bool ok = false;
+    Offscreen() {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        frontend::GameWindow::Config c;
+        c.hidden = true;
+        c.vsync = false;
+        c.allowOffscreen = true;
+        if (!window.Open(c, error)) return;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ok) error = "the offscreen framebuffer is incomplete";
+    }
+};
+
+Offscreen& Context() {
+    static Offscreen o;
+    return o;
+}
+
+// Level 10 of the real game, started as the level controller starts it.
+struct Level {
+    platform::Engine engine;
+    frontend::FrameRenderer renderer;
+    platform::Object* camera = nullptr;
+    glm::vec3 centre{0.0f};
+    std::string error;
+    explicit Level(int number) {
+        game::ResetProcessValues();
+        engine.prefs = std::make_unique<platform::Preferences>();
+        engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
+        game::MenuHandler::levelIndex = number;
+        if (!engine.scenes.LoadNow("Game")) {
+            error = "the play scene did not load: " + engine.FailMessage();
+            return;
+        }
+        for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+        std::string warning;
+        if (!renderer.Init(error, warning)) return;
+        camera = frontend::SceneRenderer::ActiveCamera(engine);
+        if (platform::Object* hero = engine.FindWithTag("Player")) centre = hero->transform.Position();
+        if (!camera) error = "the play scene has no camera";
+    }
+    // The camera circles the hero's start, 22 m out and 7 m up, once every 600 frames, looking at it.
+    void PlaceCamera(long long frame) {
+        float a = float(frame % 600) / 600.0f * 6.2831853f;
+        glm::vec3 eye = centre + glm::vec3(22.0f * std::cos(a), 7.0f, 22.0f * std::sin(a));
+        camera->transform.SetPosition(eye);
+        camera->transform.LookAt(centre + glm::vec3(0, 1.5f, 0));
+    }
+};
+
+void Report(benchmark::State& state, std::vector<double>& ms, double drawCalls) {
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
+    state.counters["p50_ms"] = pct(0.50);
+    state.counters["p90_ms"] = pct(0.90);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();
+    state.counters["draw_calls"] = drawCalls;
+}
+
+void BM_ClearOnly(benchmark::State& state) {
+    Offscreen& ctx = Context();
+    if (!ctx.ok) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, ctx.fbo);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    Report(state, ms, 1.0);
+}
+BENCHMARK(BM_ClearOnly)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_Level(benchmark::State& state) {
+    Offscreen& ctx = Context();
+    if (!ctx.ok) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    Level level(int(state.range(0)));
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    std::vector<double> ms;
+    double calls = 0, instances = 0, models = 0;
+    long long frame = 0;
+    frontend::UiRenderer::Overlays overlays;
+    for (auto _ : state) {
+        level.engine.Frame(kFrame);  // the game moves on (not timed: the game's own cost is bench_fight's)
+        level.PlaceCamera(frame++);
+        auto t0 = std::chrono::steady_clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, ctx.fbo);
+        level.renderer.Draw(level.engine, {kWidth, kHeight}, overlays);
+        glFinish();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+        calls = std::max(calls, double(level.renderer.DrawCalls()));
+        instances += level.renderer.Scene().Instances();
+        models += level.renderer.Scene().Models();
+    }
+    Report(state, ms, calls);
+    state.counters["instances"] = instances / double(std::max<size_t>(1, ms.size()));
+    state.counters["models"] = models / double(std::max<size_t>(1, ms.size()));
+    state.counters["fps_p50"] = 1000.0 / std::max(1e-6, double(state.counters["p50_ms"]));
+}
+BENCHMARK(BM_Level)->Arg(10)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The world alone (no screens over it), to tell the two costs apart.
+void BM_LevelWorldOnly(benchmark::State& state) {
+    Offscreen& ctx = Context();
+    if (!ctx.ok) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    Level level(int(state.range(0)));
+    frontend::SceneRenderer world;
+    std::string error;
+    if (!level.error.empty() || !world.Init(error)) {
+        state.SkipWithError((level.error + error).c_str());
+        return;
+    }
+    std::vector<double> ms;
+    long long frame = 0;
+    double calls = 0;
+    for (auto _ : state) {
+        level.engine.Frame(kFrame);
+        level.PlaceCamera(frame++);
+        auto t0 = std::chrono::steady_clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, ctx.fbo);
+        frontend::DrawCounter::Calls() = 0;
+        world.Render(level.engine, {kWidth, kHeight});
+        glFinish();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+        calls = std::max(calls, double(frontend::DrawCounter::Calls()));
+    }
+    Report(state, ms, calls);
+}
+BENCHMARK(BM_LevelWorldOnly)->Arg(10)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#else
+
+namespace {
+void BM_RendererNotBuilt(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    state.SkipWithError("built without the desktop frontend (-DSTREAK_DESKTOP=OFF)");
+}
+BENCHMARK(BM_RendererNotBuilt);
+}  // namespace
+
+#endif
