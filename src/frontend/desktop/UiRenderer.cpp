@@ -97,7 +97,7 @@ GLuint UiRenderer::PictureTexture(const std::shared_ptr<const platform::Texture>
 }
 
 void UiRenderer::DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align,
-                          glm::vec4 color, bool bold, const CanvasLayout& layout) {
+                          glm::vec4 color, bool bold, const CanvasLayout& layout, bool shadow) {
     if (text.empty() || !font_.Loaded() || color.a <= 0.002f) return;
     float s = layout.Scale();
     float px = fontSize * s;
@@ -113,7 +113,15 @@ void UiRenderer::DrawText(const std::string& text, glm::vec4 rect, float fontSiz
         float width = font_.Measure(lines[i], px, bold);
         float x = align == "left" ? r.x : align == "right" ? r.x + r.z - width : r.x + (r.z - width) / 2;
         float baseline = top - float(i) * lineH - pad - asc;
-        font_.Layout(lines[i], px, bold, {std::round(x), std::round(baseline)}, [&](const FontAtlas::Quad& q) {
+        glm::vec2 at{std::round(x), std::round(baseline)};
+        // Light text gets a soft shadow so that it reads over bright sky and buildings too.
+        if (shadow && Luma(glm::vec3(color)) > 0.6f) {
+            float d = std::max(1.0f, std::round(px * 0.06f));
+            font_.Layout(lines[i], px, bold, at + glm::vec2(d, -d), [&](const FontAtlas::Quad& q) {
+                batch_.Glyph({q.rect.x, q.rect.y, q.rect.z - q.rect.x, q.rect.w - q.rect.y}, q.uv, {0, 0, 0, 0.45f * color.a});
+            });
+        }
+        font_.Layout(lines[i], px, bold, at, [&](const FontAtlas::Quad& q) {
             batch_.Glyph({q.rect.x, q.rect.y, q.rect.z - q.rect.x, q.rect.w - q.rect.y}, q.uv, color);
         });
     }
@@ -175,7 +183,7 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             glm::vec2 d{j->Horizontal(), j->Vertical()};
             batch_.Circle(centre + d * radius * 0.6f, radius * 0.42f, {glm::vec3(j->color), 0.85f * j->color.a});
         } else if (auto* t = dynamic_cast<platform::Text*>(w)) {
-            DrawText(t->text, rect, t->fontSize, t->align, t->color, t->fontSize >= 48.0f, layout);
+            DrawText(t->text, rect, t->fontSize, t->align, t->color, t->fontSize >= 48.0f, layout, true);
         }
     }
     if (button) {

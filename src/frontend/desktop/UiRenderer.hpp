@@ -46,7 +46,7 @@ public:
 private:
     void DrawObject(platform::Object& o, const CanvasLayout& layout);
     void DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align, glm::vec4 color,
-                  bool bold, const CanvasLayout& layout);
+                  bool bold, const CanvasLayout& layout, bool shadow = false);
     void DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
     void DrawAd(const AdOverlay& ad, const CanvasLayout& layout);
     glm::vec4 IconUv(const std::string& name);
