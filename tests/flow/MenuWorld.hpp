@@ -52,7 +52,7 @@ protected:
         game::ResetProcessValues();
         engine.prefs = std::make_unique<platform::Preferences>();
         engine.settings = platform::ReadJsonFile(std::string(STREAK_DATA_DIR) + "/settings.json");
-        engine.settings["crossPromotionHost"] = "http://127.0.0.1:9";  // never out to the network
+        engine.settings["crossPromotionHost"] = "127.0.0.1:9";  // never out to the network
         engine.scenes.SetSource(std::make_shared<ContentWithStandInGame>(STREAK_DATA_DIR));
         std::vector<std::string> build;
         for (auto& s : engine.settings["scenes"]) build.push_back(s.get<std::string>());
