@@ -12,17 +12,6 @@ using testing_support::TempDir;
 
 namespace {
 
-int CountLogs(const GameRun& run, const std::string& text) {
-    int n = 0;
-    for (auto& e : run.Of("log")) n += e.value("text", "") == text;
-    return n;
-}
-std::vector<int> PrefWrites(const GameRun& run, const std::string& key) {
-    std::vector<int> values;
-    for (auto& e : run.Of("pref"))
-        if (e["key"] == key) values.push_back(e["value"].get<int>());
-    return values;
-}
 
 TEST(Fight, LevelOptionChoosesTheLevelBroughtIntoRange) {
     struct Case {
@@ -83,7 +72,7 @@ state
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0]["targetEnemies"], 0) << "all three thugs are down";
     EXPECT_GT(states[0]["playerHealth"].get<float>(), 0.0f);
-    EXPECT_GE(CountLogs(run, "Enemy is attacking the player"), 1) << "the thugs fought back";
+    EXPECT_GE(run.CountLogs("Enemy is attacking the player"), 1) << "the thugs fought back";
 
     int interstitials = 0;
     for (auto& e : run.Of("ad")) interstitials += e["call"] == "interstitial";
@@ -91,8 +80,8 @@ state
     bool stopped = false;
     for (auto& e : run.Of("timescale")) stopped = stopped || e["value"] == 0.0;
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(PrefWrites(run, "Current Cash"), std::vector<int>{100});
-    EXPECT_EQ(PrefWrites(run, "Levels Unlocked"), std::vector<int>{2});
+    EXPECT_EQ(run.PrefWrites("Current Cash"), std::vector<int>{100});
+    EXPECT_EQ(run.PrefWrites("Levels Unlocked"), std::vector<int>{2});
     EXPECT_EQ(states[1]["timescale"], 0.0);
     auto progress = testing_support::ReadProgress(dir.path);
     EXPECT_EQ(progress["Current Cash"], 100);
@@ -118,9 +107,9 @@ state
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0]["targetEnemies"], 3);
     EXPECT_EQ(states[0]["timescale"], 1.0) << "still playing after 259.5 s";
-    EXPECT_EQ(CountLogs(run, "Times Up"), 1);
+    EXPECT_EQ(run.CountLogs("Times Up"), 1);
     EXPECT_EQ(states[1]["timescale"], 0.0);
-    EXPECT_EQ(CountLogs(run, "Enemy is attacking the player"), 0);
+    EXPECT_EQ(run.CountLogs("Enemy is attacking the player"), 0);
     int interstitials = 0;
     for (auto& e : run.Of("ad")) interstitials += e["call"] == "interstitial";
     EXPECT_EQ(interstitials, 1);

@@ -14,22 +14,6 @@ using testing_support::TempDir;
 
 namespace {
 
-int CountLogs(const GameRun& run, const std::string& text) {
-    int n = 0;
-    for (auto& e : run.Of("log")) n += e.value("text", "") == text;
-    return n;
-}
-std::vector<int> PrefWrites(const GameRun& run, const std::string& key) {
-    std::vector<int> values;
-    for (auto& e : run.Of("pref"))
-        if (e["key"] == key) values.push_back(e["value"].get<int>());
-    return values;
-}
-int Interstitials(const GameRun& run) {
-    int n = 0;
-    for (auto& e : run.Of("ad")) n += e["call"] == "interstitial";
-    return n;
-}
 std::vector<double> TimeScales(const GameRun& run) {
     std::vector<double> v;
     for (auto& e : run.Of("timescale")) v.push_back(e["value"].get<double>());
@@ -50,14 +34,14 @@ std::string ReadScript(const std::string& name) {
 // A won level n: the reward written once, the next level unlocked (not after level 10), time stopped, and
 // the same in progress.json.
 void ExpectWon(const GameRun& run, const TempDir& dir, int level) {
-    EXPECT_EQ(PrefWrites(run, "Current Cash"), std::vector<int>{100 * level});
+    EXPECT_EQ(run.PrefWrites("Current Cash"), std::vector<int>{100 * level});
     auto progress = testing_support::ReadProgress(dir.path);
     EXPECT_EQ(progress["Current Cash"], 100 * level);
     if (level < 10) {
-        EXPECT_EQ(PrefWrites(run, "Levels Unlocked"), std::vector<int>{level + 1});
+        EXPECT_EQ(run.PrefWrites("Levels Unlocked"), std::vector<int>{level + 1});
         EXPECT_EQ(progress["Levels Unlocked"], level + 1);
     } else {
-        EXPECT_TRUE(PrefWrites(run, "Levels Unlocked").empty());
+        EXPECT_TRUE(run.PrefWrites("Levels Unlocked").empty());
         EXPECT_FALSE(progress.contains("Levels Unlocked"));
     }
     auto scales = TimeScales(run);
@@ -93,9 +77,9 @@ TEST(Levels, ZoneLevelsAreWonByTheirObjectives) {
         GameRun run = RunGame(dir.path, c.script, {"--level", std::to_string(c.level), "--seed", "3"});
         ASSERT_EQ(run.status, 0) << run.output;
         ExpectWon(run, dir, c.level);
-        EXPECT_EQ(Interstitials(run), c.interstitials);
-        EXPECT_EQ(CountLogs(run, "Car has Crashed"), 0);
-        if (c.log) EXPECT_EQ(CountLogs(run, c.log), 1);
+        EXPECT_EQ(run.AdCalls("interstitial"), c.interstitials);
+        EXPECT_EQ(run.CountLogs("Car has Crashed"), 0);
+        if (c.log) EXPECT_EQ(run.CountLogs(c.log), 1);
         auto states = run.Of("state");
         ASSERT_EQ(states.size(), 1u);
         EXPECT_GT(states[0]["playerHealth"].get<float>(), 0.0f);
@@ -119,9 +103,9 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
     GameRun run = RunGame(crash.path, Walk(18) + "state\npress Pause\nframes 2\nstate\npress Restart\nframes 2\nstate\n",
                           {"--level", "5"});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(CountLogs(run, "Car has Crashed"), 1);
+    EXPECT_EQ(run.CountLogs("Car has Crashed"), 1);
     EXPECT_TRUE(run.Of("pref").empty()) << "a crash pays nothing and stores nothing";
-    EXPECT_EQ(Interstitials(run), 0);
+    EXPECT_EQ(run.AdCalls("interstitial"), 0);
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(states[0]["timescale"], 0.0);
@@ -141,7 +125,7 @@ TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
     ASSERT_EQ(states.size(), 2u);
     EXPECT_LE(states[0]["playerHealth"].get<float>(), 0.0f);
     EXPECT_EQ(states[0]["targetEnemies"], 3);
-    EXPECT_EQ(CountLogs(run, "Hit by Enemy Hand"), 20) << "the 20th hit is the last";
+    EXPECT_EQ(run.CountLogs("Hit by Enemy Hand"), 20) << "the 20th hit is the last";
     // Slow motion at the death, the game-over panel stopping time 3 s of game time later, "Restart" at last.
     auto scales = run.Of("timescale");
     ASSERT_EQ(scales.size(), 3u);
@@ -150,8 +134,8 @@ TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
     EXPECT_NEAR(scales[1]["time"].get<double>() - scales[0]["time"].get<double>(), 6.0, 0.05)
         << "3 s of game time at half speed";
     EXPECT_EQ(scales[2]["value"], 1.0);
-    EXPECT_EQ(CountLogs(run, "Times Up"), 0);
-    EXPECT_EQ(Interstitials(run), 1);
+    EXPECT_EQ(run.CountLogs("Times Up"), 0);
+    EXPECT_EQ(run.AdCalls("interstitial"), 1);
     EXPECT_TRUE(run.Of("pref").empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path / "progress.json"));
     // "Restart" on the game-over panel: the same level with full health, its thugs back and time running.
@@ -174,8 +158,8 @@ TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0]["timescale"], 0.0);
-    EXPECT_EQ(CountLogs(run, "Car has Crashed"), 0);
-    EXPECT_EQ(Interstitials(run), 1) << "the pause asks for one, the car stop does not";
+    EXPECT_EQ(run.CountLogs("Car has Crashed"), 0);
+    EXPECT_EQ(run.AdCalls("interstitial"), 1) << "the pause asks for one, the car stop does not";
     ExpectWon(run, dir, 5);
     auto scales = TimeScales(run);
     EXPECT_EQ(scales, (std::vector<double>{0.0, 1.0, 0.0}));
@@ -220,8 +204,8 @@ TEST(Levels, FightingLevelsAreWonByFighting) {
         ASSERT_FALSE(states.empty());
         EXPECT_LE(states.back()["targetEnemies"].get<int>(), 0);
         EXPECT_GT(states.back()["playerHealth"].get<float>(), 0.0f);
-        EXPECT_GE(CountLogs(run, "Enemy is attacking the player"), 1) << "the enemies fought back";
-        EXPECT_EQ(Interstitials(run), 1);
+        EXPECT_GE(run.CountLogs("Enemy is attacking the player"), 1) << "the enemies fought back";
+        EXPECT_EQ(run.AdCalls("interstitial"), 1);
         ExpectWon(run, dir, level);
     }
 }

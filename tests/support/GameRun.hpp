@@ -29,6 +29,23 @@ struct GameRun {
             if (e.value("type", "") == "log" && e.value("text", "") == text) return true;
         return false;
     }
+    int CountLogs(const std::string& text) const {
+        int n = 0;
+        for (auto& e : Of("log")) n += e.value("text", "") == text;
+        return n;
+    }
+    // Every value written to preference `key`, in order.
+    std::vector<int> PrefWrites(const std::string& key) const {
+        std::vector<int> values;
+        for (auto& e : Of("pref"))
+            if (e["key"] == key) values.push_back(e["value"].get<int>());
+        return values;
+    }
+    int AdCalls(const std::string& call) const {
+        int n = 0;
+        for (auto& e : Of("ad")) n += e.value("call", "") == call;
+        return n;
+    }
     bool LoggedContaining(const std::string& part) const {
         for (auto& e : events)
             if (e.value("type", "") == "log" && e.value("text", "").find(part) != std::string::npos) return true;
