@@ -21,6 +21,7 @@
 #include "frontend/desktop/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/GlProgram.hpp"
+#include "frontend/desktop/OffscreenTarget.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
@@ -35,7 +36,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A GL ES 3 context with a 1280 x 720 framebuffer to draw into.
 struct Offscreen {
     frontend::GameWindow window;
-    GLuint fbo = 0, color = 0, depth = 0;
+    frontend::OffscreenTarget target;
     std::string error;
     bool ok = false;
     Offscreen() {
@@ -46,17 +47,7 @@ struct Offscreen {
         c.vsync = false;
         c.allowOffscreen = true;
         if (!window.Open(c, error)) return;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        ok = target.Create({kWidth, kHeight});
         if (!ok) error = "the offscreen framebuffer is incomplete";
     }
 };
@@ -118,7 +109,7 @@ void BM_ClearOnly(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        glBindFramebuffer(GL_FRAMEBUFFER, ctx.fbo);
+        ctx.target.Bind();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -150,7 +141,7 @@ void BM_Level(benchmark::State& state) {
         level.engine.Frame(kFrame);  // the game moves on (not timed: the game's own cost is bench_fight's)
         level.PlaceCamera(frame++);
         auto t0 = std::chrono::steady_clock::now();
-        glBindFramebuffer(GL_FRAMEBUFFER, ctx.fbo);
+        ctx.target.Bind();
         level.renderer.Draw(level.engine, {kWidth, kHeight}, overlays);
         glFinish();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -188,7 +179,7 @@ void BM_LevelWorldOnly(benchmark::State& state) {
         level.engine.Frame(kFrame);
         level.PlaceCamera(frame++);
         auto t0 = std::chrono::steady_clock::now();
-        glBindFramebuffer(GL_FRAMEBUFFER, ctx.fbo);
+        ctx.target.Bind();
         frontend::DrawCounter::Calls() = 0;
         world.Render(level.engine, {kWidth, kHeight});
         glFinish();

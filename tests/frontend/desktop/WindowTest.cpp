@@ -179,7 +179,7 @@ WindowRun RunWindow(const fs::path& dir, const std::string& script, const std::v
     std::ofstream(dir / "script.txt") << script;
     WindowRun run;
     run.shots = dir / "shots";
-    std::string cmd = "env -u WAYLAND_DISPLAY DISPLAY=" + display + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+    std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
                       Quote(STREAK_BINARY) + " --data-dir " + Quote((dir / "data").string()) + " --script " +
                       Quote((dir / "script.txt").string()) + " --screenshot-dir " + Quote(run.shots.string());
     for (auto& a : extra) cmd += " " + Quote(a);

@@ -1,0 +1,251 @@
+// The window's drawing, in this process, into an offscreen framebuffer (SDL's offscreen driver gives a
+// GL ES context through EGL on Mesa's software renderer): what scripts cannot reach.
+#ifdef STREAK_HAS_DESKTOP
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+#include "frontend/desktop/AdOverlay.hpp"
+#include "frontend/desktop/CanvasLayout.hpp"
+#include "frontend/desktop/FrameRenderer.hpp"
+#include "frontend/desktop/GameWindow.hpp"
+#include "frontend/desktop/OffscreenTarget.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/look/Look.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace {
+
+using namespace frontend;
+const glm::ivec2 kSize{640, 360};
+
+struct Gl {
+    GameWindow window;
+    OffscreenTarget target;
+    std::string error;
+    bool ok = false;
+    static Gl& Get() {
+        static Gl gl;
+        return gl;
+    }
+
+private:
+    Gl() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        GameWindow::Config c;
+        c.hidden = true;
+        c.vsync = false;
+        c.allowOffscreen = true;
+        c.width = kSize.x;
+        c.height = kSize.y;
+        ok = window.Open(c, error) && target.Create(kSize);
+        if (!ok && error.empty()) error = "no offscreen framebuffer";
+    }
+};
+
+struct Pixel {
+    int r, g, b;
+    int Distance(Pixel o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+
+// A small world: a camera looking at a grey box on a green ground under a sky, and an empty canvas.
+class Drawing : public ::testing::Test {
+protected:
+    platform::Engine e;
+    platform::Object* camera = nullptr;
+    platform::Object* canvas = nullptr;
+    platform::Sky* sky = nullptr;
+    std::unique_ptr<FrameRenderer> renderer;
+    UiRenderer::Overlays overlays;
+    std::vector<uint8_t> px;
+
+    void SetUp() override {
+        if (!Gl::Get().ok) GTEST_SKIP() << "no GL ES 3 context: " << Gl::Get().error;
+        auto& s = e.scenes.Current();
+        camera = &s.CreateObject("Main Camera");
+        camera->tag = "MainCamera";
+        camera->Add<platform::Camera>();
+        camera->transform.SetPosition({0, 1.5f, -6});
+        sky = &s.CreateObject("Sky").Add<platform::Sky>();
+        auto& ground = s.CreateObject("Ground").Add<platform::Model>();
+        ground.shape = "plane";
+        ground.size = {100, 1, 100};
+        ground.color = {0.3f, 0.7f, 0.3f, 1};
+        auto& box = s.CreateObject("Box");
+        box.transform.SetPosition({0, 1, 0});
+        auto& m = box.Add<platform::Model>();
+        m.size = {2, 2, 2};
+        m.color = {0.5f, 0.5f, 0.5f, 1};
+        canvas = &s.CreateObject("Canvas");
+        canvas->Add<platform::Canvas>();
+        renderer = std::make_unique<FrameRenderer>();
+        std::string error, warning;
+        ASSERT_TRUE(renderer->Init(error, warning)) << error;
+        EXPECT_EQ(warning, "") << "the font is found";
+    }
+    void Draw() {
+        Gl::Get().target.Bind();
+        renderer->Draw(e, kSize, overlays);
+        px = Gl::Get().target.Read();
+    }
+    Pixel At(int x, int y) const {
+        const uint8_t* p = &px[(size_t(y) * kSize.x + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // A point of the reference canvas (origin bottom-left) in the picture (origin top-left).
+    Pixel AtCanvas(glm::vec2 c) const {
+        glm::vec2 w = CanvasLayout(glm::vec2(kSize)).ToWindow(c);
+        return At(int(w.x), int(w.y));
+    }
+    int Count(glm::vec4 canvasRect, const std::function<bool(Pixel)>& test) const {
+        CanvasLayout l{glm::vec2(kSize)};
+        glm::vec2 a = l.ToWindow({canvasRect.x, canvasRect.y + canvasRect.w}), b = l.ToWindow({canvasRect.x + canvasRect.z, canvasRect.y});
+        int n = 0;
+        for (int y = int(a.y); y < int(b.y); ++y)
+            for (int x = int(a.x); x < int(b.x); ++x) n += test(At(x, y));
+        return n;
+    }
+    platform::Image& AddImage(glm::vec2 size) {
+        auto& o = e.scenes.Current().CreateObject("Tile", canvas);
+        auto& img = o.Add<platform::Image>();
+        img.size = size;
+        return img;
+    }
+};
+
+TEST_F(Drawing, DownloadedPicturesShowUprightAndBarsCropFromTheLeft) {
+    // Rows top to bottom: red, green / blue, white.
+    auto tex = std::make_shared<platform::Texture>();
+    tex->width = tex->height = 2;
+    tex->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto& tile = AddImage({600, 600});
+    tile.picture = platform::Picture::FromTexture(tex, {0, 0, 2, 2}, {0.5f, 0.5f});
+    ASSERT_NE(tile.picture, nullptr);
+    Draw();
+    glm::vec2 c{960, 540};
+    EXPECT_LE(AtCanvas(c + glm::vec2(-150, 150)).Distance({255, 0, 0}), 30) << "top-left";
+    EXPECT_LE(AtCanvas(c + glm::vec2(150, 150)).Distance({0, 255, 0}), 30) << "top-right";
+    EXPECT_LE(AtCanvas(c + glm::vec2(-150, -150)).Distance({0, 0, 255}), 30) << "bottom-left";
+    EXPECT_LE(AtCanvas(c + glm::vec2(150, -150)).Distance({255, 255, 255}), 30) << "bottom-right";
+
+    tile.SetFill(0.5f);
+    Draw();
+    EXPECT_LE(AtCanvas(c + glm::vec2(-150, 150)).Distance({255, 0, 0}), 30) << "the left half stays";
+    EXPECT_GT(AtCanvas(c + glm::vec2(150, 150)).Distance({0, 255, 0}), 200) << "the right half is gone";
+}
+
+TEST_F(Drawing, AnInterstitialCoversTheScreenAndOffersItsCloseButtonAfterTwoSeconds) {
+    auto& ads = e.services->ads;
+    ads.overlayDriven = true;
+    ads.Initialise();
+    AdOverlay ad;
+    overlays.ad = &ad;
+    Draw();
+    Pixel world = At(10, 350);
+    ads.ShowInterstitial();
+    ad.Update(ads, 0.0f);
+    ad.Update(ads, 0.5f);
+    Draw();
+    EXPECT_GT(At(10, 350).Distance(world), 100) << "the world is covered";
+    Pixel card = AtCanvas({960, 300});
+    EXPECT_GT(card.r + card.g + card.b, 3 * 220) << "the ad's card";
+    glm::vec4 close = AdOverlay::CloseButtonRect({1920, 1080});
+    glm::vec2 rim{close.x + close.z / 2, close.y + close.w - 8};  // inside the button, above its text
+    Pixel waiting = AtCanvas(rim);
+    EXPECT_LT(waiting.r, 150) << "a grey countdown while it cannot close";
+    ad.Update(ads, 1.6f);
+    Draw();
+    Pixel ready = AtCanvas(rim);
+    EXPECT_GT(ready.r + ready.g + ready.b, 3 * 200) << "a white close button once it can";
+}
+
+TEST_F(Drawing, ARewardedVideoShowsItsCountdownBar) {
+    auto& ads = e.services->ads;
+    ads.overlayDriven = true;
+    ads.Initialise();
+    AdOverlay ad;
+    overlays.ad = &ad;
+    ads.ShowRewarded([](bool, const std::string&) {});
+    ad.Update(ads, 0.0f);
+    auto green = [](Pixel p) { return p.g > 150 && p.r < 80 && p.b < 120; };
+    glm::vec4 bar{560, 270, 800, 54};  // under the card's middle (see UiRenderer::DrawAd)
+    ad.Update(ads, 1.0f);
+    Draw();
+    int early = Count(bar, green);
+    ad.Update(ads, 3.0f);
+    Draw();
+    int later = Count(bar, green);
+    EXPECT_GT(early, 0);
+    EXPECT_GT(later, early * 2) << "the bar fills as the video plays";
+}
+
+TEST_F(Drawing, TheCamerasBlurFlagSmearsTheWorld) {
+    camera->transform.SetPosition({1.2f, 1.5f, -4});  // the box's edge off the middle, where blur shows
+    auto inBetween = [&](Pixel p) {
+        // Neither the box's grey nor the ground's green nor the sky: a smear.
+        return p.Distance({0, 0, 0}) > 0 && std::abs(p.r - p.g) < 60 && p.Distance(At(0, 0)) > 40 && p.Distance(At(320, 180)) > 40 &&
+               p.Distance(At(0, 359)) > 40;
+    };
+    Draw();
+    int sharp = Count({0, 0, 1920, 1080}, inBetween);
+    camera->Get<platform::Camera>()->motionBlur = true;
+    Draw();
+    int blurred = Count({0, 0, 1920, 1080}, inBetween);
+    EXPECT_GT(blurred, sharp + 2000);
+}
+
+TEST_F(Drawing, TheSkyAndSunComeFromTheActiveSkyComponent) {
+    camera->transform.SetEulerAngles({-30, 0, 0});  // look up into the sky
+    sky->skyTop = {0.9f, 0.1f, 0.1f, 1};
+    sky->skyHorizon = {1.0f, 0.6f, 0.3f, 1};
+    Draw();
+    Pixel evening = At(320, 10);
+    EXPECT_GT(evening.r, evening.b + 80);
+    sky->skyTop = {0.1f, 0.2f, 0.9f, 1};
+    sky->skyHorizon = {0.7f, 0.8f, 1.0f, 1};
+    Draw();
+    Pixel day = At(320, 10);
+    EXPECT_GT(day.b, day.r + 80);
+    // A treatment switched off no longer lights the scene; the next one does.
+    sky->GetObject().SetActive(false);
+    auto& night = e.scenes.Current().CreateObject("Night").Add<platform::Sky>();
+    night.skyTop = night.skyHorizon = {0.02f, 0.02f, 0.08f, 1};
+    Draw();
+    Pixel dark = At(320, 10);
+    EXPECT_LT(dark.r + dark.g + dark.b, 80);
+}
+
+TEST_F(Drawing, MinimapShowsMarkersUntilTheGameHidesThem) {
+    auto& enemy = e.scenes.Current().CreateObject("Enemy");
+    enemy.transform.SetPosition({0, 0, 20});
+    auto& marker = enemy.Add<platform::MinimapMarker>();
+    marker.color = {1, 0, 1, 1};
+    auto magenta = [](Pixel p) { return p.r > 200 && p.b > 200 && p.g < 80; };
+    glm::vec4 map = UiRenderer::MinimapRect({1920, 1080});
+    Draw();
+    EXPECT_GT(Count(map, magenta), 8);
+    int ahead = 0;
+    glm::vec4 upperHalf{map.x, map.y + map.w / 2, map.z, map.w / 2};
+    ahead = Count(upperHalf, magenta);
+    EXPECT_GT(ahead, 8) << "an enemy ahead of the camera is up the map";
+    marker.Hide();
+    Draw();
+    EXPECT_EQ(Count(map, magenta), 0);
+}
+
+TEST_F(Drawing, TheStatisticsLineIsDrawnWhenAskedFor) {
+    auto light = [](Pixel p) { return p.g > 200 && p.r > 120 && p.b < 190; };
+    glm::vec4 corner{0, 1080 - 70, 900, 70};
+    Draw();
+    int before = Count(corner, light);
+    overlays.stats = "frame 16.7 ms (60 fps)  draw calls 9";
+    Draw();
+    EXPECT_GT(Count(corner, light), before + 100);
+}
+
+}  // namespace
+#endif
