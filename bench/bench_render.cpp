@@ -137,9 +137,11 @@ void BM_Level(benchmark::State& state) {
     double calls = 0, instances = 0, models = 0;
     long long frame = 0;
     frontend::UiRenderer::Overlays overlays;
+    bool blur = state.range(1) != 0;  // high-speed mode: the camera's motion blur on
     for (auto _ : state) {
         level.engine.Frame(kFrame);  // the game moves on (not timed: the game's own cost is bench_fight's)
         level.PlaceCamera(frame++);
+        if (auto* cam = level.camera->Get<platform::Camera>()) cam->motionBlur = blur;
         auto t0 = std::chrono::steady_clock::now();
         ctx.target.Bind();
         level.renderer.Draw(level.engine, {kWidth, kHeight}, overlays);
@@ -156,7 +158,7 @@ void BM_Level(benchmark::State& state) {
     state.counters["models"] = models / double(std::max<size_t>(1, ms.size()));
     state.counters["fps_p50"] = 1000.0 / std::max(1e-6, double(state.counters["p50_ms"]));
 }
-BENCHMARK(BM_Level)->Arg(10)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level)->Args({10, 0})->Args({10, 1})->ArgNames({"level", "blur"})->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The world alone (no screens over it), to tell the two costs apart.
 void BM_LevelWorldOnly(benchmark::State& state) {

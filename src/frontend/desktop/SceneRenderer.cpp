@@ -148,8 +148,8 @@ out vec4 outColor;
 void main() {
     vec2 d = (vUv - 0.5) * uStrength;
     vec3 acc = vec3(0.0);
-    for (int i = 0; i < 8; ++i) acc += texture(uScene, vUv - d * (float(i) / 7.0)).rgb;
-    outColor = vec4(acc / 8.0, 1.0);
+    for (int i = 0; i < 6; ++i) acc += texture(uScene, vUv - d * (float(i) / 5.0)).rgb;
+    outColor = vec4(acc / 6.0, 1.0);
 }
 )";
 
