@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -57,6 +58,8 @@ struct FieldInfo {
 struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> make;  // empty for plain structs
+    // Whether `c` is of this type (components added in code carry no type name).
+    std::function<bool(const Component&)> is;
     std::vector<FieldInfo> fields;
     std::map<std::string, OpInfo> ops;
     const FieldInfo* FindField(const std::string& n) const {
@@ -125,6 +128,7 @@ public:
         TypeInfo& info = Types()[name];
         info.name = name;
         info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.is = [](const Component& c) { return typeid(c) == typeid(T); };
         Describer<T> d(info);
         T::Describe(d);
         return true;

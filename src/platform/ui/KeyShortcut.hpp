@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.hpp"
+#include "platform/data/Describe.hpp"
+
+namespace platform {
+
+// Presses the button on its own object when `key` goes down, as a keyboard or gamepad shortcut for an
+// on-screen button. A shortcut that was just switched on waits for the next press, so one key can open
+// a panel and, on its next press, close it from the panel's own button.
+class KeyShortcut : public Component {
+public:
+    std::string key;
+    void OnActivate() override;
+    void OnFrame() override;
+    static void Describe(Describer<KeyShortcut>& d);
+
+private:
+    long long activatedFrame_ = -1;
+};
+
+}  // namespace platform
