@@ -44,28 +44,7 @@ TEST(Fight, LevelOptionChoosesTheLevelBroughtIntoRange) {
 TEST(Fight, LevelOneIsWonWithTheRealControls) {
     TempDir dir("fight-win");
     // Walk up the street until the three thugs notice the hero, let them come, then punch and kick.
-    const std::string script = R"(frames 2
-press Objective Next
-joystick 0 1
-wait 1.2
-joystick 0 0
-wait 1.5
-press Punch
-wait 1.1
-press Kick
-wait 1.6
-press Punch
-wait 1.1
-key F
-wait 1.2
-press Punch
-wait 1.1
-press Punch
-wait 1.1
-state
-wait 5
-state
-)";
+    const std::string script = testing_support::ReadTestScript("level1.txt") + "state\nwait 5\nstate\n";
     GameRun run = RunGame(dir.path, script, {"--level", "1", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");

@@ -24,12 +24,6 @@ std::vector<std::string> Scenes(const GameRun& run) {
     for (auto& e : run.Of("scene")) v.push_back(e["name"].get<std::string>());
     return v;
 }
-std::string ReadScript(const std::string& name) {
-    std::ifstream in(std::string(STREAK_TEST_DIR) + "/e2e/scripts/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A won level n: the reward written once, the next level unlocked (not after level 10), time stopped, and
 // the same in progress.json.
@@ -179,7 +173,7 @@ TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
     EXPECT_EQ(testing_support::ReadProgress(nine.path)["Levels Unlocked"], 10);
 
     TempDir ten("levels-next10");
-    GameRun last = RunGame(ten.path, ReadScript("level10.txt") + "press Next\nframes 2\nstate\n",
+    GameRun last = RunGame(ten.path, testing_support::ReadTestScript("level10.txt") + "press Next\nframes 2\nstate\n",
                            {"--level", "10", "--seed", "3"});
     ASSERT_EQ(last.status, 0) << last.output;
     EXPECT_EQ(Scenes(last), (std::vector<std::string>{"Game", "Menu"}));
@@ -196,7 +190,7 @@ TEST(Levels, FightingLevelsAreWonByFighting) {
     for (int level : {2, 4, 6, 7, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));
         TempDir dir("levels-fight");
-        std::string script = ReadScript("level" + std::to_string(level) + ".txt");
+        std::string script = testing_support::ReadTestScript("level" + std::to_string(level) + ".txt");
         ASSERT_FALSE(script.empty());
         GameRun run = RunGame(dir.path, script + "state\n", {"--level", std::to_string(level), "--seed", "3"});
         ASSERT_EQ(run.status, 0) << run.output;

@@ -20,24 +20,7 @@ frames 2
 press Level 1
 wait 22
 state
-frames 2
-press Objective Next
-joystick 0 1
-wait 1.2
-joystick 0 0
-wait 1.5
-press Punch
-wait 1.1
-press Kick
-wait 1.6
-press Punch
-wait 1.1
-key F
-wait 1.2
-press Punch
-wait 1.1
-press Punch
-wait 6
+)" + testing_support::ReadTestScript("level1.txt") + R"(wait 5
 state
 press Next
 wait 1

@@ -96,6 +96,14 @@ inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& 
     return run;
 }
 
+// A script kept under tests/e2e/scripts/.
+inline std::string ReadTestScript(const std::string& name) {
+    std::ifstream in(std::string(STREAK_TEST_DIR) + "/e2e/scripts/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 inline nlohmann::json ReadProgress(const std::filesystem::path& dataDir) {
     std::ifstream in(dataDir / "progress.json");
     if (!in) return nlohmann::json::object();
