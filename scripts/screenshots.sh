@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Retakes the README's screenshots (docs/screenshots/) from the real game window under Xvfb.
+# Usage: scripts/screenshots.sh [path/to/streak]   (default: build/release/streak)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=${1:-build/release/streak}
+out=docs/screenshots
+work=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+mkdir -p "$out"
+
+shoot() {  # shoot NAME SCRIPT [extra game options...]
+    local name=$1 script=$2
+    shift 2
+    printf '%b' "$script" > "$work/$name.txt"
+    env -u WAYLAND_DISPLAY DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+        STREAK_CROSSPROMO_HOST=127.0.0.1:9 "$game" --data-dir "$work/data-$name" --script "$work/$name.txt" \
+        --screenshot-dir "$work/shots" --seed 3 "$@" >/dev/null 2>&1
+    cp "$work/shots/$name.png" "$out/$name.png"
+    echo "$out/$name.png"
+}
+
+shoot consent 'frames 5\nscreenshot consent\n'
+shoot main-menu 'frames 2\npress Ok\nwait 1.5\nscreenshot main-menu\n'
+shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 0.5\nscreenshot shop\n'
+fight="$(grep -v '^#' tests/e2e/scripts/level1.txt)"
+shoot level1-fight "frames 2\npress Objective Next\njoystick 0 1\nwait 1.2\njoystick 0 0\nwait 1.5\npress Punch\nwait 0.2\nscreenshot level1-fight\n" --level 1
+shoot high-speed "frames 2\npress Objective Next\npress Blur\njoystick 0 1\nwait 0.6\nscreenshot high-speed\n" --level 1
+shoot level-won "${fight}\nwait 6\nscreenshot level-won\n" --level 1
