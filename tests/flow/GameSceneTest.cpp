@@ -62,6 +62,9 @@ TEST_F(GameSceneTest, EachLevelRootStartsItsLevel) {
         EXPECT_TRUE(Find("/Canvas/Objective")->ActiveSelf());
         EXPECT_FALSE(text->text.empty());
         EXPECT_FLOAT_EQ(game::PlayerReaction::playerHealth, 100.0f);
+        // The health left from the last attempt is gone before the HUD looks at it: no low-health offer.
+        EXPECT_FALSE(Find("/Canvas/Low Health")->ActiveSelf());
+        EXPECT_EQ(engine.clock.Scale(), 1.0f);
         if (!c.objective) continue;  // the levels won by their zones are checked with the zones
         EXPECT_EQ(text->text, c.objective);
         EXPECT_EQ(EnemiesByKind(), c.enemies);
