@@ -123,7 +123,7 @@ TEST_F(MenuTest, LockOverlaysFollowTheUnlockedCountAndTheCashIsShown) {
         Frame();
         ToLevelSelection();
         for (int n = 1; n <= 10; ++n)
-            EXPECT_EQ(On(kLevels + "/Level " + std::to_string(n) + "/Lock"), n >= c.firstLocked) << "level " << n;
+            EXPECT_EQ(On(kLevels + "/Level " + std::to_string(n) + " Lock"), n >= c.firstLocked) << "level " << n;
         EXPECT_EQ(Get<platform::Text>(kLevels + "/Cash").text, std::to_string(40 + c.unlocked));
     }
 }
