@@ -394,6 +394,11 @@ void PhysicsWorld::Step(float dt) {
                                    [](const Contact& c, uint64_t x) { return c.key < x; });
         // An earlier hook may have switched one of them off already; then there is nothing to announce.
         if (it == contacts.end() || it->key != key || it->announced) continue;
+        // Nor when a hook of this step destroyed either side (a fireball spent on the first enemy it met
+        // does not also reach the one beside it). Both sides of the pair that did it still hear it.
+        Volume* va = enterRefs[i].first.Get();
+        Volume* vb = enterRefs[i].second.Get();
+        if (!va || !vb || va->GetObject().IsDestroyed() || vb->GetObject().IsDestroyed()) continue;
         it->announced = true;
         auto touching = [this, key] { return state_->Touching(key); };
         Notify(enterRefs[i].first, enterRefs[i].second, true, touching);

@@ -260,28 +260,12 @@ protected:
     }
     // Level 1 fought and won with the real controls (the same script wins it headless).
     static const WindowRun& Fight() {
-        return Cached("fight", R"(frames 2
-press Objective Next
-joystick 0 1
-wait 1.2
-joystick 0 0
-wait 1.5
-press Punch
-wait 0.2
-screenshot fight
-wait 0.9
-press Kick
-wait 1.6
-press Punch
-wait 1.1
-key F
-wait 1.2
-press Punch
-wait 1.1
-press Punch
-wait 6
-screenshot won
-)", {"--level", "1", "--seed", "3"});
+        // The headless winning script, with a picture taken 0.2 s after the first punch (a screenshot takes
+        // no frames, so the fight plays out the same).
+        std::string script = testing_support::ReadTestScript("level1.txt");
+        const std::string firstPunch = "press Punch\nwait 1.1\n";
+        script.replace(script.find(firstPunch), firstPunch.size(), "press Punch\nwait 0.2\nscreenshot fight\nwait 0.9\n");
+        return Cached("fight", script + "wait 6\nscreenshot won\n", {"--level", "1", "--seed", "3"});
     }
 };
 
