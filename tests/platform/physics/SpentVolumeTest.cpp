@@ -15,9 +15,9 @@ struct Heard : platform::Component {
 };
 // Destroys its own object at the first thing it touches, as a fireball does.
 struct SpendOnContact : platform::Component {
-    std::vector<std::string> hit;
+    std::vector<std::string>* hit = nullptr;  // outlives the spent object
     void OnContactEnter(Volume& other) override {
-        hit.push_back(other.GetObject().name);
+        hit->push_back(other.GetObject().name);
         Destroy(GetObject());
     }
 };
@@ -40,13 +40,14 @@ TEST(SpentVolumes, AnObjectDestroyedByAContactHookIsNotAnnouncedToOthersInTheSam
     auto& ball = e.scenes.Current().CreateObject("Fireball");
     ball.transform.SetPosition({0, 0, 50});
     ball.Add<Volume>().radius = 0.3f;
-    auto& spend = ball.Add<SpendOnContact>();
+    std::vector<std::string> hit;
+    ball.Add<SpendOnContact>().hit = &hit;
     e.Frame(1.0f / 60);
     ball.transform.SetPosition({0, 0, 0});  // overlaps both at once
     e.Frame(1.0f / 60);
-    ASSERT_EQ(spend.hit.size(), 1u);
+    ASSERT_EQ(hit.size(), 1u);
     int told = static_cast<int>(a.names.size() + b.names.size());
     EXPECT_EQ(told, 1) << "only the target the fireball was spent on hears it";
     EXPECT_EQ((a.names.empty() ? b.names : a.names), std::vector<std::string>{"Fireball"});
-    EXPECT_EQ(spend.hit[0], a.names.empty() ? "B" : "A");
+    EXPECT_EQ(hit[0], a.names.empty() ? "B" : "A");
 }
