@@ -96,7 +96,8 @@ void PlayerControls::OnFrame() {
     }
     ShowBlurEnergy();
 
-    if (slowMotion && !slowOnce && blurBool) {
+    // A stopped game (pause, a panel) stays stopped: slow motion starts only while time runs.
+    if (slowMotion && !slowOnce && blurBool && engine.clock.Scale() > 0.0f) {
         slowOnce = true;
         engine.SetTimeScale(0.5f);
         StartRoutine(SlowMotionWait());

@@ -248,6 +248,17 @@ TEST_F(PlayerControlsTest, SlowMotionOnlyAfterHighSpeedMovement) {
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 1.0f);
 }
 
+TEST_F(PlayerControlsTest, SlowMotionDoesNotStartWhileTheGameIsStopped) {
+    controls->BlurMode();
+    Stick(1, 0);
+    Frame();  // high-speed movement: a jump now would slow the game
+    Stick(0, 0);
+    engine.clock.SetScale(0);  // a panel is up
+    game::PlayerControls::slowMotion = true;  // the jump flag the controller wrote last
+    Frames(3);
+    EXPECT_FLOAT_EQ(engine.clock.Scale(), 0.0f);
+}
+
 TEST_F(PlayerControlsTest, SlowMotionEndRestoresFullSpeedWhateverSetTheScaleMeanwhile) {
     controls->BlurMode();
     Stick(1, 0);
