@@ -1,11 +1,12 @@
 #include "platform/core/Services.hpp"
 
+#include <cctype>
+
 #include "platform/core/Engine.hpp"
 #include "platform/web/Reachability.hpp"
 
 namespace platform {
 
-namespace {
 bool IsWebAddress(const std::string& a) {
     auto lower = a.substr(0, 8);
     for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -13,10 +14,9 @@ bool IsWebAddress(const std::string& a) {
     bool https = lower.rfind("https://", 0) == 0 && a.size() > 8;
     if (!http && !https) return false;
     for (unsigned char ch : a)
-        if (ch <= 0x20 || ch == 0x7f) return false;  // no spaces or control characters in an address
+        if (ch <= 0x20 || ch == 0x7f) return false;
     return true;
 }
-}  // namespace
 
 Services::Services(Engine& engine) : ads(engine), reachability(SystemInternetReachable), engine_(engine) {
     engine.AddFramePump([this] { ads.Pump(); });

@@ -8,6 +8,10 @@ namespace platform {
 
 class Engine;
 
+// Whether `address` is an http or https address with no spaces or control characters (a NUL would cut it
+// short): the only addresses the game opens or downloads.
+bool IsWebAddress(const std::string& address);
+
 // The outside services the game calls: ads, opening an address, internet reachability. Frontends fill the
 // hooks; the defaults are the headless behaviour.
 class Services {

@@ -7,23 +7,12 @@
 #include <map>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/Services.hpp"
 #include "platform/web/ImageDecoder.hpp"
 
 namespace platform {
 
 namespace {
-
-// Only http and https, with no spaces or control characters (a NUL would cut the address short).
-bool IsWebAddress(const std::string& a) {
-    std::string head = a.substr(0, 8);
-    for (auto& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    bool http = head.rfind("http://", 0) == 0 && a.size() > 7;
-    bool https = head.rfind("https://", 0) == 0 && a.size() > 8;
-    if (!http && !https) return false;
-    for (unsigned char ch : a)
-        if (ch <= 0x20 || ch == 0x7f) return false;
-    return true;
-}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<DownloadState*>(user);
