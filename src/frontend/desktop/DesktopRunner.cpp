@@ -83,8 +83,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     ScriptRunner script;
     bool scripted = !o.script.empty();
     if (scripted && !script.Load(o.script)) {
-        std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
-        e.events.Emit("error", {{"text", script.Error()}});
+        script.ReportError(e);
         return 2;
     }
     platform::Ads& ads = e.services->ads;
@@ -184,8 +183,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         if (scripted) {
             auto status = script.BeforeFrame(e, dt);
             if (status == ScriptRunner::Status::Error) {
-                std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
-                e.events.Emit("error", {{"text", script.Error()}});
+                script.ReportError(e);
                 return 2;
             }
             if (status == ScriptRunner::Status::Finished) break;

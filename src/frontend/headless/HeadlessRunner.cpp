@@ -13,8 +13,7 @@ int RunHeadless(platform::Engine& e, const RunOptions& o) {
     ScriptRunner script;
     bool scripted = !o.script.empty();
     if (scripted && !script.Load(o.script)) {
-        std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
-        e.events.Emit("error", {{"text", script.Error()}});
+        script.ReportError(e);
         return 2;
     }
     long long frames = 0;
@@ -26,8 +25,7 @@ int RunHeadless(platform::Engine& e, const RunOptions& o) {
         if (scripted) {
             auto status = script.BeforeFrame(e, kFrame);
             if (status == ScriptRunner::Status::Error) {
-                std::fprintf(stderr, "streak: %s\n", script.Error().c_str());
-                e.events.Emit("error", {{"text", script.Error()}});
+                script.ReportError(e);
                 return 2;
             }
             if (status == ScriptRunner::Status::Finished) break;

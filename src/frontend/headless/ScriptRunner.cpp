@@ -1,6 +1,7 @@
 #include "frontend/headless/ScriptRunner.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +15,11 @@
 namespace frontend {
 
 using platform::Engine;
+
+void ScriptRunner::ReportError(Engine& e) const {
+    std::fprintf(stderr, "streak: %s\n", error_.c_str());
+    e.events.Emit("error", {{"text", error_}});
+}
 
 bool ScriptRunner::Load(const std::string& path) {
     std::stringstream ss;

@@ -30,6 +30,8 @@ public:
     // Runs commands until one needs frames to pass. Call before every frame with that frame's length.
     Status BeforeFrame(platform::Engine& engine, float frameSeconds);
     const std::string& Error() const { return error_; }
+    // Tells the player (standard error) and the event log what went wrong.
+    void ReportError(platform::Engine& engine) const;
     std::function<void(const std::string& name)> onScreenshot;
 
 private:
