@@ -57,6 +57,7 @@ protected:
         std::vector<std::string> build;
         for (auto& s : engine.settings["scenes"]) build.push_back(s.get<std::string>());
         engine.scenes.SetBuildList(build);
+        engine.scenes.waitForReads = true;  // frames here are not paced: switch on the same frame every run
         engine.events.SetSink([this](const std::string& type, nlohmann::json f) {
             f["event"] = type;
             f["gameTime"] = engine.clock.Time();

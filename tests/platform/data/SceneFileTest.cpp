@@ -191,9 +191,9 @@ TEST_F(SceneFiles, BackgroundLoadWaitsForReleaseAndForASlowRead) {
 
     // A slow one (2 s) switches as soon as it is done when already released.
     e.scenes.minimumLoadSeconds = 2.0;
+    e.scenes.waitForReads = true;  // unpaced frames: the read is waited for once its 2 s are up
     auto slow = e.scenes.LoadInBackground("A");
     int frames = 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the file read itself is done by now
     while (!e.FindByName("InA") && frames < 600) {
         e.Frame(1.0f / 60);
         ++frames;
