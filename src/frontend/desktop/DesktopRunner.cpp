@@ -181,14 +181,10 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         }
 
         if (scripted) {
-            auto status = script.BeforeFrame(e, dt);
-            if (status == ScriptRunner::Status::Error) {
-                script.ReportError(e);
-                return 2;
-            }
-            if (status == ScriptRunner::Status::Finished) break;
-            if (e.Failed()) break;
-            if (e.QuitRequested()) return 0;
+            auto next = script.Prepare(e, dt);
+            if (next == ScriptRunner::Next::ScriptError) return 2;
+            if (next == ScriptRunner::Next::Quit) return 0;
+            if (next == ScriptRunner::Next::Stop) break;
         }
         e.Frame(dt);
         ++frames;

@@ -23,14 +23,10 @@ int RunHeadless(platform::Engine& e, const RunOptions& o) {
         if (o.frames && frames >= *o.frames) break;
         if (o.seconds && e.clock.UnscaledTime() + 1e-6 >= *o.seconds) break;
         if (scripted) {
-            auto status = script.BeforeFrame(e, kFrame);
-            if (status == ScriptRunner::Status::Error) {
-                script.ReportError(e);
-                return 2;
-            }
-            if (status == ScriptRunner::Status::Finished) break;
-            if (e.Failed()) break;
-            if (e.QuitRequested()) return 0;
+            auto next = script.Prepare(e, kFrame);
+            if (next == ScriptRunner::Next::ScriptError) return 2;
+            if (next == ScriptRunner::Next::Quit) return 0;
+            if (next == ScriptRunner::Next::Stop) break;
         }
         e.Frame(kFrame);
         ++frames;

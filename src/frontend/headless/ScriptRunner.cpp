@@ -16,6 +16,17 @@ namespace frontend {
 
 using platform::Engine;
 
+ScriptRunner::Next ScriptRunner::Prepare(Engine& e, float frameSeconds) {
+    Status status = BeforeFrame(e, frameSeconds);
+    if (status == Status::Error) {
+        ReportError(e);
+        return Next::ScriptError;
+    }
+    if (status == Status::Finished || e.Failed()) return Next::Stop;
+    if (e.QuitRequested()) return Next::Quit;
+    return Next::Frame;
+}
+
 void ScriptRunner::ReportError(Engine& e) const {
     std::fprintf(stderr, "streak: %s\n", error_.c_str());
     e.events.Emit("error", {{"text", error_}});

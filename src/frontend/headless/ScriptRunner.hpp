@@ -30,6 +30,11 @@ public:
     // Runs commands until one needs frames to pass. Call before every frame with that frame's length.
     Status BeforeFrame(platform::Engine& engine, float frameSeconds);
     const std::string& Error() const { return error_; }
+    // What a frontend's loop does after the script has had its say for the coming frame: run the frame,
+    // stop the run (script done or the game failed), end it because the game quit, or end it with status 2
+    // (the script's error is reported already).
+    enum class Next { Frame, Stop, Quit, ScriptError };
+    Next Prepare(platform::Engine& engine, float frameSeconds);
     // Tells the player (standard error) and the event log what went wrong.
     void ReportError(platform::Engine& engine) const;
     std::function<void(const std::string& name)> onScreenshot;
