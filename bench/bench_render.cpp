@@ -18,10 +18,10 @@
 
 #include "flow/GameVocabulary.hpp"
 #include "flow/MenuHandler.hpp"
-#include "frontend/desktop/FrameRenderer.hpp"
+#include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
-#include "frontend/desktop/GlProgram.hpp"
-#include "frontend/desktop/OffscreenTarget.hpp"
+#include "frontend/gl/GlProgram.hpp"
+#include "frontend/gl/OffscreenTarget.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"

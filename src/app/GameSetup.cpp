@@ -12,28 +12,7 @@ namespace app {
 
 using nlohmann::json;
 
-bool EventWriter::Open(const std::string& path) {
-    if (path == "-") {
-        file_ = stdout;
-        return true;
-    }
-    file_ = std::fopen(path.c_str(), "w");
-    own_ = file_ != nullptr;
-    return own_;
-}
-
-EventWriter::~EventWriter() {
-    if (own_) std::fclose(file_);
-}
-
-void EventWriter::Write(const std::string& line) {
-    if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
-}
-
-int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, EventWriter* events) {
+int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::EventWriter* events) {
     if (events) {
         platform::Engine* ep = &e;
         e.events.SetSink([ep, events](const std::string& type, json fields) {

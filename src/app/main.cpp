@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         options.headless = true;
     }
 #endif
-    app::EventWriter events;
+    frontend::EventWriter events;
     if (!options.events.empty() && !events.Open(options.events)) {
         std::fprintf(stderr, "streak: cannot write events to %s\n", options.events.c_str());
         return 1;

@@ -15,7 +15,7 @@
 #include "enemies/EnemyHealthHandler.hpp"
 #include "flow/GameVocabulary.hpp"
 #include "flow/LevelMasterHandler.hpp"
-#include "frontend/headless/ScriptRunner.hpp"
+#include "frontend/common/ScriptRunner.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"

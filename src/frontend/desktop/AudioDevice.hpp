@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/desktop/Mixer.hpp"
+#include "frontend/sound/Mixer.hpp"
 
 namespace frontend {
 

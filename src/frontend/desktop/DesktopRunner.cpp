@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "frontend/desktop/AdOverlay.hpp"
+#include "frontend/gl/AdOverlay.hpp"
 #include "frontend/desktop/AudioDevice.hpp"
-#include "frontend/desktop/FrameRenderer.hpp"
+#include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
-#include "frontend/desktop/Screenshot.hpp"
-#include "frontend/headless/ScriptRunner.hpp"
+#include "frontend/gl/Screenshot.hpp"
+#include "frontend/common/ScriptRunner.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"

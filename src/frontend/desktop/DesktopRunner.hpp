@@ -1,5 +1,5 @@
 #pragma once
-#include "frontend/headless/RunOptions.hpp"
+#include "frontend/common/RunOptions.hpp"
 
 namespace platform {
 class Engine;

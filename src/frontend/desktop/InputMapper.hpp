@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "frontend/desktop/WidgetPointer.hpp"
+#include "frontend/common/WidgetPointer.hpp"
 
 namespace platform {
 class Engine;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frontend/headless/ScriptRunner.hpp"
+#include "frontend/common/ScriptRunner.hpp"
 #include "platform/core/Engine.hpp"
 
 namespace frontend {

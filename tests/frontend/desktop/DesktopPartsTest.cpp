@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/desktop/AdOverlay.hpp"
-#include "frontend/desktop/CanvasLayout.hpp"
-#include "frontend/desktop/HumanoidPose.hpp"
-#include "frontend/desktop/MeshBuilder.hpp"
-#include "frontend/desktop/Mixer.hpp"
-#include "frontend/desktop/Screenshot.hpp"
+#include "frontend/gl/AdOverlay.hpp"
+#include "frontend/common/CanvasLayout.hpp"
+#include "frontend/gl/HumanoidPose.hpp"
+#include "frontend/gl/MeshBuilder.hpp"
+#include "frontend/sound/Mixer.hpp"
+#include "frontend/gl/Screenshot.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"

@@ -4,7 +4,7 @@
 
 #include "flow/MenuHandler.hpp"
 #include "flow/MenuWorld.hpp"
-#include "frontend/desktop/WidgetPointer.hpp"
+#include "frontend/common/WidgetPointer.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "frontend/desktop/AdOverlay.hpp"
-#include "frontend/desktop/CanvasLayout.hpp"
-#include "frontend/desktop/FrameRenderer.hpp"
+#include "frontend/gl/AdOverlay.hpp"
+#include "frontend/common/CanvasLayout.hpp"
+#include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
-#include "frontend/desktop/OffscreenTarget.hpp"
+#include "frontend/gl/OffscreenTarget.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"

@@ -17,7 +17,7 @@
 #include <map>
 #include <thread>
 
-#include "frontend/desktop/CanvasLayout.hpp"
+#include "frontend/common/CanvasLayout.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"

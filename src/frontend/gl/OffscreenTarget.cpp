@@ -1,4 +1,4 @@
-#include "frontend/desktop/OffscreenTarget.hpp"
+#include "frontend/gl/OffscreenTarget.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "frontend/desktop/ProceduralArt.hpp"
+#include "frontend/gl/ProceduralArt.hpp"
 
 #include <algorithm>
 #include <cctype>

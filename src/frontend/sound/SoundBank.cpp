@@ -1,4 +1,4 @@
-#include "frontend/desktop/SoundBank.hpp"
+#include "frontend/sound/SoundBank.hpp"
 
 #include <algorithm>
 #include <cmath>

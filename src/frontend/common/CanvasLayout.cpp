@@ -1,4 +1,4 @@
-#include "frontend/desktop/CanvasLayout.hpp"
+#include "frontend/common/CanvasLayout.hpp"
 
 #include <algorithm>
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "frontend/desktop/AdOverlay.hpp"
-#include "frontend/desktop/CanvasLayout.hpp"
-#include "frontend/desktop/FontAtlas.hpp"
-#include "frontend/desktop/SceneRenderer.hpp"
-#include "frontend/desktop/UiBatch.hpp"
+#include "frontend/gl/AdOverlay.hpp"
+#include "frontend/common/CanvasLayout.hpp"
+#include "frontend/gl/FontAtlas.hpp"
+#include "frontend/gl/SceneRenderer.hpp"
+#include "frontend/gl/UiBatch.hpp"
 
 namespace platform {
 class Engine;

@@ -1,4 +1,4 @@
-#include "frontend/desktop/Screenshot.hpp"
+#include "frontend/gl/Screenshot.hpp"
 
 #include <GLES3/gl3.h>
 

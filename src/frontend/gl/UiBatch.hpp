@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "frontend/desktop/GlProgram.hpp"
+#include "frontend/gl/GlProgram.hpp"
 
 namespace frontend {
 

@@ -2,8 +2,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "frontend/desktop/SceneRenderer.hpp"
-#include "frontend/desktop/UiRenderer.hpp"
+#include "frontend/gl/SceneRenderer.hpp"
+#include "frontend/gl/UiRenderer.hpp"
 
 namespace platform {
 class Engine;

@@ -1,4 +1,4 @@
-#include "frontend/desktop/FontAtlas.hpp"
+#include "frontend/gl/FontAtlas.hpp"
 
 #include <fstream>
 #include <iterator>

@@ -1,13 +1,13 @@
-#include "frontend/desktop/SceneRenderer.hpp"
+#include "frontend/gl/SceneRenderer.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "frontend/desktop/HumanoidPose.hpp"
-#include "frontend/desktop/MeshBuilder.hpp"
-#include "frontend/desktop/ProceduralArt.hpp"
+#include "frontend/gl/HumanoidPose.hpp"
+#include "frontend/gl/MeshBuilder.hpp"
+#include "frontend/gl/ProceduralArt.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"

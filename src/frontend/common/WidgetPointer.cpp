@@ -1,9 +1,9 @@
-#include "frontend/desktop/WidgetPointer.hpp"
+#include "frontend/common/WidgetPointer.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "frontend/desktop/WidgetWalk.hpp"
+#include "frontend/common/WidgetWalk.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/ui/Widgets.hpp"

@@ -1,4 +1,4 @@
-#include "frontend/desktop/UiBatch.hpp"
+#include "frontend/gl/UiBatch.hpp"
 
 #include <algorithm>
 #include <cmath>

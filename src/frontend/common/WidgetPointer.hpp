@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <map>
 
-#include "frontend/desktop/CanvasLayout.hpp"
+#include "frontend/common/CanvasLayout.hpp"
 #include "platform/core/Ref.hpp"
 
 namespace platform {

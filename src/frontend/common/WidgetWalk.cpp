@@ -1,4 +1,4 @@
-#include "frontend/desktop/WidgetWalk.hpp"
+#include "frontend/common/WidgetWalk.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "frontend/desktop/UiRenderer.hpp"
+#include "frontend/gl/UiRenderer.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/desktop/ProceduralArt.hpp"
-#include "frontend/desktop/WidgetWalk.hpp"
+#include "frontend/gl/ProceduralArt.hpp"
+#include "frontend/common/WidgetWalk.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"

@@ -1,11 +1,9 @@
-#include "frontend/desktop/FrameRenderer.hpp"
-
-#include <SDL2/SDL.h>
+#include "frontend/gl/FrameRenderer.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "frontend/desktop/GlProgram.hpp"
+#include "frontend/gl/GlProgram.hpp"
 
 namespace frontend {
 
@@ -13,10 +11,10 @@ std::string FrameRenderer::FindFont(const std::string& fileName) {
     namespace fs = std::filesystem;
     std::vector<fs::path> places;
     if (const char* dir = std::getenv("STREAK_FONT_DIR"); dir && *dir) places.push_back(fs::path(dir) / fileName);
-    if (char* base = SDL_GetBasePath()) {
-        places.push_back(fs::path(base) / "fonts" / fileName);
-        SDL_free(base);
-    }
+    // Beside the program: an installed game carries its fonts in fonts/ next to the executable.
+    std::error_code exeError;
+    if (fs::path exe = fs::read_symlink("/proc/self/exe", exeError); !exeError)
+        places.push_back(exe.parent_path() / "fonts" / fileName);
 #ifdef STREAK_FONT_DIR
     places.push_back(fs::path(STREAK_FONT_DIR) / fileName);
 #endif

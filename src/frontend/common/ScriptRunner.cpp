@@ -1,4 +1,4 @@
-#include "frontend/headless/ScriptRunner.hpp"
+#include "frontend/common/ScriptRunner.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "frontend/desktop/GlProgram.hpp"
+#include "frontend/gl/GlProgram.hpp"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/desktop/SoundBank.hpp"
+#include "frontend/sound/SoundBank.hpp"
 
 namespace platform {
 class Engine;

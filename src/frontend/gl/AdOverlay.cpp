@@ -1,8 +1,8 @@
-#include "frontend/desktop/AdOverlay.hpp"
+#include "frontend/gl/AdOverlay.hpp"
 
 #include <cmath>
 
-#include "frontend/desktop/CanvasLayout.hpp"
+#include "frontend/common/CanvasLayout.hpp"
 #include "platform/packages/Ads.hpp"
 
 namespace frontend {

@@ -1,4 +1,4 @@
-#include "frontend/desktop/Mixer.hpp"
+#include "frontend/sound/Mixer.hpp"
 
 #include <algorithm>
 #include <cmath>

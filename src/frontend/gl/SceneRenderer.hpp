@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/desktop/GlProgram.hpp"
+#include "frontend/gl/GlProgram.hpp"
 
 namespace platform {
 class Engine;

@@ -1,4 +1,4 @@
-#include "frontend/headless/RunOptions.hpp"
+#include "frontend/common/RunOptions.hpp"
 
 #include <cstdlib>
 

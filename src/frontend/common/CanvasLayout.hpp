@@ -20,7 +20,7 @@ public:
     glm::vec2 Extent() const { return extent_; }        // the canvas in canvas units (>= reference)
     glm::vec2 WindowPixels() const { return window_; }
 
-    // Window pixel (origin top-left, as SDL reports) to canvas units (origin bottom-left), and back.
+    // Window pixel (origin top-left, as windows and browsers report) to canvas units (origin bottom-left), and back.
     glm::vec2 ToCanvas(glm::vec2 windowPixel) const;
     glm::vec2 ToWindow(glm::vec2 canvasPoint) const;
 

@@ -1,4 +1,4 @@
-#include "frontend/desktop/MeshBuilder.hpp"
+#include "frontend/gl/MeshBuilder.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "frontend/desktop/HumanoidPose.hpp"
+#include "frontend/gl/HumanoidPose.hpp"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
