@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ComponentHooks.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Transform.hpp"
 
@@ -65,6 +66,7 @@ public:
         object_ = &o;
         typeName_ = std::move(typeName);
     }
+    ComponentHooks hooks;  // all on unless the creating code knew the class (see HooksOf)
     bool created = false;
     bool started_ = false;
     bool destroyed = false;
@@ -84,6 +86,14 @@ private:
 #include "platform/time/Scheduler.hpp"
 
 namespace platform {
+// Makes a component of class T with its hooks known.
+template <class T, class... Args>
+std::unique_ptr<Component> MakeComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hooks = HooksOf<T>();
+    return c;
+}
+
 inline bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed && object_ && object_->ActiveInHierarchy();
 }
