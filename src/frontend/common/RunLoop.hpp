@@ -1,0 +1,42 @@
+#pragma once
+#include "frontend/common/RunOptions.hpp"
+#include "frontend/common/ScriptRunner.hpp"
+
+namespace platform {
+class Engine;
+}
+
+namespace frontend {
+
+// The run every frontend steps: it knows when a run is over (the game failed or quit, the frame or time
+// limit of the options, the script's end) and takes one frame after the script has had its say. Headless
+// calls it in a tight loop, the window once per paced frame, the browser once per animation frame.
+class RunLoop {
+public:
+    RunLoop(platform::Engine& engine, const RunOptions& options);
+
+    // Reads the options' script, if any. False when it cannot be read (reported already; the run ends
+    // with status 2).
+    bool Start();
+    // True when no more frames are to run: check before anything of the next frame happens.
+    bool Over();
+    // Lets the script act for a frame of `dt` seconds, then runs that frame. False when the run ended
+    // instead (the script ended, failed or quit the game).
+    bool Step(float dt);
+    // The run's exit status once it is over (the game's failure told on standard error).
+    int Finish();
+
+    bool Scripted() const { return scripted_; }
+    ScriptRunner& Script() { return script_; }
+    long long Frames() const { return frames_; }
+
+private:
+    platform::Engine& engine_;
+    const RunOptions& options_;
+    ScriptRunner script_;
+    bool scripted_ = false;
+    long long frames_ = 0;
+    int status_ = -1;  // decided early (quit, script error); else the engine's state at the end
+};
+
+}  // namespace frontend
