@@ -20,6 +20,7 @@ Starts Streak City in a window, or without one with --headless.
   --frames N            stop after N frames
   --seconds S           stop after S seconds of real (unscaled) time
   --offline             treat the internet as unreachable
+  --online              treat the internet as reachable, whatever the network interfaces say
   --slow-load S         background scene loads take at least S seconds
   --fullscreen          start the window full screen (F11 toggles)
   --screenshot-dir DIR  where the script's screenshot lines save their PNG files
@@ -64,6 +65,7 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             if (a == "--headless") headless = true;
             else if (a == "--help" || a == "-h") help = true;
             else if (a == "--offline") offline = true;
+            else if (a == "--online") online = true;
             else if (a == "--fullscreen") fullscreen = true;
             else if (a == "--data-dir") { if (!value(dataDir)) return false; }
             else if (a == "--content-dir") { if (!value(contentDir)) return false; }
@@ -84,6 +86,10 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             error = a + " needs a number, found \"" + v + "\"";
             return false;
         }
+    }
+    if (offline && online) {
+        error = "--offline and --online cannot both hold";
+        return false;
     }
     return true;
 }
