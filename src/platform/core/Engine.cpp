@@ -199,6 +199,16 @@ void Engine::Fail(const std::string& message, int status) {
     events.Emit("error", {{"text", message}});
 }
 
+void Engine::SetFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    events.Emit("focus", {{"focused", focused}});
+    // A handler may load a scene or spawn objects; the list is copied so that it is walked as it stood.
+    std::vector<Component*> live = components_;
+    for (Component* c : live)
+        if (!c->destroyed && c->started_ && c->IsActiveAndEnabled()) c->OnFocusChanged(focused);
+}
+
 void Engine::Quit() {
     if (quit_) return;
     quit_ = true;
