@@ -19,6 +19,7 @@ struct RunOptions {
     std::optional<int> level;   // set the level number and start in "Game"
     bool offline = false;
     bool fullscreen = false;
+    bool autoplay = false;      // the built-in player plays the level (after the script, if any)
     std::string screenshotDir = ".";
     double minimumLoadSeconds = 0.0;  // --slow-load: background loads take at least this long
 
