@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/StateReport.hpp"
 
 namespace frontend {
 
@@ -35,8 +36,18 @@ bool RunLoop::Step(float dt) {
         switch (script_.Prepare(engine_, dt)) {
             case ScriptRunner::Next::ScriptError: status_ = 2; return false;
             case ScriptRunner::Next::Quit: status_ = 0; return false;
-            case ScriptRunner::Next::Stop: return false;
+            case ScriptRunner::Next::Stop:
+                if (!options_.autoplay || engine_.Failed()) return false;
+                scripted_ = false;  // the built-in player takes over from here
+                break;
             case ScriptRunner::Next::Frame: break;
+        }
+    }
+    if (!scripted_ && options_.autoplay) {
+        if (player_.BeforeFrame(engine_, dt) != AutoPlayer::Outcome::Playing && endWithAutoplay) {
+            engine_.events.Emit("state", platform::StateReport::Collect());
+            engine_.events.Emit("autoplay", {{"result", player_.Result() == AutoPlayer::Outcome::Won ? "won" : "lost"}});
+            return false;
         }
     }
     engine_.Frame(dt);

@@ -86,7 +86,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     platform::Ads& ads = e.services->ads;
     // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
     // the overlays.
-    ads.overlayDriven = !scripted;
+    ads.overlayDriven = !scripted && !o.autoplay;
     e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
 
     InputMapper mapper;
@@ -130,6 +130,14 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         }
     };
 
+    loop.Script().onFocus = [&](bool focused) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(window.Handle());
+        ev.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+    };
+
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double workMs = 0.0, frameMs = 0.0;
@@ -140,12 +148,11 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         float dt = std::clamp(float(double(start - last) / freq), 0.001f, kLongestFrame);
         // A script plays out frame for frame as it does headless (1/60 s each), so that the same script
         // gives the same game in the window; a player gets real frame times.
-        if (loop.Frames() == 0 || scripted) dt = float(kFrameCap);
+        if (loop.Frames() == 0 || loop.Scripted()) dt = float(kFrameCap);
         frameMs += (double(start - last) / freq * 1000.0 - frameMs) * 0.05;
         last = start;
 
         // Input first, so that this frame sees it.
-        pixels = sizes();
         bool modal = ad.Showing() != AdOverlay::Kind::None;
         mapper.keysBlocked = modal;
         SDL_Event ev;
@@ -159,7 +166,6 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
                 case InputMapper::Command::CloseController:
                     if (controllers) pads.Refresh();
                     break;
-                case InputMapper::Command::Resized: pixels = sizes(); break;
                 default: break;
             }
         }
@@ -167,11 +173,15 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             e.Quit();  // the player closed the window
             return 0;
         }
+        // The drawable's size as it stands after this frame's window events: a full-screen toggle or a
+        // resize may change it with or without a size event of its own, so it is read every frame.
+        pixels = sizes();
         if (mapper.escapeWhileBlocked) {
             mapper.escapeWhileBlocked = false;
             ad.Close(ads);
         }
 
+        // The built-in player plays on until the level ends; the panels' buttons are then the player's.
         if (!loop.Step(dt)) break;
 
         if (audio.IsOpen()) audio.GetMixer().Feed(e);
