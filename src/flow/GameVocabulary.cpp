@@ -1,8 +1,12 @@
 #include "flow/GameVocabulary.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "flow/LevelMasterHandler.hpp"
 #include "flow/MenuHandler.hpp"
 #include "platform/core/StateReport.hpp"
+#include "platform/store/Preferences.hpp"
 #include "player/PlayerControls.hpp"
 #include "player/PlayerReaction.hpp"
 
@@ -18,6 +22,14 @@ void ResetProcessValues() {
 }
 
 void SetLevelNumber(int level) { MenuHandler::levelIndex = level; }
+
+int StoredCount(const platform::Preferences& prefs, const char* key) { return std::max(prefs.GetInt(key), 0); }
+
+int AddCash(int balance, int amount) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    if (amount > 0 && balance > kMost - amount) return kMost;
+    return balance + amount;
+}
 
 namespace {
 // The process-wide values in every `state` event, so that a run can be checked from its log.

@@ -168,6 +168,38 @@ TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
     EXPECT_EQ(Prefs().GetInt(CarsUnlocked), 2);
 }
 
+TEST_F(ShopTest, AWatchedVideoStopsAtTheLargestBalance) {
+    for (int cash : {2147483647 - 100, 2147483647}) {
+        SCOPED_TRACE(cash);
+        OpenShop(cash);
+        engine.services->ads.QueueRewardedOutcome(true);
+        Shop().Watch();
+        Frame();
+        EXPECT_EQ(Prefs().GetInt(CurrentCash), 2147483647);
+        EXPECT_EQ(CashText(), "2147483647");
+    }
+}
+
+TEST_F(ShopTest, NegativeStoredCashAndCountsReadAsNothing) {
+    Prefs().SetInt(CurrentCash, -600);
+    Prefs().SetInt(CarsUnlocked, -3);
+    OpenShop();
+    EXPECT_TRUE(Logged("Number0"));
+    EXPECT_EQ(CashText(), "0");
+    for (int n = 2; n <= 4; ++n) EXPECT_TRUE(GroupShown(n)) << n;  // only item 1 owned
+    Press("Next Car");
+    EXPECT_FALSE(On(kBg + "/Next"));
+    Press("Buy 2");
+    EXPECT_TRUE(On(kPopup));
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), -600) << "the stored value stays until the game writes it";
+
+    engine.services->ads.QueueRewardedOutcome(true);
+    Press("Watch");
+    Frame();
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 250);
+    EXPECT_EQ(CashText(), "250");
+}
+
 TEST_F(ShopTest, AVideoEndingAfterTheMenuIsLeftIsHarmless) {
     OpenShop(300);
     Press("Next Car");

@@ -1,6 +1,8 @@
 #include "frontend/common/RunOptions.hpp"
 
-#include <cstdlib>
+#include <climits>
+
+#include "frontend/common/WholeNumber.hpp"
 
 namespace frontend {
 
@@ -79,30 +81,36 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             return true;
         };
         std::string v;
-        try {
-            if (a == "--headless") headless = true;
-            else if (a == "--help" || a == "-h") help = true;
-            else if (a == "--offline") offline = true;
-            else if (a == "--online") online = true;
-            else if (a == "--fullscreen") fullscreen = true;
-            else if (a == "--autoplay") autoplay = true;
-            else if (a == "--data-dir") { if (!value(dataDir)) return false; }
-            else if (a == "--content-dir") { if (!value(contentDir)) return false; }
-            else if (a == "--script") { if (!value(script)) return false; }
-            else if (a == "--events") { if (!value(events)) return false; }
-            else if (a == "--scene") { if (!value(scene)) return false; }
-            else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }
-            else if (a == "--seed") { if (!value(v)) return false; seed = std::stoull(v); }
-            else if (a == "--frames") { if (!value(v)) return false; frames = std::stoll(v); }
-            else if (a == "--seconds") { if (!value(v)) return false; seconds = std::stod(v); }
-            else if (a == "--level") { if (!value(v)) return false; level = std::stoi(v); }
-            else if (a == "--slow-load") { if (!value(v)) return false; minimumLoadSeconds = std::stod(v); }
-            else {
-                error = "unknown option " + a + " (try --help)";
-                return false;
-            }
-        } catch (const std::exception&) {
-            error = a + " needs a number, found \"" + v + "\"";
+        // The whole value is the number, or the command line is refused.
+        auto notNumber = [&] {
+            if (error.empty()) error = a + " needs a number, found \"" + v + "\"";
+            return false;
+        };
+        unsigned long long u = 0;
+        long long n = 0;
+        double d = 0;
+        if (a == "--headless") headless = true;
+        else if (a == "--help" || a == "-h") help = true;
+        else if (a == "--offline") offline = true;
+        else if (a == "--online") online = true;
+        else if (a == "--fullscreen") fullscreen = true;
+        else if (a == "--autoplay") autoplay = true;
+        else if (a == "--data-dir") { if (!value(dataDir)) return false; }
+        else if (a == "--content-dir") { if (!value(contentDir)) return false; }
+        else if (a == "--script") { if (!value(script)) return false; }
+        else if (a == "--events") { if (!value(events)) return false; }
+        else if (a == "--scene") { if (!value(scene)) return false; }
+        else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }
+        else if (a == "--seed") { if (!value(v) || !WholeNumber::Unsigned(v, u)) return notNumber(); seed = u; }
+        else if (a == "--frames") { if (!value(v) || !WholeNumber::Integer(v, n)) return notNumber(); frames = n; }
+        else if (a == "--seconds") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); seconds = d; }
+        else if (a == "--level") {
+            if (!value(v) || !WholeNumber::Integer(v, n) || n < INT_MIN || n > INT_MAX) return notNumber();
+            level = static_cast<int>(n);
+        }
+        else if (a == "--slow-load") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); minimumLoadSeconds = d; }
+        else {
+            error = "unknown option " + a + " (try --help)";
             return false;
         }
     }
