@@ -20,6 +20,9 @@ Starts Streak City in a window, or without one with --headless.
   --frames N            stop after N frames
   --seconds S           stop after S seconds of real (unscaled) time
   --offline             treat the internet as unreachable
+  --online              treat the internet as reachable, whatever the network interfaces say
+  --autoplay            the built-in player plays the level (after the script, if one is given) with
+                        the player's own controls; headless, the run ends when the level is won or lost
   --slow-load S         background scene loads take at least S seconds
   --fullscreen          start the window full screen (F11 toggles)
   --screenshot-dir DIR  where the script's screenshot lines save their PNG files
@@ -44,8 +47,20 @@ Script lines ('#' starts a comment):
 
 Events: scene (name, position), log (text), ad (call: consent with value, initialise, banner with
 position and type, interstitial, rewarded and how it ended), timescale (value), pref (key, value),
-url (address), focus (focused), state (prefs, levelIndex, characterIndex, volumeValue, playerHealth, targetEnemies,
-slowMotion, timescale, scene, slots), quit, error (text).
+url (address), focus (focused), state (see below), autoplay (result: won or lost, when the built-in
+player's level ends), quit, error (text).
+
+The state event: prefs, levelIndex, characterIndex, volumeValue, playerHealth, targetEnemies, slowMotion,
+timescale, scene, slots, and what the screen shows:
+  screen     the name of the topmost panel that fills a sixth of the screen or more ("Objective", "Level Won",
+             "Game Over", "Low Health", "Pause Menu", "Main Menu", ...), else the scene's name
+  hero       position [x, y, z] in metres, facing (yaw in degrees: 0 looks along +z, 90 along +x),
+             highSpeed (true while high-speed mode is on), energy (0..1); null when not on foot
+  enemies    one entry per enemy: kind (thug, stoneman, superhero), position, health, and state:
+             idle, chasing (has seen the hero), striking (its blow is landing) or down
+  car        position, facing, speed (m/s; a runaway car's speed along its road), driven; or null
+  camera     position and facing of the camera the screen looks through
+  minimap    the markers on the minimap: position and color [r, g, b]
 
 Exit status: 0 when the run ends normally or the game quits; 2 for a script error or a refused scene
 file; 1 for a bad command line.
@@ -68,7 +83,9 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             if (a == "--headless") headless = true;
             else if (a == "--help" || a == "-h") help = true;
             else if (a == "--offline") offline = true;
+            else if (a == "--online") online = true;
             else if (a == "--fullscreen") fullscreen = true;
+            else if (a == "--autoplay") autoplay = true;
             else if (a == "--data-dir") { if (!value(dataDir)) return false; }
             else if (a == "--content-dir") { if (!value(contentDir)) return false; }
             else if (a == "--script") { if (!value(script)) return false; }
@@ -88,6 +105,10 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             error = a + " needs a number, found \"" + v + "\"";
             return false;
         }
+    }
+    if (offline && online) {
+        error = "--offline and --online cannot both hold";
+        return false;
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
 #include "frontend/gl/Screenshot.hpp"
+#include "frontend/common/AutoPlayer.hpp"
 #include "frontend/common/ScriptRunner.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
@@ -89,7 +90,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     platform::Ads& ads = e.services->ads;
     // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
     // the overlays.
-    ads.overlayDriven = !scripted;
+    ads.overlayDriven = !scripted && !o.autoplay;
+    AutoPlayer autoplayer;
     e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
 
     InputMapper mapper;
@@ -193,8 +195,13 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             auto next = script.Prepare(e, dt);
             if (next == ScriptRunner::Next::ScriptError) return 2;
             if (next == ScriptRunner::Next::Quit) return 0;
-            if (next == ScriptRunner::Next::Stop) break;
+            if (next == ScriptRunner::Next::Stop) {
+                if (!o.autoplay) break;
+                scripted = false;  // the built-in player takes over from here
+            }
         }
+        // The built-in player plays on until the level ends; the panels' buttons are then the player's.
+        if (!scripted && o.autoplay) autoplayer.BeforeFrame(e, dt);
         e.Frame(dt);
         ++frames;
 

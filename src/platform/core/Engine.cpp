@@ -124,6 +124,8 @@ void Engine::Frame(float dt) {
     }
     Sweep();
     scenes.ApplyPending();
+    // Everything the frame wrote (a purchase's cash and its unlock, say) reaches the disk as one save.
+    if (prefs) prefs->Commit();
     input.pointerDelta = input.lookDelta = {0, 0};
 }
 
