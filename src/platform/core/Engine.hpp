@@ -12,6 +12,7 @@
 #include "platform/input/InputState.hpp"
 #include "platform/time/Clock.hpp"
 #include "platform/time/Scheduler.hpp"
+#include "platform/ui/ScreenInsets.hpp"
 
 namespace platform {
 
@@ -37,6 +38,9 @@ public:
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<Services> services;
+    // The device's own safe area in window pixels, set by the frontend (the browser build from the page's
+    // env(safe-area-inset-*)); the screens are laid out inside it and below the banner.
+    ScreenInsets safeArea;
     // Read-only game settings (data/settings.json): addresses, hosts.
     nlohmann::json settings = nlohmann::json::object();
     // Declared last of the public parts so that scenes (and their components) go first on shutdown.

@@ -33,6 +33,10 @@ public:
     // Desktop overlays: when set, videos wait for FinishRewarded() instead of ending by themselves.
     bool overlayDriven = false;
     bool bannerShown = false;
+    // The banner's height while it shows, 0 otherwise, in canvas units of the 1080-high reference screen
+    // (a smart banner is about a tenth of a landscape phone's height). The screens lay out below it.
+    static constexpr float kBannerHeight = 110.0f;
+    float BannerHeight() const { return bannerShown ? kBannerHeight : 0.0f; }
     bool interstitialOpen = false;
     bool rewardedOpen = false;
     void CloseInterstitial() { interstitialOpen = false; }
