@@ -119,7 +119,8 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
     } else if (cmd == "rewarded") {
         if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
         else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
-        else return fail("rewarded needs complete or close");
+        else if (rest == "unavailable") e.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        else return fail("rewarded needs complete, close or unavailable");
     } else if (cmd == "state") {
         e.events.Emit("state", platform::StateReport::Collect());
     } else if (cmd == "screenshot") {
