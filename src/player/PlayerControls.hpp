@@ -92,6 +92,7 @@ public:
     static constexpr float kBlurRefillSeconds = 10.0f;
     static constexpr float kBlurMinimum = 0.1f;  // below this BlurMode is refused
     float BlurEnergy() const { return blurEnergy; }
+    bool HighSpeed() const { return blur; }
 
 private:
     platform::Ref<platform::Object> tornado;

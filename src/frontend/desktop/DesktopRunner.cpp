@@ -13,6 +13,7 @@
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
 #include "frontend/gl/Screenshot.hpp"
+#include "frontend/common/AutoPlayer.hpp"
 #include "frontend/common/ScriptRunner.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
@@ -89,7 +90,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     platform::Ads& ads = e.services->ads;
     // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
     // the overlays.
-    ads.overlayDriven = !scripted;
+    ads.overlayDriven = !scripted && !o.autoplay;
+    AutoPlayer autoplayer;
     e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
 
     InputMapper mapper;
@@ -133,6 +135,14 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         }
     };
 
+    script.onFocus = [&](bool focused) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(window.Handle());
+        ev.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+    };
+
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double workMs = 0.0, frameMs = 0.0;
@@ -153,7 +163,6 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         last = start;
 
         // Input first, so that this frame sees it.
-        pixels = sizes();
         bool modal = ad.Showing() != AdOverlay::Kind::None;
         mapper.keysBlocked = modal;
         SDL_Event ev;
@@ -167,7 +176,6 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
                 case InputMapper::Command::CloseController:
                     if (controllers) pads.Refresh();
                     break;
-                case InputMapper::Command::Resized: pixels = sizes(); break;
                 default: break;
             }
         }
@@ -175,6 +183,9 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             e.Quit();  // the player closed the window
             return 0;
         }
+        // The drawable's size as it stands after this frame's window events: a full-screen toggle or a
+        // resize may change it with or without a size event of its own, so it is read every frame.
+        pixels = sizes();
         if (mapper.escapeWhileBlocked) {
             mapper.escapeWhileBlocked = false;
             ad.Close(ads);
@@ -184,8 +195,13 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             auto next = script.Prepare(e, dt);
             if (next == ScriptRunner::Next::ScriptError) return 2;
             if (next == ScriptRunner::Next::Quit) return 0;
-            if (next == ScriptRunner::Next::Stop) break;
+            if (next == ScriptRunner::Next::Stop) {
+                if (!o.autoplay) break;
+                scripted = false;  // the built-in player takes over from here
+            }
         }
+        // The built-in player plays on until the level ends; the panels' buttons are then the player's.
+        if (!scripted && o.autoplay) autoplayer.BeforeFrame(e, dt);
         e.Frame(dt);
         ++frames;
 

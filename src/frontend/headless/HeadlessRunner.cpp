@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "frontend/common/AutoPlayer.hpp"
 #include "frontend/common/ScriptRunner.hpp"
+#include "platform/core/StateReport.hpp"
 #include "platform/core/Engine.hpp"
 
 namespace frontend {
@@ -16,6 +18,7 @@ int RunHeadless(platform::Engine& e, const RunOptions& o) {
         script.ReportError(e);
         return 2;
     }
+    AutoPlayer player;
     long long frames = 0;
     for (;;) {
         if (e.Failed()) break;
@@ -26,7 +29,17 @@ int RunHeadless(platform::Engine& e, const RunOptions& o) {
             auto next = script.Prepare(e, kFrame);
             if (next == ScriptRunner::Next::ScriptError) return 2;
             if (next == ScriptRunner::Next::Quit) return 0;
-            if (next == ScriptRunner::Next::Stop) break;
+            if (next == ScriptRunner::Next::Stop) {
+                if (!o.autoplay || e.Failed()) break;
+                scripted = false;  // the built-in player takes over from here
+            }
+        }
+        if (!scripted && o.autoplay) {
+            if (player.BeforeFrame(e, kFrame) != AutoPlayer::Outcome::Playing) {
+                e.events.Emit("state", platform::StateReport::Collect());
+                e.events.Emit("autoplay", {{"result", player.Result() == AutoPlayer::Outcome::Won ? "won" : "lost"}});
+                break;
+            }
         }
         e.Frame(kFrame);
         ++frames;
