@@ -41,14 +41,19 @@ Script lines ('#' starts a comment):
                            F fireball, G high speed, J punch, K kick, T storm, Escape)
   hold K S                 hold key K down for S seconds
   joystick X Y             set the joystick deflection, -1..1 per axis
-  rewarded complete|close  how the next rewarded video ends
+  rewarded complete|close|unavailable
+                           how the next rewarded video ends (unavailable: the package has none to show)
   focus lost|back          the game loses the player's attention (another window, the phone's home
                            button) or gets it back
   state                    write a state event
   screenshot NAME          save NAME.png into --screenshot-dir (window only)
 
 Events: scene (name, position), log (text), ad (call: consent with value, initialise, banner with
-position and type, interstitial, rewarded and how it ended), timescale (value), pref (key, value),
+position and type, interstitial, rewarded and how it ended; a banner, interstitial or rewarded request
+says whether the ads package showed it in shown (true/false) and, when false, why in reason: "not
+initialised", "capped" (interstitials: at most one per interstitialCapSeconds of settings.json, 30 s,
+of unscaled time; the first of a run always shows), "no video available", "a video is already open"),
+timescale (value), pref (key, value),
 url (address), focus (focused), state (see below), autoplay (result: won or lost, when the built-in
 player's level ends), quit, error (text).
 

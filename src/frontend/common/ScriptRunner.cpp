@@ -146,7 +146,8 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
     } else if (cmd == "rewarded") {
         if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
         else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
-        else return fail("rewarded needs complete or close");
+        else if (rest == "unavailable") e.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        else return fail("rewarded needs complete, close or unavailable");
     } else if (cmd == "focus") {
         if (rest != "lost" && rest != "back") return fail("focus needs lost or back");
         bool focused = rest == "back";
