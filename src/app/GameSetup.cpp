@@ -43,6 +43,7 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
 
     if (o.seed) e.Seed(*o.seed);
     e.services->offline = o.offline;
+    if (o.online) e.services->reachability = [] { return true; };
     e.scenes.minimumLoadSeconds = o.minimumLoadSeconds;
 
     std::vector<std::string> build;

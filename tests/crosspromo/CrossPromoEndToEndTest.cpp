@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/web/Reachability.hpp"
 #include "support/GameRun.hpp"
 #include "support/LoopbackServer.hpp"
 
@@ -38,10 +37,10 @@ const std::string kLinger = "wait 1500\nstate\nwait 1500\nstate\n";
 }  // namespace
 
 TEST(CrossPromoEndToEnd, MenuShowsTheFourServedSlotsAndATileOpensItsLink) {
-    if (!platform::SystemInternetReachable()) GTEST_SKIP() << "no network interface besides loopback is up";
     PromoServer promo;
     TempDir dir("crosspromo");
-    auto run = RunGame(dir.path, kToMenu + kLinger + "press Promo Tile 2\nframes 1\n", {},
+    // The server is on loopback: the run counts the internet as reachable whatever this machine's interfaces.
+    auto run = RunGame(dir.path, kToMenu + kLinger + "press Promo Tile 2\nframes 1\n", {"--online"},
                        "STREAK_CROSSPROMO_HOST=" + testing_support::Quote(promo.Host()));
     ASSERT_EQ(run.status, 0) << run.output;
     auto scenes = run.Of("scene");

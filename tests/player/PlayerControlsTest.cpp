@@ -83,7 +83,7 @@ TEST_F(PlayerControlsTest, KickArmsTheFootForOneAndAHalfSecondsAlongsideAPunch) 
 TEST_F(PlayerControlsTest, PausedTimeHoldsAPunchOpen) {
     controls->Punch();
     engine.SetTimeScale(0.0f);
-    Frames(120);
+    Frame(120);
     EXPECT_EQ(hand1->ActiveSelf() + hand2->ActiveSelf(), 1);
     engine.SetTimeScale(1.0f);
     Seconds(0.55);
@@ -92,7 +92,7 @@ TEST_F(PlayerControlsTest, PausedTimeHoldsAPunchOpen) {
 
 TEST_F(PlayerControlsTest, FireballChargesReleasesAndCoolsDown) {
     controls->FireBall();
-    EXPECT_EQ(Logged("ButtonClick"), 1);
+    EXPECT_EQ(CountLogs("ButtonClick"), 1);
     EXPECT_FALSE(fireButton->interactable);
     EXPECT_TRUE(energy->ActiveSelf());
     EXPECT_TRUE(anim->TriggerPending("Fireball"));
@@ -119,20 +119,20 @@ TEST_F(PlayerControlsTest, FireballChargesReleasesAndCoolsDown) {
 TEST_F(PlayerControlsTest, KeyFObeysTheFireballCoolDown) {
     Press("F");
     Frame();
-    EXPECT_EQ(Logged("ButtonClick"), 1);
+    EXPECT_EQ(CountLogs("ButtonClick"), 1);
     anim->ResetTrigger("Fireball");
 
     Seconds(1.0);
     Press("F");  // the button is locked: F does nothing
     Frame();
-    EXPECT_EQ(Logged("ButtonClick"), 1);
+    EXPECT_EQ(CountLogs("ButtonClick"), 1);
     EXPECT_FALSE(anim->TriggerPending("Fireball"));
 
     Seconds(2.0);  // cooled down
     EXPECT_TRUE(fireButton->interactable);
     Press("F");
     Frame();
-    EXPECT_EQ(Logged("ButtonClick"), 2);
+    EXPECT_EQ(CountLogs("ButtonClick"), 2);
     Seconds(1.0);
     EXPECT_EQ(Count("Bolt"), 2);
 }
@@ -226,7 +226,7 @@ TEST_F(PlayerControlsTest, SlowMotionOnlyAfterHighSpeedMovement) {
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 1.0f);
 
     controls->BlurMode();  // high-speed mode without moving does not count either
-    Frames(5);
+    Frame(5);
     JumpAndLand();
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 1.0f);
 
@@ -255,7 +255,7 @@ TEST_F(PlayerControlsTest, SlowMotionDoesNotStartWhileTheGameIsStopped) {
     Stick(0, 0);
     engine.clock.SetScale(0);  // a panel is up
     game::PlayerControls::slowMotion = true;  // the jump flag the controller wrote last
-    Frames(3);
+    Frame(3);
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 0.0f);
 }
 
@@ -265,7 +265,7 @@ TEST_F(PlayerControlsTest, SlowMotionEndRestoresFullSpeedWhateverSetTheScaleMean
     Frame();
     Stick(0, 0);
     Press("Space");
-    Frames(2);
+    Frame(2);
     ASSERT_FLOAT_EQ(engine.clock.Scale(), 0.5f);
     Seconds(1.0);
     engine.SetTimeScale(0.5f);  // a death's half speed, say

@@ -20,6 +20,7 @@ Starts Streak City in a window, or without one with --headless.
   --frames N            stop after N frames
   --seconds S           stop after S seconds of real (unscaled) time
   --offline             treat the internet as unreachable
+  --online              treat the internet as reachable, whatever the network interfaces say
   --autoplay            the built-in player plays the level (after the script, if one is given) with
                         the player's own controls; headless, the run ends when the level is won or lost
   --slow-load S         background scene loads take at least S seconds
@@ -78,6 +79,7 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             if (a == "--headless") headless = true;
             else if (a == "--help" || a == "-h") help = true;
             else if (a == "--offline") offline = true;
+            else if (a == "--online") online = true;
             else if (a == "--fullscreen") fullscreen = true;
             else if (a == "--autoplay") autoplay = true;
             else if (a == "--data-dir") { if (!value(dataDir)) return false; }
@@ -99,6 +101,10 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             error = a + " needs a number, found \"" + v + "\"";
             return false;
         }
+    }
+    if (offline && online) {
+        error = "--offline and --online cannot both hold";
+        return false;
     }
     return true;
 }

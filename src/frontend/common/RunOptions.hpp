@@ -17,7 +17,8 @@ struct RunOptions {
     std::optional<double> seconds;
     std::string scene;          // start in this scene instead of the start-up scene
     std::optional<int> level;   // set the level number and start in "Game"
-    bool offline = false;
+    bool offline = false;       // the internet counts as unreachable
+    bool online = false;        // the internet counts as reachable, whatever the network interfaces say
     bool fullscreen = false;
     bool autoplay = false;      // the built-in player plays the level (after the script, if any)
     std::string screenshotDir = ".";
