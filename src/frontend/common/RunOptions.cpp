@@ -33,19 +33,23 @@ Script lines ('#' starts a comment):
   wait S                   let S seconds of unscaled time pass
   frames N                 let N frames pass
   press NAME               press the one active, interactable button whose object is named NAME
-                           (NAME is the rest of the line; a missing or ambiguous name is an error)
+                           (NAME is the rest of the line; a missing or ambiguous name is an error,
+                           and so is a button covered by a popup or another widget that takes the
+                           pointer, as a lock over a level)
   key K                    key K goes down in the next frame (W A S D, Up Down Left Right, Space,
                            F fireball, G high speed, J punch, K kick, T storm, Escape)
   hold K S                 hold key K down for S seconds
   joystick X Y             set the joystick deflection, -1..1 per axis
   rewarded complete|close  how the next rewarded video ends
+  focus lost|back          the game loses the player's attention (another window, the phone's home
+                           button) or gets it back
   state                    write a state event
   screenshot NAME          save NAME.png into --screenshot-dir (window only)
 
 Events: scene (name, position), log (text), ad (call: consent with value, initialise, banner with
 position and type, interstitial, rewarded and how it ended), timescale (value), pref (key, value),
-url (address), state (see below), autoplay (result: won or lost, when the built-in player's level ends),
-quit, error (text).
+url (address), focus (focused), state (see below), autoplay (result: won or lost, when the built-in
+player's level ends), quit, error (text).
 
 The state event: prefs, levelIndex, characterIndex, volumeValue, playerHealth, targetEnemies, slowMotion,
 timescale, scene, slots, and what the screen shows:

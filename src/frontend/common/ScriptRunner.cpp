@@ -120,6 +120,11 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
         else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
         else return fail("rewarded needs complete or close");
+    } else if (cmd == "focus") {
+        if (rest != "lost" && rest != "back") return fail("focus needs lost or back");
+        bool focused = rest == "back";
+        if (onFocus) onFocus(focused);
+        else e.SetFocused(focused);
     } else if (cmd == "state") {
         e.events.Emit("state", platform::StateReport::Collect());
     } else if (cmd == "screenshot") {

@@ -17,6 +17,7 @@ namespace frontend {
 //   hold K S        hold key K down for S seconds
 //   joystick X Y    set the joystick deflection (-1..1 each) until changed
 //   rewarded complete|close   how the next rewarded video ends
+//   focus lost|back the window loses focus (or is minimised) or gets it back
 //   state           write a state event
 //   screenshot NAME save a picture of the window (window frontend only; ignored headless)
 class ScriptRunner {
@@ -38,6 +39,9 @@ public:
     // Tells the player (standard error) and the event log what went wrong.
     void ReportError(platform::Engine& engine) const;
     std::function<void(const std::string& name)> onScreenshot;
+    // How a `focus` line reaches the game: the window frontend sends it through its window events, as the
+    // system would; when unset the engine is told directly.
+    std::function<void(bool focused)> onFocus;
 
 private:
     bool Execute(platform::Engine& engine, const std::string& line, size_t lineNo);

@@ -135,6 +135,14 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         }
     };
 
+    script.onFocus = [&](bool focused) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(window.Handle());
+        ev.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+    };
+
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double workMs = 0.0, frameMs = 0.0;
@@ -155,7 +163,6 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         last = start;
 
         // Input first, so that this frame sees it.
-        pixels = sizes();
         bool modal = ad.Showing() != AdOverlay::Kind::None;
         mapper.keysBlocked = modal;
         SDL_Event ev;
@@ -169,7 +176,6 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
                 case InputMapper::Command::CloseController:
                     if (controllers) pads.Refresh();
                     break;
-                case InputMapper::Command::Resized: pixels = sizes(); break;
                 default: break;
             }
         }
@@ -177,6 +183,9 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             e.Quit();  // the player closed the window
             return 0;
         }
+        // The drawable's size as it stands after this frame's window events: a full-screen toggle or a
+        // resize may change it with or without a size event of its own, so it is read every frame.
+        pixels = sizes();
         if (mapper.escapeWhileBlocked) {
             mapper.escapeWhileBlocked = false;
             ad.Close(ads);

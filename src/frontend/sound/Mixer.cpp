@@ -56,6 +56,7 @@ void Mixer::EndSources() {
 void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard lock(mutex_);
+    if (muted_) return;
     for (auto& v : voices_) {
         const auto& s = *v.samples;
         for (int i = 0; i < frames; ++i) {
@@ -80,9 +81,19 @@ size_t Mixer::ActiveVoices() const {
     return n;
 }
 
+bool Mixer::Muted() const {
+    std::lock_guard lock(mutex_);
+    return muted_;
+}
+
 void Mixer::Feed(platform::Engine& e) {
+    {
+        std::lock_guard lock(mutex_);
+        muted_ = !e.Focused();
+    }
     auto& shots = platform::AudioSource::Shots();
-    for (auto& s : shots) Play(s.clip, s.volume);
+    if (e.Focused())
+        for (auto& s : shots) Play(s.clip, s.volume);
     shots.clear();
     BeginSources();
     for (platform::Scene* sc : {&e.scenes.Current(), &e.scenes.Persistent()})

@@ -42,6 +42,10 @@ public:
     virtual void OnContactExit(Volume& other) {}
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
+    // The game's window (or browser page, or phone app) gained or lost the player's attention: focus
+    // moved to another window, the window was minimised, the page was hidden, the app went to the
+    // background. Called on the game thread, between frames, once per change.
+    virtual void OnFocusChanged(bool focused) {}
 
     // Calls one of this component's own operations after `seconds` of scaled game time. The call waits
     // while the time scale is 0 and is dropped when the component is destroyed first.

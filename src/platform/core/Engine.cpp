@@ -124,6 +124,8 @@ void Engine::Frame(float dt) {
     }
     Sweep();
     scenes.ApplyPending();
+    // Everything the frame wrote (a purchase's cash and its unlock, say) reaches the disk as one save.
+    if (prefs) prefs->Commit();
     input.pointerDelta = input.lookDelta = {0, 0};
 }
 
@@ -195,6 +197,16 @@ void Engine::Fail(const std::string& message, int status) {
         failMessage_ = message;
     }
     events.Emit("error", {{"text", message}});
+}
+
+void Engine::SetFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    events.Emit("focus", {{"focused", focused}});
+    // A handler may load a scene or spawn objects; the list is copied so that it is walked as it stood.
+    std::vector<Component*> live = components_;
+    for (Component* c : live)
+        if (!c->destroyed && c->started_ && c->IsActiveAndEnabled()) c->OnFocusChanged(focused);
 }
 
 void Engine::Quit() {

@@ -61,6 +61,12 @@ public:
     bool Failed() const { return failStatus_ != 0; }
     int FailStatus() const { return failStatus_; }
     const std::string& FailMessage() const { return failMessage_; }
+    // Whether the player is looking at the game. Frontends report every change (window focus and
+    // minimising, page visibility); each change is passed to the live components' OnFocusChanged and
+    // recorded as a `focus` event. Sound stays quiet while unfocused.
+    void SetFocused(bool focused);
+    bool Focused() const { return focused_; }
+
     // Quit asked for by the game (exit status 0).
     void Quit();
     bool QuitRequested() const { return quit_; }
@@ -89,6 +95,7 @@ private:
     int failStatus_ = 0;
     std::string failMessage_;
     bool quit_ = false;
+    bool focused_ = true;
     bool dirty_ = false;
     Engine* previous_ = nullptr;
 };
