@@ -11,7 +11,8 @@ const char* RunOptions::Usage() {
 
 Starts Streak City in a window, or without one with --headless.
 
-  --headless            run without a window: frames of exactly 1/60 s, driven by --script
+  --headless            run without a window: frames of exactly 1/60 s, driven by --script; each frame
+                        waits for the scene reads and downloads in flight, so results land on fixed frames
   --script FILE|-       drive the run from a script (also in the window); '-' reads standard input
   --events FILE|-       write one JSON line per event: {"frame", "time", "type", ...}
   --data-dir DIR        where progress.json lives (default $XDG_DATA_HOME/streak, else ~/.local/share/streak)
