@@ -12,6 +12,7 @@
 #include "flow/MenuHandler.hpp"
 #include "flow/MiscHandler.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -29,7 +30,7 @@ struct Fight {
     float angle = 0.0f;
 
     explicit Fight(int level) {
-        game::ResetProcessValues();
+        platform::ProcessValues::ResetAll();
         engine.prefs = std::make_unique<platform::Preferences>();
         engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});

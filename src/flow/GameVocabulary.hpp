@@ -52,13 +52,6 @@ inline constexpr const char* Attacking = "Attacking";
 inline constexpr const char* Clap = "Clap";
 }  // namespace params
 
-// Puts every process-wide value back to its value at process start (tests and the headless runner; the
-// game itself never calls it mid-run).
-void ResetProcessValues();
-
-}  // namespace game
-
-namespace game {
 // Sets the level number to play (the command line's --level); the level controller brings it into range.
 void SetLevelNumber(int level);
 }  // namespace game

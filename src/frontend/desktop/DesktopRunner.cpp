@@ -190,7 +190,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         ++frames;
 
         if (audio.IsOpen()) audio.GetMixer().Feed(e);
-        else platform::AudioSource::Shots().clear();
+        else e.sounds.Drop();
 
         ad.Update(ads, dt);
         bool nowModal = ad.Showing() != AdOverlay::Kind::None;

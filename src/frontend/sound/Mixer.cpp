@@ -81,9 +81,7 @@ size_t Mixer::ActiveVoices() const {
 }
 
 void Mixer::Feed(platform::Engine& e) {
-    auto& shots = platform::AudioSource::Shots();
-    for (auto& s : shots) Play(s.clip, s.volume);
-    shots.clear();
+    for (auto& s : e.sounds.Take()) Play(s.clip, s.volume);
     BeginSources();
     for (platform::Scene* sc : {&e.scenes.Current(), &e.scenes.Persistent()})
         for (auto& o : sc->Objects()) {

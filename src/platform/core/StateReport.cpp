@@ -1,6 +1,7 @@
 #include "platform/core/StateReport.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/store/Preferences.hpp"
 
 namespace platform {
@@ -14,6 +15,7 @@ nlohmann::json StateReport::Collect() {
     s["prefs"] = prefs;
     s["timescale"] = e.clock.Scale();
     s["scene"] = e.scenes.Current().Name();
+    ProcessValues::Report(s);
     for (auto& r : Reporters()) r(s);
     return s;
 }
