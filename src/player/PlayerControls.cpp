@@ -8,6 +8,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/packages/CharacterController.hpp"
+#include "platform/core/ProcessValues.hpp"
 
 namespace game {
 
@@ -18,9 +19,7 @@ using platform::Wait;
 bool PlayerControls::slowMotion = false;
 
 namespace {
-// The hero's controller publishes its jump flag straight into the process-wide value.
-const bool jumpFlagHooked [[maybe_unused]] =
-    (platform::CharacterController::jumpFlagTarget = &PlayerControls::slowMotion, true);
+const bool kEntered [[maybe_unused]] = platform::ProcessValues::Enter("slowMotion", &PlayerControls::slowMotion, false);
 
 void Switch(const platform::Ref<Object>& o, bool on) {
     if (o) o->SetActive(on);
@@ -61,6 +60,8 @@ void PlayerControls::AssignPlayer() {
     Switch(footCollider, false);
     Switch(blurParticles, false);
 }
+
+void PlayerControls::OnCreate() { GetEngine().jumpFlagTarget = &slowMotion; }
 
 void PlayerControls::OnFrame() {
     platform::Engine& engine = GetEngine();

@@ -39,6 +39,8 @@ public:
     void BlurStop();
 
     // Every frame: joystick, high-speed movement and the energy bar, slow motion, the keys F and G.
+    // The hero's controller publishes its jump flag into `slowMotion` from here on.
+    void OnCreate() override;
     void OnFrame() override;
 
     static void Describe(platform::Describer<PlayerControls>& d);

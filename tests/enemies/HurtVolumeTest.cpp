@@ -12,6 +12,7 @@
 #include "enemies/PlayerDetectionStoneman.hpp"
 #include "enemies/PlayerDetectionSuperhero.hpp"
 #include "flow/GameVocabulary.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
@@ -46,7 +47,7 @@ TEST(HurtVolume, EveryKindHitsFromItsBodyOutToItsAttackDistance) {
             for (float bearing : {0.0f, 130.0f}) {  // the enemy turns to the hero before it strikes
                 SCOPED_TRACE(std::string(k.prefab) + " at " + std::to_string(gap) + ", bearing " +
                              std::to_string(bearing));
-                game::ResetProcessValues();
+                platform::ProcessValues::ResetAll();
                 platform::Engine engine;
                 engine.prefs = std::make_unique<platform::Preferences>();
                 std::vector<std::string> logs;

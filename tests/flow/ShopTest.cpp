@@ -146,12 +146,12 @@ TEST_F(ShopTest, ItemOneIsNotForSaleAndIdsWithoutAnItemDoNothingButTheClick) {
     EXPECT_TRUE(PictureShown(1));
 
     int writes = PrefWrites();
-    long long shots = platform::AudioSource::ShotCount();
+    long long shots = engine.sounds.Count();
     for (int id : {-1, 4, 99}) Shop().OnBuy(id);
     EXPECT_EQ(PrefWrites(), writes);
     EXPECT_FALSE(On(kPopup));
     EXPECT_EQ(Prefs().GetInt(CurrentCash), 5000);
-    EXPECT_EQ(platform::AudioSource::ShotCount(), shots + 3);  // the click, each time
+    EXPECT_EQ(engine.sounds.Count(), shots + 3);  // the click, each time
 }
 
 TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {

@@ -253,7 +253,7 @@ TEST_F(PlayerControlsTest, SlowMotionDoesNotStartWhileTheGameIsStopped) {
     Stick(1, 0);
     Frame();  // high-speed movement: a jump now would slow the game
     Stick(0, 0);
-    engine.clock.SetScale(0);  // a panel is up
+    engine.SetTimeScale(0);  // a panel is up
     game::PlayerControls::slowMotion = true;  // the jump flag the controller wrote last
     Frame(3);
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 0.0f);
