@@ -25,9 +25,6 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
         });
     }
     e.events.echo = true;
-    static platform::Engine* g_engine = nullptr;
-    g_engine = &e;
-    e.clock.onScaleChanged = [](float s) { g_engine->events.Emit("timescale", {{"value", s}}); };
 
     std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(STREAK_DATA_DIR) : std::filesystem::path(o.contentDir);
     try {
@@ -56,6 +53,7 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
 
     if (o.seed) e.Seed(*o.seed);
     e.services->offline = o.offline;
+    if (o.online) e.services->reachability = [] { return true; };
     e.scenes.minimumLoadSeconds = o.minimumLoadSeconds;
 
     std::vector<std::string> build;

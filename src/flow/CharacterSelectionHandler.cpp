@@ -137,9 +137,11 @@ void CharacterSelectionHandler::LaterButton() {
 void CharacterSelectionHandler::Watch() {
     // The video ends in a later frame; by then the menu may have been left, so hold a handle, not `this`.
     platform::Ref<CharacterSelectionHandler> self(this);
-    GetEngine().services->ads.ShowRewarded([self](bool completed, const std::string& advertiser) {
+    const bool playing = GetEngine().services->ads.ShowRewarded([self](bool completed, const std::string& advertiser) {
         if (CharacterSelectionHandler* shop = self.Get()) shop->CompleteMethod(completed, advertiser);
     });
+    // No video to play (the package refused, or is not started): say so rather than leave the press unanswered.
+    if (!playing) Show(noAdPopup.Get(), true);
 }
 
 void CharacterSelectionHandler::CompleteMethod(bool completed, std::string advertiser) {
@@ -156,7 +158,8 @@ void CharacterSelectionHandler::CompleteMethod(bool completed, std::string adver
 void CharacterSelectionHandler::Describe(platform::Describer<CharacterSelectionHandler>& d) {
     using C = CharacterSelectionHandler;
     d.Field("weapons", &C::weapons).Field("levelScreen", &C::levelScreen).Field("mainMenu", &C::mainMenu)
-        .Field("nextButton", &C::nextButton).Field("notEnoughCash", &C::notEnoughCash).Field("coins", &C::coins)
+        .Field("nextButton", &C::nextButton).Field("notEnoughCash", &C::notEnoughCash)
+        .Field("noAdPopup", &C::noAdPopup).Field("coins", &C::coins)
         .Field("carsButtons", &C::carsButtons).Field("buttonSound", &C::buttonSound).Field("bg", &C::bg)
         .Field("EnergyBar", &C::EnergyBar).Field("SpeedBar", &C::SpeedBar).Field("PowerBar", &C::PowerBar)
         .Op("OnButton", &C::OnButton).Op("OnBuy", &C::OnBuy).Op("UnlockCars", &C::UnlockCars)

@@ -52,10 +52,6 @@ inline constexpr const char* Attacking = "Attacking";
 inline constexpr const char* Clap = "Clap";
 }  // namespace params
 
-// Puts every process-wide value back to its value at process start (tests and the headless runner; the
-// game itself never calls it mid-run).
-void ResetProcessValues();
-
 }  // namespace game
 
 namespace platform {

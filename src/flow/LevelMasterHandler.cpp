@@ -7,10 +7,14 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/store/Preferences.hpp"
+#include "platform/core/ProcessValues.hpp"
 
 namespace game {
 
 int LevelMasterHandler::targetEnemies = 0;
+namespace {
+const bool kEntered [[maybe_unused]] = platform::ProcessValues::Enter("targetEnemies", &LevelMasterHandler::targetEnemies, 0);
+}
 
 void LevelMasterHandler::OnStart() {
     int& n = MenuHandler::levelIndex;

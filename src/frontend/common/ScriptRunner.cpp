@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "frontend/common/PointerTarget.hpp"
 #include "frontend/common/WholeNumber.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
@@ -121,6 +122,9 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         auto buttons = PressableButtons(e, rest);
         if (buttons.empty()) return fail("no active, interactable button named \"" + rest + "\"");
         if (buttons.size() > 1) return fail("more than one active, interactable button named \"" + rest + "\"");
+        // A finger on a 1920 x 1080 screen: a popup or a lock over the button keeps it from being pressed.
+        std::string why;
+        if (!PointerTarget::Reaches(e, *buttons[0], {1920.0f, 1080.0f}, why)) return fail("button \"" + rest + "\" " + why);
         buttons[0]->Press();
     } else if (cmd == "key") {
         if (rest.empty()) return fail("key needs a key name");
@@ -142,7 +146,13 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
     } else if (cmd == "rewarded") {
         if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
         else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
-        else return fail("rewarded needs complete or close");
+        else if (rest == "unavailable") e.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        else return fail("rewarded needs complete, close or unavailable");
+    } else if (cmd == "focus") {
+        if (rest != "lost" && rest != "back") return fail("focus needs lost or back");
+        bool focused = rest == "back";
+        if (onFocus) onFocus(focused);
+        else e.SetFocused(focused);
     } else if (cmd == "state") {
         e.events.Emit("state", platform::StateReport::Collect());
     } else if (cmd == "screenshot") {
