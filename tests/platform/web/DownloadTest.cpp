@@ -175,8 +175,9 @@ TEST_F(Downloads, EveryFailureEndsTheDownloadWithAReason) {
 }
 
 TEST_F(Downloads, AGarbageAnswerIsReportedAsOneAndNotAsARedirect) {
-    for (const std::string& answer : {std::string("\x00\x01\x02 not http at all\r\n\r\n", 28),
-                                      std::string("SSH-2.0-OpenSSH_9.2\r\n"), std::string("HTTP/1.1 abc\r\n\r\n")}) {
+    const char binary[] = "\x00\x01\x02 not http at all\r\n\r\n";
+    for (const std::string& answer : {std::string(binary, sizeof binary - 1), std::string("SSH-2.0-OpenSSH_9.2\r\n"),
+                                      std::string("HTTP/1.1 abc\r\n\r\n")}) {
         GarbageServer garbage(answer);
         Download d = Fetch(garbage.Url("/CrossPromotion/kelmogames.html"), DownloadKind::Text);
         ASSERT_TRUE(d.IsDone());
