@@ -91,6 +91,10 @@ GLuint SceneRenderer::Texture(int slot) {
         t = MakeTexture(w, false);
     } else if (slot == SceneBatcher::kWindows) {
         t = MakeTexture(ProceduralArt::WindowTexture(), true);
+    } else if (batcher_.TextureName(slot) == "road") {
+        t = MakeTexture(ProceduralArt::RoadTexture(), true);
+    } else if (batcher_.TextureName(slot) == "pavement") {
+        t = MakeTexture(ProceduralArt::PavementTexture(), true);
     } else {
         t = MakeTexture(ProceduralArt::LookTexture(batcher_.TextureName(slot)), false);
     }
@@ -190,7 +194,7 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     glUniform3fv(lit_.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
     glUniform3fv(lit_.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
     glUniform1f(lit_.Uniform("uAmbient"), light.ambient);
-    glUniform2f(lit_.Uniform("uFog"), 120.0f, 600.0f);
+    glUniform2f(lit_.Uniform("uFog"), 40.0f, 260.0f);  // fog starts 40 m out and thickens over ~260 m
     glUniform1i(lit_.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);

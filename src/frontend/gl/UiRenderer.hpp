@@ -42,6 +42,9 @@ public:
     static glm::vec4 MinimapRect(glm::vec2 extent);
     // Where the banner sits.
     static glm::vec4 BannerRect(glm::vec2 extent);
+    // The picture an ability button carries beside its label ("Punch" a fist, "Kick" a boot, "Fireball" a
+    // flame, "Storm" a whirlwind, "Speed" a bolt); empty for every other button.
+    static std::string AbilityGlyph(const std::string& label);
 
 private:
     void DrawObject(platform::Object& o, const CanvasLayout& layout);
@@ -56,6 +59,7 @@ private:
     }
 
     UiBatch batch_;
+    glm::vec2 jolt_{0.0f};  // this frame's shake of the health bar, reference units
     FontAtlas font_;
     GLuint fontTexture_ = 0, iconTexture_ = 0;
     std::map<std::string, int> iconCells_;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/EventLog.hpp"
+#include "platform/core/Impacts.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/input/InputState.hpp"
 #include "platform/time/Clock.hpp"
@@ -33,6 +34,7 @@ public:
     Clock clock;
     Scheduler scheduler;
     EventLog events;
+    Impacts impacts;
     InputState input;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<Preferences> prefs;
@@ -55,6 +57,9 @@ public:
     void Destroy(Object& target, float delaySeconds = 0.0f);
     void Log(const std::string& text) const { events.Log(text); }
     void SetTimeScale(float s) { clock.SetScale(s); }
+    void RaiseImpact(Impacts::Kind kind, glm::vec3 position, uint64_t object = 0) {
+        impacts.Raise(kind, position, object, clock.UnscaledTime());
+    }
 
     // A fatal error (refused scene file): recorded, and the frontend ends the run with `status`.
     void Fail(const std::string& message, int status = 2);
