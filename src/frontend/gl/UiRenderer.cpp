@@ -170,6 +170,11 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                 float radius = backdrop ? 0.0f : std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
                 if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
                 else batch_.RoundRect(shown, std::min(radius, shown.z / 2), c);
+            } else if (drawStand && img->pictureName.rfind("look ", 0) == 0) {
+                // The look as the hero's own model turning on a stand, between what lies under and over it.
+                batch_.End();
+                drawStand(img->pictureName, px);
+                batch_.Begin(pixels_, fontTexture_, iconTexture_);
             } else if (!img->pictureName.empty()) {
                 glm::vec4 uv = IconUv(img->pictureName);
                 uv.z = uv.x + (uv.z - uv.x) * fill;
@@ -342,6 +347,7 @@ void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
 }
 
 void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& ov) {
+    pixels_ = pixels;
     batch_.Begin(pixels, fontTexture_, iconTexture_);
     float shake = view.hurt * view.hurt, t = float(e.clock.UnscaledTime());
     jolt_ = shake > 0.0f ? glm::vec2(std::sin(t * 70.0f) * 14.0f, std::cos(t * 53.0f) * 6.0f) * shake : glm::vec2(0.0f);

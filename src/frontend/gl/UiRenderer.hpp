@@ -2,6 +2,7 @@
 #include <GLES3/gl3.h>
 
 #include <glm/glm.hpp>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ public:
     };
     void Draw(platform::Engine& engine, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& overlays);
 
+    // Draws a hero look's 3D model into a pixel rectangle (the shop's portraits, pictures named "look ...");
+    // unset, the portraits stay flat pictures.
+    std::function<void(const std::string& look, glm::vec4 pixelRect)> drawStand;
+
     // Where the minimap sits on a canvas of `extent` (reference units).
     static glm::vec4 MinimapRect(glm::vec2 extent);
     // Where the banner sits.
@@ -59,7 +64,8 @@ private:
     }
 
     UiBatch batch_;
-    glm::vec2 jolt_{0.0f};  // this frame's shake of the health bar, reference units
+    glm::vec2 jolt_{0.0f};
+    glm::ivec2 pixels_{1};  // this frame's shake of the health bar, reference units
     FontAtlas font_;
     GLuint fontTexture_ = 0, iconTexture_ = 0;
     std::map<std::string, int> iconCells_;
