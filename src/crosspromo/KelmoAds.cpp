@@ -87,7 +87,7 @@ const std::string& KelmoAds::FeedAddress() const {
 }
 
 void KelmoAds::OnStart() {
-    if (KelmoAds* other = g_survivor.Get(); other && other != this && !other->destroyed &&
+    if (KelmoAds* other = g_survivor.Get(); other && other != this && !other->Destroyed() &&
                                             !other->GetObject().IsDestroyed()) {
         Destroy(GetObject());
         return;
