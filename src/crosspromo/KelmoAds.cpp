@@ -93,7 +93,7 @@ bool KelmoAds::StripFull() {
 }
 
 void KelmoAds::OnStart() {
-    if (KelmoAds* other = g_survivor.Get(); other && other != this && !other->destroyed &&
+    if (KelmoAds* other = g_survivor.Get(); other && other != this && !other->Destroyed() &&
                                             !other->GetObject().IsDestroyed()) {
         // One feed at a time: the kept one fetches again only when it has ended with a slot still
         // lacking its picture (offline at its start, a failed feed or icon); a full strip stays as it is.

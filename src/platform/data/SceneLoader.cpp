@@ -491,7 +491,7 @@ bool Action::Invoke() const {
     auto it = info->ops.find(op);
     if (it == info->ops.end()) return false;
     for (auto& c : o->Components())
-        if ((c->TypeName() == component || (info->is && info->is(*c))) && !c->destroyed) {
+        if ((c->TypeName() == component || (info->is && info->is(*c))) && !c->Destroyed()) {
             it->second.call(*c, arg);
             return true;
         }
