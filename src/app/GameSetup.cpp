@@ -1,6 +1,8 @@
 #include "app/GameSetup.hpp"
 
+#include <csignal>
 #include <cstdlib>
+#include <memory>
 
 #include "flow/GameVocabulary.hpp"
 #include "platform/core/Engine.hpp"
@@ -37,6 +39,17 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     std::filesystem::path dataDir = o.dataDir.empty() ? platform::Preferences::DefaultDataDir() : std::filesystem::path(o.dataDir);
     e.prefs = std::make_unique<platform::Preferences>(dataDir, [&e](const std::string& w) { e.Log(w); });
     e.prefs->onWrite = [&e](const std::string& k, int v) { e.events.Emit("pref", {{"key", k}, {"value", v}}); };
+    // The kill drill of the tests: STREAK_KILL_AT_SAVE_STEP=N kills the process outright at the Nth step of
+    // saving progress, counting the moment before each save's rename and the moment after it, as a phone
+    // killing the app would.
+    if (const char* step = std::getenv("STREAK_KILL_AT_SAVE_STEP"); step && *step) {
+        auto left = std::make_shared<long long>(std::atoll(step));
+        auto countdown = [left] {
+            if (--*left == 0) std::raise(SIGKILL);
+        };
+        e.prefs->beforeRename = countdown;
+        e.prefs->afterRename = countdown;
+    }
 
     if (o.seed) e.Seed(*o.seed);
     e.services->offline = o.offline;

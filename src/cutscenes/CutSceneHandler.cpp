@@ -28,6 +28,12 @@ platform::Routine CutSceneHandler::Sequence() {
     Loading();
 }
 
+void CutSceneHandler::Skip() {
+    if (HandedOver()) return;
+    SetBlur(false);
+    CutsceneHandover::Skip();
+}
+
 void CutSceneHandler::OnFlashEnd() {
     if (platform::Object* g = injuredGirl.Get()) g->SetActive(false);
     platform::Object* hero = flash.Get();

@@ -53,7 +53,7 @@ void LevelMasterHandler::LevelUnlocker() {
     rewardPaid_ = true;
     platform::Preferences& prefs = *GetEngine().prefs;
     const int reward = 100 * n;
-    prefs.SetInt(keys::CurrentCash, prefs.GetInt(keys::CurrentCash) + reward);
+    prefs.SetInt(keys::CurrentCash, AddCash(StoredCount(prefs, keys::CurrentCash), reward));
     if (auto* t = WinCoinsText.Get()) t->text = std::to_string(reward);
     if (n >= 1 && n <= kLevelCount - 1 && prefs.GetInt(keys::LevelsUnlocked) <= n + 1)
         prefs.SetInt(keys::LevelsUnlocked, n + 1);

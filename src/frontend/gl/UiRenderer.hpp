@@ -21,7 +21,8 @@ struct Texture;
 namespace frontend {
 
 // Draws what lies over the world: every visible canvas's widgets (scaled from the 1920 x 1080 reference),
-// the minimap, the ads stand-in's banner and overlays, and the statistics line.
+// the minimap, arrows towards objectives out of view, the ads stand-in's banner and overlays, and the
+// statistics line.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -40,20 +41,17 @@ public:
 
     // Where the minimap sits on a canvas of `extent` (reference units).
     static glm::vec4 MinimapRect(glm::vec2 extent);
-    // Where the banner sits.
-    static glm::vec4 BannerRect(glm::vec2 extent);
 
 private:
     void DrawObject(platform::Object& o, const CanvasLayout& layout);
     void DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align, glm::vec4 color,
                   bool bold, const CanvasLayout& layout, bool shadow = false);
     void DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
+    void DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
     void DrawAd(const AdOverlay& ad, const CanvasLayout& layout);
     glm::vec4 IconUv(const std::string& name);
     GLuint PictureTexture(const std::shared_ptr<const platform::Texture>& t);
-    glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const {
-        return canvasRect * l.Scale();
-    }
+    glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const { return l.ToPixels(canvasRect); }
 
     UiBatch batch_;
     FontAtlas font_;

@@ -13,6 +13,7 @@
 #include "platform/input/InputState.hpp"
 #include "platform/time/Clock.hpp"
 #include "platform/time/Scheduler.hpp"
+#include "platform/ui/ScreenInsets.hpp"
 
 namespace platform {
 
@@ -39,6 +40,9 @@ public:
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<Services> services;
+    // The device's own safe area in window pixels, set by the frontend (the browser build from the page's
+    // env(safe-area-inset-*)); the screens are laid out inside it and below the banner.
+    ScreenInsets safeArea;
     // Read-only game settings (data/settings.json): addresses, hosts.
     nlohmann::json settings = nlohmann::json::object();
     // Where the character controller publishes its jump flag every fixed step (the game points it at a
@@ -69,6 +73,12 @@ public:
     bool Failed() const { return failStatus_ != 0; }
     int FailStatus() const { return failStatus_; }
     const std::string& FailMessage() const { return failMessage_; }
+    // Whether the player is looking at the game. Frontends report every change (window focus and
+    // minimising, page visibility); each change is passed to the live components' OnFocusChanged and
+    // recorded as a `focus` event. Sound stays quiet while unfocused.
+    void SetFocused(bool focused);
+    bool Focused() const { return focused_; }
+
     // Quit asked for by the game (exit status 0).
     void Quit();
     bool QuitRequested() const { return quit_; }
@@ -97,6 +107,7 @@ private:
     int failStatus_ = 0;
     std::string failMessage_;
     bool quit_ = false;
+    bool focused_ = true;
     bool dirty_ = false;
     Engine* previous_ = nullptr;
 };

@@ -89,6 +89,29 @@ TEST(DesktopSound, APlayingSourceLoopsUntilItStops) {
     EXPECT_EQ(m.ActiveVoices(), 0u);
 }
 
+TEST(DesktopSound, AnUnfocusedGameIsSilentAndTheMusicGoesOnWhereItStopped) {
+    platform::Engine e;
+    auto& o = e.scenes.Current().CreateObject("Menu Music");
+    auto& music = o.Add<platform::AudioSource>();
+    music.clip = "music";
+    music.loop = true;
+    music.Play();
+    e.sounds.Take();
+    Mixer m;
+    m.Feed(e);
+    EXPECT_GT(Peak(m, 4096), 0.01f);
+    e.SetFocused(false);
+    music.PlayOneShot("punch");
+    m.Feed(e);
+    EXPECT_TRUE(m.Muted());
+    EXPECT_FLOAT_EQ(Peak(m, 4096), 0.0f);
+    EXPECT_EQ(m.ShotsPlayed(), 0) << "a punch heard while away is dropped, not saved for later";
+    e.SetFocused(true);
+    m.Feed(e);
+    EXPECT_FALSE(m.Muted());
+    EXPECT_GT(Peak(m, 4096), 0.01f);
+}
+
 struct AdsFixture {
     platform::Engine e;
     platform::Ads& ads = e.services->ads;
