@@ -200,7 +200,7 @@ void FieldCodec<game::AccountSelection>::Load(game::AccountSelection& v, const n
                                               const std::string& p) {
     static const char* names[] = {"FerrowGames", "TallisGames", "KelmoGames", "Vornhalt"};
     if (j.is_number_integer()) {
-        int n = j.get<int>();
+        int n = IntValue(j, p);
         if (n < 0 || n > 3) throw DataError(p, "account number " + std::to_string(n) + " is not 0..3");
         v = static_cast<game::AccountSelection>(n);
         return;

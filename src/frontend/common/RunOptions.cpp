@@ -39,7 +39,8 @@ Script lines ('#' starts a comment):
                            and so is a button covered by a popup or another widget that takes the
                            pointer, as a lock over a level)
   key K                    key K goes down in the next frame (W A S D, Up Down Left Right, Space,
-                           F fireball, G high speed, J punch, K kick, T storm, Escape)
+                           F fireball, G high speed, J punch, K kick, T storm, E drive / get out,
+                           Escape)
   hold K S                 hold key K down for S seconds
   joystick X Y             set the joystick deflection, -1..1 per axis
   rewarded complete|close|unavailable

@@ -9,6 +9,7 @@
 #include "platform/audio/SoundOutbox.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/EventLog.hpp"
+#include "platform/core/Impacts.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/input/InputState.hpp"
 #include "platform/time/Clock.hpp"
@@ -35,6 +36,7 @@ public:
     Clock clock;
     Scheduler scheduler;
     EventLog events;
+    Impacts impacts;
     InputState input;
     SoundOutbox sounds;
     std::unique_ptr<PhysicsWorld> physics;
@@ -66,6 +68,9 @@ public:
     // The one place the game-time scale is set (negative is taken as 0); a change is a `timescale` event.
     void SetTimeScale(float s) {
         if (clock.SetScale(s)) events.Emit("timescale", {{"value", clock.Scale()}});
+    }
+    void RaiseImpact(Impacts::Kind kind, glm::vec3 position, uint64_t object = 0) {
+        impacts.Raise(kind, position, object, clock.UnscaledTime());
     }
 
     // A fatal error (refused scene file): recorded, and the frontend ends the run with `status`.

@@ -40,5 +40,7 @@ private:
 
 // Reads and parses a JSON file; throws std::runtime_error("<file>: <reason>").
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+// Parses JSON text read from `file`, refusing values nested deeper than a few hundred levels.
+nlohmann::json ParseJsonText(const std::string& text, const std::string& file);
 
 }  // namespace platform
