@@ -27,8 +27,9 @@ public:
     // The prefab library object for `name`, loaded on first use. Throws std::runtime_error when refused.
     Object& Prefab(const std::string& name);
 
-    // A copy of a loaded object (prefab or scene object) as a new root of `scene`, switched on as its source
-    // node says, at the given world pose.
+    // A copy of a loaded object (prefab or scene object) and its subtree as a new root of `scene`, switched on
+    // as the source is, at the given world pose. The copy is made from the built objects, not from the file;
+    // references inside the source's subtree point into the copy, others stay as they are.
     static Object& Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation);
 
     // The loader that prefab references and Spawn use (the last one made).
