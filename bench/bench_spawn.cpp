@@ -10,21 +10,23 @@
 #include "flow/MenuHandler.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/store/Preferences.hpp"
 
 namespace {
 
 void BM_Spawn(benchmark::State& state, const char* prefab) {
-    game::ResetProcessValues();
+    platform::ProcessValues::ResetAll();
     platform::Engine engine;
     engine.prefs = std::make_unique<platform::Preferences>();
-    engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+    auto loader = std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR);
+    engine.scenes.SetSource(loader);
     engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
     game::MenuHandler::levelIndex = 1;
     if (!engine.scenes.LoadNow("Game")) std::abort();
     engine.Frame(1.0f / 60);
-    const platform::Object& templ = platform::SceneLoader::Active()->Prefab(prefab);
+    const platform::Object& templ = loader->Prefab(prefab);
     std::vector<platform::Object*> made;
     for (auto _ : state) {
         made.push_back(&engine.Spawn(templ, {0, 0, 30}, glm::quat(1, 0, 0, 0)));

@@ -19,6 +19,7 @@ std::string InputMapper::KeyName(SDL_Keycode k) {
         case SDLK_a: return "A";
         case SDLK_s: return "S";
         case SDLK_d: return "D";
+        case SDLK_e: return "E";
         case SDLK_UP: return "Up";
         case SDLK_DOWN: return "Down";
         case SDLK_LEFT: return "Left";
@@ -59,12 +60,15 @@ InputMapper::Command InputMapper::Handle(const SDL_Event& ev, platform::Engine& 
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
                 return Command::Resized;
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 // Keys and pointers let go while another window has the keyboard.
                 pointer.ReleaseAll(e);
                 for (const char* k : {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"})
                     in.SetHeld(k, false);
+                e.SetFocused(false);
             }
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e.SetFocused(true);
             return Command::None;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

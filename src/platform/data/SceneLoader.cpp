@@ -13,8 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-SceneLoader* g_active = nullptr;
-
 // Real content nests a dozen levels; these limits keep hostile files from running the loader (and the
 // recursive walks of the JSON library) out of stack.
 constexpr int kMaxJsonDepth = 512;
@@ -81,13 +79,13 @@ Object* WalkPath(const std::vector<Object*>& start, Object* root, const std::str
 
 class SceneContext : public LoadContext {
 public:
-    explicit SceneContext(Scene& s) : scene_(s) {}
+    SceneContext(Scene& s, SceneLoader& loader) : scene_(s), loader_(loader) {}
     Object* ResolvePath(const std::string& path, const std::string& ptr) override {
         return WalkPath(scene_.Roots(), nullptr, path, ptr);
     }
     Object* ResolvePrefab(const std::string& name, const std::string& ptr) override {
         try {
-            return &SceneLoader::Active()->Prefab(name);
+            return &loader_.Prefab(name);
         } catch (const DataError&) {
             throw;
         } catch (const std::exception& e) {
@@ -97,6 +95,7 @@ public:
 
 private:
     Scene& scene_;
+    SceneLoader& loader_;
 };
 
 // Inside a prefab, "." is its root and "./A/B" a path from the root; "/A/B" is a path of the scene the
@@ -104,7 +103,7 @@ private:
 // their "./" paths against the copy.
 class PrefabContext : public SceneContext {
 public:
-    PrefabContext(Scene& s, Object& root) : SceneContext(s), root_(root) {}
+    PrefabContext(Scene& s, SceneLoader& loader, Object& root) : SceneContext(s, loader), root_(root) {}
     Object* ResolvePath(const std::string& path, const std::string& ptr) override {
         if (path == ".") return &root_;
         if (path.rfind("./", 0) == 0) return WalkPath(root_.Children(), &root_, path.substr(1), ptr);
@@ -126,6 +125,7 @@ struct PendingFields {
 
 struct Builder {
     Scene& scene;
+    SceneLoader& loader;
     std::string file;
     std::vector<PendingFields> pending;
     std::vector<std::unique_ptr<LoadContext>> contexts;
@@ -189,7 +189,7 @@ struct Builder {
                 for (; it != including.end(); ++it) chain += *it + " -> ";
                 throw DataError(ptr + "/prefab", "prefab cycle: " + chain + name);
             }
-            std::filesystem::path pf = SceneLoader::Active()->ContentDir() / "prefabs" / (name + ".json");
+            std::filesystem::path pf = loader.ContentDir() / "prefabs" / (name + ".json");
             json pnode;
             try {
                 pnode = ReadJsonFile(pf);
@@ -252,7 +252,7 @@ struct Builder {
         Deferred* d = deferred.get();
         contexts.push_back(std::move(deferred));
         Object& root = Node(node, parent, ptr, d);
-        auto ctx = std::make_unique<PrefabContext>(scene, root);
+        auto ctx = std::make_unique<PrefabContext>(scene, loader, root);
         d->real = ctx.get();
         contexts.push_back(std::move(ctx));
         return root;
@@ -311,12 +311,7 @@ json ReadJsonFile(const std::filesystem::path& file) {
     return ParseJsonText(ss.str(), file.string());
 }
 
-SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) { g_active = this; }
-
-SceneLoader* SceneLoader::Active() {
-    if (!g_active) throw std::runtime_error("no content directory is loaded");
-    return g_active;
-}
+SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) {}
 
 std::shared_ptr<const void> SceneLoader::Read(const std::string& name) {
     try {
@@ -331,8 +326,8 @@ std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildInde
     std::string file = (dir_ / "scenes" / (name + ".json")).string();
     const json& doc = *static_cast<const json*>(text.get());
     auto scene = std::make_unique<Scene>(name, buildIndex);
-    Builder b{*scene, file, {}, {}, {}, {}};
-    auto ctx = std::make_unique<SceneContext>(*scene);
+    Builder b{*scene, *this, file, {}, {}, {}, {}};
+    auto ctx = std::make_unique<SceneContext>(*scene, *this);
     try {
         if (!doc.is_object()) WrongType("", "an object", doc);
         for (auto& [k, v] : doc.items())
@@ -359,7 +354,7 @@ Object& SceneLoader::Prefab(const std::string& name) {
     }
     auto file = dir_ / "prefabs" / (name + ".json");
     json node = ReadJsonFile(file);
-    Builder b{lib, file.string(), {}, {}, {name}, {}};
+    Builder b{lib, *this, file.string(), {}, {}, {name}, {}};
     // A prefab that is refused leaves nothing in the library: the next use reports the error again.
     auto takeOut = [&] {
         for (Object* o : b.made) o->MarkDestroyed();
@@ -509,7 +504,7 @@ bool Action::Invoke() const {
     auto it = info->ops.find(op);
     if (it == info->ops.end()) return false;
     for (auto& c : o->Components())
-        if ((c->TypeName() == component || (info->is && info->is(*c))) && !c->destroyed) {
+        if ((c->TypeName() == component || (info->is && info->is(*c))) && !c->Destroyed()) {
             it->second.call(*c, arg);
             return true;
         }

@@ -32,8 +32,6 @@ public:
     // references inside the source's subtree point into the copy, others stay as they are.
     static Object& Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation);
 
-    // The loader that prefab references and Spawn use (the last one made).
-    static SceneLoader* Active();
     const std::filesystem::path& ContentDir() const { return dir_; }
 
 private:

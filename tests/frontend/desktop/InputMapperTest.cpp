@@ -83,6 +83,7 @@ TEST(DesktopKeys, EveryGameKeyAndGamepadButtonReachesTheEngineByItsName) {
         {Key(SDL_KEYDOWN, SDLK_RIGHT), Key(SDL_KEYUP, SDLK_RIGHT), "Right"},
         {Key(SDL_KEYDOWN, SDLK_SPACE), Key(SDL_KEYUP, SDLK_SPACE), "Space"},
         {Key(SDL_KEYDOWN, SDLK_j), Key(SDL_KEYUP, SDLK_j), "J"},
+        {Key(SDL_KEYDOWN, SDLK_e), Key(SDL_KEYUP, SDLK_e), "E"},
         {Key(SDL_KEYDOWN, SDLK_k), Key(SDL_KEYUP, SDLK_k), "K"},
         {Key(SDL_KEYDOWN, SDLK_f), Key(SDL_KEYUP, SDLK_f), "F"},
         {Key(SDL_KEYDOWN, SDLK_t), Key(SDL_KEYUP, SDLK_t), "T"},
@@ -127,6 +128,24 @@ TEST(DesktopKeys, HeldMovementKeysMakeTheAxisAndRepeatsDoNotPressAgain) {
     e.input.BeginFrame();
     EXPECT_FALSE(e.input.KeyDown("W"));
     EXPECT_TRUE(e.input.KeyHeld("W"));
+}
+
+TEST(DesktopWindow, FocusLostMinimisedOrHiddenUnfocusesTheEngineAndFocusGainedBringsItBack) {
+    for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        SCOPED_TRACE(int(away));
+        Engine e;
+        InputMapper m;
+        m.Handle(Key(SDL_KEYDOWN, SDLK_w), e);
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = away;
+        m.Handle(ev, e);
+        EXPECT_FALSE(e.Focused());
+        EXPECT_FALSE(e.input.KeyHeld("W")) << "held keys let go";
+        ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        m.Handle(ev, e);
+        EXPECT_TRUE(e.Focused());
+    }
 }
 
 TEST(DesktopKeys, WindowKeysAndBlockedKeysStayOutOfTheGame) {

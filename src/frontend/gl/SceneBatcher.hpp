@@ -1,0 +1,110 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontend/gl/HumanoidPose.hpp"
+#include "frontend/gl/ParticleSystem.hpp"
+
+namespace platform {
+class Engine;
+class Model;
+class Object;
+}
+
+namespace frontend {
+
+// The GL-free half of the world's drawing: finds the camera and the lighting, and turns every visible
+// platform::Model into instances of the unit meshes, grouped by mesh, texture and blending so that each
+// group is one instanced draw. Every shape fills the box of the model's `size` centred on the object (plus
+// `offset`), except "humanoid" and "car", which stand on it: their box rises from the object's origin.
+class SceneBatcher {
+public:
+    enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kMeshCount };
+    // Texture slots: 0 is plain white (the colour alone), 1 the building facades; looks get theirs on first use.
+    static constexpr int kWhite = 0, kWindows = 1;
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        // x: mode (0 lit, 1 textured, 2 windows, 3 glowing, 4 blob shadow, 5 contact shadow, 6 road), plus a
+        // half for lit and textured shapes that take a rim light (the characters); yzw: per mode.
+        glm::vec4 params;
+    };
+    struct Group {
+        Mesh mesh;
+        int texture;
+        bool transparent;
+        std::vector<Instance> items;
+    };
+    // The camera of the frame.
+    struct View {
+        bool valid = false;
+        bool motionBlur = false;
+        glm::vec3 position{0.0f};
+        glm::vec3 forward{0.0f, 0.0f, 1.0f};
+        glm::mat4 viewProj{1.0f};
+        float hurt = 0.0f;  // 1 the moment the hero is struck, fading to 0: the screen edge's red flash
+    };
+    // The sky and the sun: the active Sky component, or a clear day.
+    struct Lighting {
+        glm::vec3 top{0.35f, 0.6f, 0.95f}, horizon{0.8f, 0.9f, 1.0f}, sun{1.0f, 0.96f, 0.85f};
+        glm::vec3 toSun = glm::normalize(glm::vec3(0.4f, 1.0f, 0.3f));
+        float ambient = 0.45f;
+    };
+
+    // Builds the frame's groups for a picture of `size` pixels. Groups come solids first (buildings, then
+    // other solids, then flat ground, each near to far), then the see-through ones. Without a camera the
+    // view stays invalid and no group has items.
+    void Build(platform::Engine& engine, glm::ivec2 size);
+
+    // Instead of the scenes: a hero look (a Model texture name) on a stand turning once every seven
+    // seconds at game time `time`, framed by its own camera for a picture of `size` pixels. For the shop.
+    void BuildStand(const std::string& look, float time, glm::ivec2 size);
+
+    const View& GetView() const { return view_; }
+    const Lighting& GetLighting() const { return light_; }
+    const std::vector<Group>& Groups() const { return groups_; }
+    int Models() const { return modelCount_; }
+    // The name of texture slot `slot` ("" for white, "windows", or a look's name).
+    const std::string& TextureName(int slot) const { return textures_[size_t(slot)]; }
+    int TextureCount() const { return int(textures_.size()); }
+    const ParticleSystem& Particles() const { return particles_; }
+
+    // The camera object the world is seen through: an active object with an enabled Camera, the one
+    // tagged "MainCamera" first. Null when there is none.
+    static platform::Object* ActiveCamera(platform::Engine& engine);
+    static Lighting FindLighting(platform::Engine& engine);
+
+private:
+    void SetCamera(glm::vec3 eye, glm::quat rotation, float fieldOfView, glm::ivec2 size);
+    void SortGroups();
+    void Gather(platform::Engine& engine);
+    void ReadImpacts(platform::Engine& engine, double now);
+    void AddModel(const platform::Model& m, const platform::Object& o, float time);
+    void AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who);
+    void AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time);
+    void AddParticles();
+    bool HidesHero(const glm::mat4& box) const;
+    void Add(Mesh mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);
+    int TextureSlot(const std::string& name);
+    bool Visible(const glm::vec3& centre, float radius) const;
+
+    View view_;
+    Lighting light_;
+    glm::vec4 planes_[6];
+    std::vector<Group> groups_;
+    std::vector<std::string> textures_{"", "windows"};
+    int modelCount_ = 0;
+    ParticleSystem particles_;
+    float dt_ = 0.0f;
+    double lastTime_ = -1.0, lastReal_ = -1.0, now_ = 0.0;
+    uint64_t impactsSeen_ = 0;
+    std::map<uint64_t, double> struck_;  // enemies by creation index: when a blow last landed on them
+    double heavyAt_ = -1e9, heroHitAt_ = -1e9;
+    bool hasHero_ = false;
+    glm::vec3 hero_{0.0f};
+};
+
+}  // namespace frontend

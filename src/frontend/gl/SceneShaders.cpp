@@ -1,0 +1,170 @@
+#include "frontend/gl/SceneShaders.hpp"
+
+namespace frontend {
+
+const char* const SceneShaders::kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vRoof;
+flat out int vMode;
+flat out float vRim;
+flat out vec4 vParams;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(m) * aNormal;
+    vMode = int(floor(iParams.x + 0.01));
+    vRim = fract(iParams.x) > 0.25 ? 1.0 : 0.0;
+    vParams = iParams;
+    vec2 uv = aUv;
+    vRoof = 0.0;
+    if (vMode == 1) uv = aUv * iParams.y + iParams.zw;
+    else if (vMode == 6) {
+        vec2 r = iParams.z > 0.5 ? vec2(aUv.y, aUv.x) : aUv;
+        uv = vec2(r.x, r.y * iParams.y);
+    } else if (vMode == 2) {
+        float tiles = abs(aNormal.x) > 0.5 ? iParams.z : iParams.y;
+        uv = aUv * vec2(tiles, iParams.w);
+        vRoof = abs(aNormal.y);
+    }
+    vUv = uv;
+    vColor = iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Hemisphere ambient (sky above, the street's bounce below) plus the sun, a rim light on characters,
+// darkening where walls meet the street, and fog that fades into the sky's horizon colour.
+const char* const SceneShaders::kLitFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vRoof;
+flat in int vMode;
+flat in float vRim;
+flat in vec4 vParams;
+uniform sampler2D uTex;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uCamPos;
+uniform float uAmbient;
+uniform vec2 uFog;
+out vec4 outColor;
+void main() {
+    vec4 base = vColor;
+    if (vMode == 4) {
+        float d = length(vUv - 0.5) * 2.0;
+        outColor = vec4(0.0, 0.0, 0.0, base.a * (1.0 - smoothstep(0.35, 1.0, d)));
+        return;
+    }
+    if (vMode == 5) {
+        // Contact shade round a building's foot: darkest at the wall, gone `reach` metres out.
+        vec2 q = (abs(vUv - 0.5) * 2.0 - vParams.yz) / max(vec2(1e-3), 1.0 - vParams.yz);
+        float d = clamp(max(q.x, q.y), 0.0, 1.0);
+        outColor = vec4(0.0, 0.0, 0.0, base.a * (1.0 - d) * (1.0 - d));
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCamPos - vWorld);
+    float diff = max(dot(n, uSunDir), 0.0);
+    vec3 ground = uSkyHorizon * 0.35 + vec3(0.06, 0.05, 0.03);
+    vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyTop, 0.6), n.y * 0.5 + 0.5) * uAmbient * 1.15;
+    vec3 direct = uSunColor * diff * (1.1 - 0.6 * uAmbient);
+    vec3 rgb;
+    if (vMode == 3) {
+        rgb = base.rgb;
+    } else {
+        if (vMode == 1 || vMode == 6) base *= texture(uTex, vUv);
+        rgb = base.rgb * (ambient + direct);
+        if (vMode == 2 && vRoof < 0.5) {
+            vec4 t = texture(uTex, vUv);
+            if (t.a > 0.75) rgb = mix(rgb, t.rgb, 0.9);
+            else if (t.a > 0.25) rgb = mix(rgb, mix(t.rgb, uSkyTop, 0.35) * (ambient + 0.7 * direct) + 0.04, smoothstep(0.25, 0.5, t.a));
+            rgb *= mix(0.5, 1.0, smoothstep(0.0, 2.5, vWorld.y));
+        }
+        if (vRim > 0.5) {
+            float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
+            rgb += rim * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);
+        }
+    }
+    float dist = distance(vWorld, uCamPos);
+    float f = 1.0 - exp(-max(dist - uFog.x, 0.0) / uFog.y);
+    outColor = vec4(mix(rgb, uSkyHorizon, clamp(f, 0.0, 1.0)), base.a);
+}
+)";
+
+const char* const SceneShaders::kSkyVs = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the solids, only where they left gaps
+}
+)";
+
+const char* const SceneShaders::kSkyFs = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+out vec4 outColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCamPos);
+    float h = dir.y;
+    vec3 col = h > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(h, 0.55)) : mix(uSkyHorizon, uSkyHorizon * 0.7, min(1.0, -h * 4.0));
+    float s = max(dot(dir, uSunDir), 0.0);
+    col += uSunColor * (smoothstep(0.9985, 0.9992, s) * 1.5 + pow(s, 16.0) * 0.25);
+    outColor = vec4(col, 1.0);
+}
+)";
+
+const char* const SceneShaders::kBlurVs = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Speed blur: each pixel gathers the picture along the line towards the middle of the screen. The taps
+// start at a different point for each pixel, so the gathered copies melt into one smear instead of
+// showing as stepped outlines.
+const char* const SceneShaders::kBlurFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uStrength;
+out vec4 outColor;
+void main() {
+    vec2 d = (vUv - 0.5) * uStrength;
+    float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    vec3 acc = vec3(0.0);
+    for (int i = 0; i < 8; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / 8.0)).rgb;
+    outColor = vec4(acc / 8.0, 1.0);
+}
+)";
+
+}  // namespace frontend
