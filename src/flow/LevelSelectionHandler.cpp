@@ -12,9 +12,9 @@ namespace game {
 // Overlays are only ever lifted here; one lifted stays off for the life of the menu scene.
 void LevelSelectionHandler::OnActivate() {
     const platform::Preferences& prefs = *GetEngine().prefs;
-    for (size_t i = 0; i < levels.size() && static_cast<int>(i) < prefs.GetInt(keys::LevelsUnlocked); ++i)
+    for (size_t i = 0; i < levels.size() && static_cast<int>(i) < StoredCount(prefs, keys::LevelsUnlocked); ++i)
         if (platform::Object* o = levels[i].Get()) o->SetActive(false);
-    if (platform::Text* t = coins.Get()) t->text = std::to_string(prefs.GetInt(keys::CurrentCash));
+    if (platform::Text* t = coins.Get()) t->text = std::to_string(StoredCount(prefs, keys::CurrentCash));
 }
 
 void LevelSelectionHandler::OnStart() { GetEngine().services->ads.ShowInterstitial(); }

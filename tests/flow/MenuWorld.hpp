@@ -14,6 +14,7 @@
 #include "flow/GameVocabulary.hpp"
 #include "frontend/common/PointerTarget.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
@@ -50,7 +51,7 @@ protected:
     std::vector<nlohmann::json> events;  // every event, with its "type" and the game time it came at
 
     void SetUp() override {
-        game::ResetProcessValues();
+        platform::ProcessValues::ResetAll();
         engine.prefs = std::make_unique<platform::Preferences>();
         engine.settings = platform::ReadJsonFile(std::string(STREAK_DATA_DIR) + "/settings.json");
         engine.settings["crossPromotionHost"] = "127.0.0.1:9";  // never out to the network

@@ -4,7 +4,8 @@ namespace platform {
 
 void Model::Describe(Describer<Model>& d) {
     d.Field("shape", &Model::shape).Field("size", &Model::size).Field("offset", &Model::offset)
-        .Field("color", &Model::color).Field("texture", &Model::texture);
+        .Field("color", &Model::color).Field("texture", &Model::texture)
+        .Field("effect", &Model::effect);
 }
 void Camera::Describe(Describer<Camera>& d) {
     d.Field("fieldOfView", &Camera::fieldOfView).Field("motionBlur", &Camera::motionBlur);
