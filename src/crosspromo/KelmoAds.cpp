@@ -97,7 +97,7 @@ void KelmoAds::OnStart() {
                                             !other->GetObject().IsDestroyed()) {
         // One feed at a time: the kept one fetches again only when it has ended with a slot still
         // lacking its picture (offline at its start, a failed feed or icon); a full strip stays as it is.
-        if (other->routines.empty() && !StripFull()) other->StartRoutine(other->FeedSequence());
+        if (other->RunningRoutines() == 0 && !StripFull()) other->StartRoutine(other->FeedSequence());
         Destroy(GetObject());
         return;
     }

@@ -176,7 +176,7 @@ void Engine::SetFocused(bool focused) {
     // A handler may load a scene or spawn objects; the list is copied so that it is walked as it stood.
     std::vector<Component*> live = components_;
     for (Component* c : live)
-        if (!c->destroyed && c->started_ && c->IsActiveAndEnabled()) c->OnFocusChanged(focused);
+        if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) c->OnFocusChanged(focused);
 }
 
 void Engine::Quit() {
