@@ -12,7 +12,8 @@ namespace frontend {
 // Drives a run from a script, one command per line ('#' starts a comment):
 //   wait S          let S seconds of real (unscaled) time pass
 //   frames N        let N frames pass
-//   press NAME      press the one active, interactable button whose object is named NAME
+//   press NAME      press the one active, interactable button whose object is named NAME; a button under
+//                   a popup, a lock or the banner cannot be pressed (PointerTarget's rule)
 //   key K           key K goes down in the next frame
 //   hold K S        hold key K down for S seconds
 //   joystick X Y    set the joystick deflection (-1..1 each) until changed

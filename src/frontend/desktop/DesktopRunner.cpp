@@ -185,7 +185,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         if (!loop.Step(dt)) break;
 
         if (audio.IsOpen()) audio.GetMixer().Feed(e);
-        else platform::AudioSource::Shots().clear();
+        else e.sounds.Drop();
 
         ad.Update(ads, dt);
         bool nowModal = ad.Showing() != AdOverlay::Kind::None;
