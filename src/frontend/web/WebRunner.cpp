@@ -13,11 +13,11 @@
 #include "frontend/web/WebAudio.hpp"
 #include "frontend/web/WebInput.hpp"
 #include "frontend/web/WebPage.hpp"
-#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/core/StateReport.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/store/Preferences.hpp"
 
@@ -84,8 +84,7 @@ struct WebGame {
 
         if (!loop.Step(dt)) return End();
 
-        if (audio.Started()) audio.GetMixer().Feed(engine);
-        else platform::AudioSource::Shots().clear();
+        if (audio.Started()) audio.GetMixer().Feed(engine);  // before the first tap, one-shots are dropped
 
         ad.Update(ads, dt);
         bool modal = ad.Showing() != AdOverlay::Kind::None;
@@ -111,6 +110,7 @@ EM_JS(void, streak_define_widget_lookup, (), {
         const v = HEAPF32.subarray(at, at + 4);
         return { x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3] };
     };
+    Module.streakState = () => _streak_state();
 });
 
 void OnFrame(void* game) { static_cast<WebGame*>(game)->Frame(); }
@@ -152,6 +152,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* streak_widget_rect(const char* name) {
                 }
         }
     return nullptr;
+}
+
+// Writes a state event now, as a script's "state" line does (the page's tests ask for it).
+extern "C" EMSCRIPTEN_KEEPALIVE void streak_state() {
+    if (g_game) g_game->engine.events.Emit("state", platform::StateReport::Collect());
 }
 
 int RunWeb(platform::Engine& e, const RunOptions& o) {

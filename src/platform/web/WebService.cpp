@@ -151,21 +151,25 @@ void WebService::Run() {}
 std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
                                                  const DownloadLimits& limits) {
     auto s = std::make_shared<DownloadState>();
-    s->address = address;
+    std::string refusal;
+    std::optional<WebAddress> checked = WebAddress::Parse(address, refusal);
+    s->address = checked ? checked->Text() : address;
     s->kind = kind;
     s->limits = limits;
     s->service = weak_from_this();
+    if (Engine::HasCurrent()) s->startFrame = Engine::Current().clock.FrameCount();
     transfers_++;
-    if (!IsWebAddress(address)) {
-        s->error = "not an http or https address";
+    if (!checked) {
+        s->error = "refused address: " + refusal;
         finished_.push_back(s);  // fails like any other download, in a later frame
         return s;
     }
-    browser_.emplace_back(s, std::make_unique<BrowserFetch>(address, limits));
+    browser_.emplace_back(s, std::make_unique<BrowserFetch>(s->address, limits));
     return s;
 }
 
-void WebService::Pump() {
+// The page cannot wait for the network inside a frame: results are handed over as they come.
+void WebService::Pump(bool, long long) {
     for (auto it = browser_.begin(); it != browser_.end();) {
         DownloadState& s = *it->first;
         BrowserFetch::State state = BrowserFetch::State::Running;
