@@ -92,10 +92,10 @@ TEST_F(PointerRule, ALockedLevelCannotBeStartedItsLockClicksAndSaysWhichLevelOpe
     Click(On("/Canvas/Level Selection/Level 3"));
     Frame();
     EXPECT_EQ(game::MenuHandler::levelIndex, 0) << "the level did not start";
-    platform::AudioSource::Shots().clear();
+    engine.sounds.Drop();
     EXPECT_EQ(Script("press Level 3 Lock"), "");
-    ASSERT_EQ(platform::AudioSource::Shots().size(), 1u);
-    EXPECT_EQ(platform::AudioSource::Shots()[0].clip, "click");
+    ASSERT_EQ(engine.sounds.Pending().size(), 1u);
+    EXPECT_EQ(engine.sounds.Pending()[0].clip, "click");
     ASSERT_TRUE(MenuWorld::On("/Canvas/Level Selection/Locked Message"));
     EXPECT_EQ(Get<platform::Text>("/Canvas/Level Selection/Locked Message").text, "Win level 2 to unlock level 3");
     Seconds(3.0);
