@@ -70,7 +70,7 @@ bool AutoPlayer::Press(Engine& e, const std::string& button) {
     platform::Button* b = FindButton(e, button);
     if (!b) return false;
     Line("press " + button);
-    b->Press();
+    if (b->Press() && onPress) onPress(button);
     return true;
 }
 

@@ -96,6 +96,15 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         long long n;
         if (!(args >> n) || n < 0) return fail("frames needs a count");
         framesLeft_ = n;
+        frameLength_ = 0.0f;
+    } else if (cmd == "frame") {
+        float length;
+        long long n = 1;
+        if (!(args >> length) || !(length > 0.0f) || length > 1.0f)
+            return fail("frame needs a length in seconds, above 0 and at most 1");
+        if (!(args >> std::ws).eof() && (!(args >> n) || n < 1)) return fail("frame needs a count of at least 1");
+        framesLeft_ = n;
+        frameLength_ = length;
     } else if (cmd == "press") {
         if (rest.empty()) return fail("press needs a button name");
         auto buttons = PressableButtons(e, rest);
@@ -112,6 +121,17 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         e.input.SetHeld(key, true);
         heldKey_ = key;
         secondsLeft_ = s;
+    } else if (cmd == "down" || cmd == "up") {
+        if (rest.empty()) return fail(cmd + " needs a key name");
+        e.input.SetHeld(rest, cmd == "down");
+    } else if (cmd == "look") {
+        float x, y;
+        if (!(args >> x >> y)) return fail("look needs X and Y");
+        e.input.lookDelta += glm::vec2(x, y);
+    } else if (cmd == "seed") {
+        unsigned long long n;
+        if (!(args >> n)) return fail("seed needs a number");
+        e.Seed(n);
     } else if (cmd == "joystick") {
         float x, y;
         if (!(args >> x >> y) || std::abs(x) > 1 || std::abs(y) > 1) return fail("joystick needs X and Y in -1..1");
@@ -119,7 +139,8 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
     } else if (cmd == "rewarded") {
         if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
         else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
-        else return fail("rewarded needs complete or close");
+        else if (rest == "open") e.services->ads.HoldNextRewarded();
+        else return fail("rewarded needs complete, close or open");
     } else if (cmd == "focus") {
         if (rest != "lost" && rest != "back") return fail("focus needs lost or back");
         bool focused = rest == "back";
@@ -138,9 +159,11 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
 
 ScriptRunner::Status ScriptRunner::BeforeFrame(Engine& e, float frameSeconds) {
     if (!error_.empty()) return Status::Error;
+    coming_.reset();
     for (;;) {
         if (framesLeft_ > 0) {
             --framesLeft_;
+            if (frameLength_ > 0.0f) coming_ = frameLength_;
             return Status::Running;
         }
         if (secondsLeft_ > 1e-6) {
@@ -154,6 +177,7 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(Engine& e, float frameSeconds) {
         if (next_ >= lines_.size()) return Status::Finished;
         size_t n = next_++;
         if (!Execute(e, lines_[n], n + 1)) return Status::Error;
+        if (onLine) onLine(Trim(lines_[n]));
         if (e.Failed() || e.QuitRequested()) return Status::Running;
     }
 }

@@ -15,6 +15,7 @@
 #include "frontend/gl/Screenshot.hpp"
 #include "frontend/common/AutoPlayer.hpp"
 #include "frontend/common/ScriptRunner.hpp"
+#include "frontend/common/SessionRecorder.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
@@ -92,6 +93,13 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     // the overlays.
     ads.overlayDriven = !scripted && !o.autoplay;
     AutoPlayer autoplayer;
+    SessionRecorder recorder;
+    if (!o.record.empty() && !recorder.Open(o.record, e, o)) {
+        std::fprintf(stderr, "streak: cannot write the recording to %s\n", o.record.c_str());
+        return 1;
+    }
+    script.onLine = [&recorder](const std::string& line) { recorder.ScriptLine(line); };
+    autoplayer.onPress = [&recorder](const std::string& name) { recorder.Pressed(name); };
     e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
 
     InputMapper mapper;
@@ -105,6 +113,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         return px;
     };
     glm::ivec2 pixels = sizes();
+    mapper.pointer.onPress = [&recorder](const std::string& name) { recorder.Pressed(name); };
     mapper.pointer.overlay = [&](WidgetPointer::Phase phase, glm::vec2 p) {
         if (ad.Showing() == AdOverlay::Kind::None) return false;
         glm::vec2 extent = CanvasLayout(glm::vec2(pixels)).Extent();
@@ -202,7 +211,10 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         }
         // The built-in player plays on until the level ends; the panels' buttons are then the player's.
         if (!scripted && o.autoplay) autoplayer.BeforeFrame(e, dt);
+        if (auto length = script.FrameSeconds()) dt = *length;  // a recorded session's own pace
+        recorder.BeforeFrame(e, dt);
         e.Frame(dt);
+        recorder.AfterFrame(e);
         ++frames;
 
         if (audio.IsOpen()) audio.GetMixer().Feed(e);

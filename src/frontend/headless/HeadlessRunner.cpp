@@ -4,6 +4,7 @@
 
 #include "frontend/common/AutoPlayer.hpp"
 #include "frontend/common/ScriptRunner.hpp"
+#include "frontend/common/SessionRecorder.hpp"
 #include "platform/core/StateReport.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
@@ -22,6 +23,13 @@ int RunHeadless(platform::Engine& e, const RunOptions& o) {
         return 2;
     }
     AutoPlayer player;
+    SessionRecorder recorder;
+    if (!o.record.empty() && !recorder.Open(o.record, e, o)) {
+        std::fprintf(stderr, "streak: cannot write the recording to %s\n", o.record.c_str());
+        return 1;
+    }
+    script.onLine = [&recorder](const std::string& line) { recorder.ScriptLine(line); };
+    player.onPress = [&recorder](const std::string& name) { recorder.Pressed(name); };
     long long frames = 0;
     for (;;) {
         if (e.Failed()) break;
@@ -44,7 +52,10 @@ int RunHeadless(platform::Engine& e, const RunOptions& o) {
                 break;
             }
         }
-        e.Frame(kFrame);
+        const float dt = script.FrameSeconds().value_or(kFrame);
+        recorder.BeforeFrame(e, dt);
+        e.Frame(dt);
+        recorder.AfterFrame(e);
         ++frames;
     }
     if (e.Failed()) {

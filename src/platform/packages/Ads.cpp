@@ -37,7 +37,11 @@ void Ads::ShowRewarded(RewardedDone done) {
     if (Refuse("rewarded")) return;
     pending_ = std::move(done);
     rewardedOpen = true;
-    if (!overlayDriven) {
+    if (onRewardedShown) onRewardedShown();
+    if (!overlayDriven && holds_ > 0) {
+        --holds_;
+        holding_ = true;
+    } else if (!overlayDriven) {
         bool completed = true;
         if (!outcomes_.empty()) {
             completed = outcomes_.front();
@@ -47,9 +51,16 @@ void Ads::ShowRewarded(RewardedDone done) {
     }
 }
 
+void Ads::QueueRewardedOutcome(bool completed) {
+    if (holding_ && rewardedOpen) FinishRewarded(completed);
+    else outcomes_.push_back(completed);
+}
+
 void Ads::FinishRewarded(bool completed) {
     if (!rewardedOpen) return;
     rewardedOpen = false;
+    holding_ = false;
+    if (onRewardedFinished) onRewardedFinished(completed);
     endQueued_ = true;
     endCompleted_ = completed;
 }

@@ -27,8 +27,14 @@ public:
     void ShowInterstitial();
     void ShowRewarded(RewardedDone done);
 
-    // Headless: how the next rewarded videos end.
-    void QueueRewardedOutcome(bool completed) { outcomes_.push_back(completed); }
+    // Headless: how the next rewarded videos end. While a held video is open, ends it now instead.
+    void QueueRewardedOutcome(bool completed);
+    // Headless: the next rewarded video stays open until an outcome is queued (a recorded session plays
+    // a video back for as long as the player watched it).
+    void HoldNextRewarded() { ++holds_; }
+    // Observers (the session recorder): a rewarded video opened; one was ended, and how.
+    std::function<void()> onRewardedShown;
+    std::function<void(bool completed)> onRewardedFinished;
 
     // Desktop overlays: when set, videos wait for FinishRewarded() instead of ending by themselves.
     bool overlayDriven = false;
@@ -50,6 +56,8 @@ private:
     RewardedDone pending_;
     bool endQueued_ = false;
     bool endCompleted_ = false;
+    int holds_ = 0;
+    bool holding_ = false;  // the open video waits for a queued outcome
 };
 
 }  // namespace platform
