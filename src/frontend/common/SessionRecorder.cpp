@@ -1,5 +1,7 @@
 #include "frontend/common/SessionRecorder.hpp"
 
+#include <cstdlib>
+
 #include "frontend/common/RunOptions.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
@@ -7,10 +9,13 @@
 namespace frontend {
 
 namespace {
-// Nine significant digits give a float back exactly when the script is read.
+// The shortest decimal that reads back as the same float (nine significant digits always do).
 std::string Number(float v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
     return buf;
 }
 }  // namespace

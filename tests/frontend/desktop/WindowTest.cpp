@@ -435,7 +435,7 @@ TEST_F(GameWindow, ARecordedSessionPlaysBackHeadlessWithTheSameEvents) {
 
         std::stringstream recorded;
         recorded << std::ifstream(recording).rdbuf();
-        EXPECT_NE(recorded.str().find("\nframe 0.0166666675"), std::string::npos) << recorded.str();
+        EXPECT_NE(recorded.str().find("\nframe 0.016666668"), std::string::npos) << recorded.str();
         auto replay = testing_support::RunGame(dir.path / "replay", recorded.str(), s.replayArgs);
         ASSERT_EQ(replay.status, 0) << replay.output;
         std::stringstream a, b;
