@@ -25,9 +25,6 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
         });
     }
     e.events.echo = true;
-    static platform::Engine* g_engine = nullptr;
-    g_engine = &e;
-    e.clock.onScaleChanged = [](float s) { g_engine->events.Emit("timescale", {{"value", s}}); };
 
     std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(STREAK_DATA_DIR) : std::filesystem::path(o.contentDir);
     try {

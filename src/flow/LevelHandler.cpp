@@ -13,6 +13,8 @@ namespace game {
 void LevelHandler::OnStart() {
     LevelStartPositionAssign::StartHero(*this, player.Get(), playerPosition.Get());
     LevelMasterHandler::targetEnemies = target;
+    for (auto* o : {enemyCount.Get(), enemyLabel.Get()})
+        if (o) o->SetActive(true);
     ActivateEnemies();
 }
 
@@ -34,6 +36,8 @@ void LevelHandler::OnFrame() {
         if (auto* t = o->Get<platform::Text>()) t->text = std::to_string(count);
     if (!once && count <= 0) {
         once = true;
+        platform::Object* hero = player.Get();
+        GetEngine().RaiseImpact(platform::Impacts::Kind::Win, hero ? hero->transform.Position() : glm::vec3(0.0f));
         Invoke(&LevelHandler::Victory, 4.0f);
     }
 }
@@ -51,6 +55,7 @@ void LevelHandler::Describe(platform::Describer<LevelHandler>& d) {
     d.Field("player", &LevelHandler::player)
         .Field("playerPosition", &LevelHandler::playerPosition)
         .Field("enemyCount", &LevelHandler::enemyCount)
+        .Field("enemyLabel", &LevelHandler::enemyLabel)
         .Field("target", &LevelHandler::target)
         .Field("levelWin", &LevelHandler::levelWin)
         .Field("enemies", &LevelHandler::enemies)

@@ -10,6 +10,7 @@
 #include "flow/GameVocabulary.hpp"
 #include "flow/LevelMasterHandler.hpp"
 #include "platform/anim/Animator.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Volume.hpp"

@@ -253,7 +253,7 @@ TEST_F(PlayerControlsTest, SlowMotionDoesNotStartWhileTheGameIsStopped) {
     Stick(1, 0);
     Frame();  // high-speed movement: a jump now would slow the game
     Stick(0, 0);
-    engine.clock.SetScale(0);  // a panel is up
+    engine.SetTimeScale(0);  // a panel is up
     game::PlayerControls::slowMotion = true;  // the jump flag the controller wrote last
     Frame(3);
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 0.0f);
@@ -294,6 +294,25 @@ TEST_F(PlayerControlsTest, EnergyBarDrainsInSixSecondsOfHighSpeedMovementAndEnds
     EXPECT_FLOAT_EQ(controller->extraSpeed, 2.0f);
     Frame();
     EXPECT_FALSE(cam->motionBlur);  // still pushing the stick: the mode stays off
+}
+
+// The bar pays for ground covered, not for the stick: a hero pushing into walls keeps its energy.
+TEST_F(PlayerControlsTest, AHeroPinnedAgainstWallsKeepsItsEnergy) {
+    const glm::vec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& side : sides) {  // a pen just wider than the hero's body
+        Object& wall = Make("Wall", side * 0.75f);
+        auto& v = wall.Add<Volume>();
+        v.shape = Volume::Shape::Box;
+        v.isTrigger = false;
+        v.center = {0, 1, 0};
+        v.size = glm::abs(side) * 0.3f + (glm::vec3(1) - glm::abs(side)) * 3.0f;
+    }
+    controls->BlurMode();
+    Stick(1, 0.3f);
+    Seconds(3.0);
+    EXPECT_TRUE(cam->motionBlur);  // still high-speed movement as far as the stick goes
+    EXPECT_LT(glm::length(hero->transform.Position()), 0.3f);  // in a corner of the pen
+    EXPECT_GT(blurBar->fillAmount, 0.98f);
 }
 
 TEST_F(PlayerControlsTest, EnergyRefillsInTenSecondsAndHighSpeedIsRefusedBelowATenth) {

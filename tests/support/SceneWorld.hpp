@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "flow/GameVocabulary.hpp"
-#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/store/Preferences.hpp"
@@ -25,8 +25,7 @@ struct SceneWorld {
     int interstitials = 0;
 
     SceneWorld() {
-        game::ResetProcessValues();
-        platform::AudioSource::Shots().clear();
+        platform::ProcessValues::ResetAll();
         engine.prefs = std::make_unique<platform::Preferences>();
         engine.events.SetSink([this](const std::string& type, nlohmann::json f) {
             if (type == "log") logs.push_back(f["text"].get<std::string>());
@@ -62,7 +61,7 @@ struct SceneWorld {
     // One-shot sounds of `clip` played so far.
     int Shots(const std::string& clip) const {
         int n = 0;
-        for (auto& s : platform::AudioSource::Shots()) n += s.clip == clip;
+        for (auto& s : engine.sounds.Pending()) n += s.clip == clip;
         return n;
     }
 };

@@ -1,6 +1,8 @@
 #include "frontend/common/RunOptions.hpp"
 
-#include <cstdlib>
+#include <climits>
+
+#include "frontend/common/WholeNumber.hpp"
 
 namespace frontend {
 
@@ -15,7 +17,7 @@ Starts Streak City in a window, or without one with --headless.
   --events FILE|-       write one JSON line per event: {"frame", "time", "type", ...}
   --record FILE         write the play session as a script that --headless --script FILE plays back with
                         the same events: the seed, each frame's length, keys, joystick, presses by button
-                        name, drags on the world, focus and how rewarded videos ended
+                        name, drags on the world, focus and how rewarded videos went
   --data-dir DIR        where progress.json lives (default $XDG_DATA_HOME/streak, else ~/.local/share/streak)
   --content-dir DIR     scenes, prefabs and settings.json to use (default: the game's own data)
   --scene NAME          start in scene NAME instead of the start-up scene
@@ -41,13 +43,16 @@ Script lines ('#' starts a comment):
                            and so is a button covered by a popup or another widget that takes the
                            pointer, as a lock over a level)
   key K                    key K goes down in the next frame (W A S D, Up Down Left Right, Space,
-                           F fireball, G high speed, J punch, K kick, T storm, Escape)
+                           F fireball, G high speed, J punch, K kick, T storm, E drive / get out,
+                           Escape)
   hold K S                 hold key K down for S seconds
   down K, up K             key K goes down and stays held; key K comes up
   look X Y                 a drag of X, Y on the world (the camera turns) in the next frame
   seed N                   seed the game's random numbers (as --seed does)
   joystick X Y             set the joystick deflection, -1..1 per axis
-  rewarded complete|close  how the next rewarded video ends (or ends the one held open now)
+  rewarded complete|close|unavailable
+                           how the next rewarded video ends (unavailable: the package has none to show);
+                           complete or close ends the video held open now, if one is
   rewarded open            the next rewarded video stays open until a rewarded complete|close line
   focus lost|back          the game loses the player's attention (another window, the phone's home
                            button) or gets it back
@@ -55,7 +60,11 @@ Script lines ('#' starts a comment):
   screenshot NAME          save NAME.png into --screenshot-dir (window only)
 
 Events: scene (name, position), log (text), ad (call: consent with value, initialise, banner with
-position and type, interstitial, rewarded and how it ended), timescale (value), pref (key, value),
+position and type, interstitial, rewarded and how it ended; a banner, interstitial or rewarded request
+says whether the ads package showed it in shown (true/false) and, when false, why in reason: "not
+initialised", "capped" (interstitials: at most one per interstitialCapSeconds of settings.json, 30 s,
+of unscaled time; the first of a run always shows), "no video available", "a video is already open"),
+timescale (value), pref (key, value),
 url (address), focus (focused), state (see below), autoplay (result: won or lost, when the built-in
 player's level ends), quit, error (text).
 
@@ -88,31 +97,37 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             return true;
         };
         std::string v;
-        try {
-            if (a == "--headless") headless = true;
-            else if (a == "--help" || a == "-h") help = true;
-            else if (a == "--offline") offline = true;
-            else if (a == "--online") online = true;
-            else if (a == "--fullscreen") fullscreen = true;
-            else if (a == "--autoplay") autoplay = true;
-            else if (a == "--data-dir") { if (!value(dataDir)) return false; }
-            else if (a == "--content-dir") { if (!value(contentDir)) return false; }
-            else if (a == "--script") { if (!value(script)) return false; }
-            else if (a == "--record") { if (!value(record)) return false; }
-            else if (a == "--events") { if (!value(events)) return false; }
-            else if (a == "--scene") { if (!value(scene)) return false; }
-            else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }
-            else if (a == "--seed") { if (!value(v)) return false; seed = std::stoull(v); }
-            else if (a == "--frames") { if (!value(v)) return false; frames = std::stoll(v); }
-            else if (a == "--seconds") { if (!value(v)) return false; seconds = std::stod(v); }
-            else if (a == "--level") { if (!value(v)) return false; level = std::stoi(v); }
-            else if (a == "--slow-load") { if (!value(v)) return false; minimumLoadSeconds = std::stod(v); }
-            else {
-                error = "unknown option " + a + " (try --help)";
-                return false;
-            }
-        } catch (const std::exception&) {
-            error = a + " needs a number, found \"" + v + "\"";
+        // The whole value is the number, or the command line is refused.
+        auto notNumber = [&] {
+            if (error.empty()) error = a + " needs a number, found \"" + v + "\"";
+            return false;
+        };
+        unsigned long long u = 0;
+        long long n = 0;
+        double d = 0;
+        if (a == "--headless") headless = true;
+        else if (a == "--help" || a == "-h") help = true;
+        else if (a == "--offline") offline = true;
+        else if (a == "--online") online = true;
+        else if (a == "--fullscreen") fullscreen = true;
+        else if (a == "--autoplay") autoplay = true;
+        else if (a == "--data-dir") { if (!value(dataDir)) return false; }
+        else if (a == "--content-dir") { if (!value(contentDir)) return false; }
+        else if (a == "--script") { if (!value(script)) return false; }
+        else if (a == "--record") { if (!value(record)) return false; }
+        else if (a == "--events") { if (!value(events)) return false; }
+        else if (a == "--scene") { if (!value(scene)) return false; }
+        else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }
+        else if (a == "--seed") { if (!value(v) || !WholeNumber::Unsigned(v, u)) return notNumber(); seed = u; }
+        else if (a == "--frames") { if (!value(v) || !WholeNumber::Integer(v, n)) return notNumber(); frames = n; }
+        else if (a == "--seconds") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); seconds = d; }
+        else if (a == "--level") {
+            if (!value(v) || !WholeNumber::Integer(v, n) || n < INT_MIN || n > INT_MAX) return notNumber();
+            level = static_cast<int>(n);
+        }
+        else if (a == "--slow-load") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); minimumLoadSeconds = d; }
+        else {
+            error = "unknown option " + a + " (try --help)";
             return false;
         }
     }

@@ -14,15 +14,16 @@ namespace frontend {
 //   wait S          let S seconds of real (unscaled) time pass
 //   frames N        let N frames pass
 //   frame S [N]     let one frame (or N frames) of S seconds each pass, whatever the frontend's own pace
-//   press NAME      press the one active, interactable button whose object is named NAME
+//   press NAME      press the one active, interactable button whose object is named NAME; a button under
+//                   a popup, a lock or the banner cannot be pressed (PointerTarget's rule)
 //   key K           key K goes down in the next frame
 //   hold K S        hold key K down for S seconds
 //   down K / up K   key K goes down (and stays held) / comes up
-//   look X Y        a drag of X, Y pixels on the world (the camera turns) in the next frame
-//   joystick X Y    set the joystick deflection (-1..1 each) until changed
-//   rewarded complete|close   how the next rewarded video ends, or ends the one held open now
-//   rewarded open   the next rewarded video stays open until a `rewarded complete|close` line
+//   look X Y        a drag of X, Y on the world (the camera turns) in the next frame
 //   seed N          seed the game's random numbers
+//   joystick X Y    set the joystick deflection (-1..1 each) until changed
+//   rewarded complete|close|unavailable   how the next rewarded video goes, or ends the one held open now
+//   rewarded open   the next rewarded video stays open until a `rewarded complete|close` line
 //   focus lost|back the window loses focus (or is minimised) or gets it back
 //   state           write a state event
 //   screenshot NAME save a picture of the window (window frontend only; ignored headless)

@@ -14,7 +14,7 @@ std::string Number(float v) {
     char buf[32];
     for (int digits = 6; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
-        if (std::strtof(buf, nullptr) == v) break;
+        if (float(std::strtod(buf, nullptr)) == v) break;
     }
     return buf;
 }
@@ -45,6 +45,7 @@ bool SessionRecorder::Open(const std::string& path, platform::Engine& e, const R
         // in a frame: from before that frame (AfterFrame moves it there).
         Add("rewarded open");
     };
+    ads.onRewardedUnavailable = [this] { Add("rewarded unavailable"); };
     ads.onRewardedFinished = [this](bool completed) { Add(completed ? "rewarded complete" : "rewarded close"); };
     return true;
 }
@@ -56,7 +57,8 @@ void SessionRecorder::Pressed(const std::string& name) {
     size_t from = block_.size();
     while (from > 0 && block_[from - 1].rfind("rewarded ", 0) == 0) --from;
     std::vector<std::string> before(block_.begin(), block_.begin() + long(from)), after;
-    for (size_t i = from; i < block_.size(); ++i) (block_[i] == "rewarded open" ? before : after).push_back(block_[i]);
+    for (size_t i = from; i < block_.size(); ++i)
+        (block_[i] == "rewarded open" || block_[i] == "rewarded unavailable" ? before : after).push_back(block_[i]);
     before.push_back("press " + name);
     before.insert(before.end(), after.begin(), after.end());
     block_ = std::move(before);
@@ -103,19 +105,16 @@ void SessionRecorder::BeforeFrame(platform::Engine& e, float frameSeconds) {
 void SessionRecorder::AfterFrame(platform::Engine&) {
     if (!file_) return;
     inFrame_ = false;
-    // A rewarded video the frame opened must be held open from before that frame: the frame's step is
-    // still unwritten, so the hold goes in front of it. Whatever else the frame brought belongs to the next.
-    std::vector<std::string> rest;
-    bool hold = false;
-    for (std::string& l : block_) {
-        if (l == "rewarded open") hold = true;
-        else rest.push_back(std::move(l));
-    }
+    // A rewarded video the frame opened must be held open from before that frame (and one it found
+    // unavailable be so from before it): the frame's step is still unwritten, so those lines go in front
+    // of it. Whatever else the frame brought belongs to the next.
+    std::vector<std::string> rest, before;
+    for (std::string& l : block_) (l == "rewarded open" || l == "rewarded unavailable" ? before : rest).push_back(std::move(l));
     block_ = std::move(rest);
-    if (hold) {
+    if (!before.empty()) {
         --stepCount_;
         WriteStep();
-        std::fprintf(file_, "rewarded open\n");
+        for (const std::string& l : before) std::fprintf(file_, "%s\n", l.c_str());
         ++stepCount_;
     }
     std::fflush(file_);

@@ -13,9 +13,7 @@
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
 #include "frontend/gl/Screenshot.hpp"
-#include "frontend/common/AutoPlayer.hpp"
-#include "frontend/common/ScriptRunner.hpp"
-#include "frontend/common/SessionRecorder.hpp"
+#include "frontend/common/RunLoop.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
@@ -82,24 +80,13 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     AudioDevice audio;
     audio.Open();  // no device: the game plays silently
 
-    ScriptRunner script;
-    bool scripted = !o.script.empty();
-    if (scripted && !script.Load(o.script)) {
-        script.ReportError(e);
-        return 2;
-    }
+    RunLoop loop(e, o);
+    if (!loop.Start()) return loop.Finish();
+    bool scripted = loop.Scripted();
     platform::Ads& ads = e.services->ads;
     // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
     // the overlays.
     ads.overlayDriven = !scripted && !o.autoplay;
-    AutoPlayer autoplayer;
-    SessionRecorder recorder;
-    if (!o.record.empty() && !recorder.Open(o.record, e, o)) {
-        std::fprintf(stderr, "streak: cannot write the recording to %s\n", o.record.c_str());
-        return 1;
-    }
-    script.onLine = [&recorder](const std::string& line) { recorder.ScriptLine(line); };
-    autoplayer.onPress = [&recorder](const std::string& name) { recorder.Pressed(name); };
     e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
 
     InputMapper mapper;
@@ -113,7 +100,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         return px;
     };
     glm::ivec2 pixels = sizes();
-    mapper.pointer.onPress = [&recorder](const std::string& name) { recorder.Pressed(name); };
+    mapper.pointer.onPress = [&loop](const std::string& name) { loop.Recorder().Pressed(name); };
     mapper.pointer.overlay = [&](WidgetPointer::Phase phase, glm::vec2 p) {
         if (ad.Showing() == AdOverlay::Kind::None) return false;
         glm::vec2 extent = CanvasLayout(glm::vec2(pixels)).Extent();
@@ -125,7 +112,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     };
 
     std::string shotDir = o.screenshotDir.empty() ? "." : o.screenshotDir;
-    script.onScreenshot = [&](const std::string& name) {
+    loop.Script().onScreenshot = [&](const std::string& name) {
         std::string file = Screenshot::FileNameFor(name);
         if (file.empty()) {
             std::string why = "screenshot name \"" + name + "\" refused: use letters, digits, '-', '_' and '.'";
@@ -144,7 +131,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         }
     };
 
-    script.onFocus = [&](bool focused) {
+    loop.Script().onFocus = [&](bool focused) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
         ev.window.windowID = SDL_GetWindowID(window.Handle());
@@ -155,19 +142,14 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double workMs = 0.0, frameMs = 0.0;
-    long long frames = 0;
     bool wasModal = false;
-    for (;;) {
-        if (e.Failed()) break;
-        if (e.QuitRequested()) return 0;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && e.clock.UnscaledTime() + 1e-6 >= *o.seconds) break;
+    while (!loop.Over()) {
 
         Uint64 start = SDL_GetPerformanceCounter();
         float dt = std::clamp(float(double(start - last) / freq), 0.001f, kLongestFrame);
         // A script plays out frame for frame as it does headless (1/60 s each), so that the same script
         // gives the same game in the window; a player gets real frame times.
-        if (frames == 0 || scripted) dt = float(kFrameCap);
+        if (loop.Frames() == 0 || loop.Scripted()) dt = float(kFrameCap);
         frameMs += (double(start - last) / freq * 1000.0 - frameMs) * 0.05;
         last = start;
 
@@ -200,25 +182,11 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             ad.Close(ads);
         }
 
-        if (scripted) {
-            auto next = script.Prepare(e, dt);
-            if (next == ScriptRunner::Next::ScriptError) return 2;
-            if (next == ScriptRunner::Next::Quit) return 0;
-            if (next == ScriptRunner::Next::Stop) {
-                if (!o.autoplay) break;
-                scripted = false;  // the built-in player takes over from here
-            }
-        }
         // The built-in player plays on until the level ends; the panels' buttons are then the player's.
-        if (!scripted && o.autoplay) autoplayer.BeforeFrame(e, dt);
-        if (auto length = script.FrameSeconds()) dt = *length;  // a recorded session's own pace
-        recorder.BeforeFrame(e, dt);
-        e.Frame(dt);
-        recorder.AfterFrame(e);
-        ++frames;
+        if (!loop.Step(dt)) break;
 
         if (audio.IsOpen()) audio.GetMixer().Feed(e);
-        else platform::AudioSource::Shots().clear();
+        else e.sounds.Drop();
 
         ad.Update(ads, dt);
         bool nowModal = ad.Showing() != AdOverlay::Kind::None;
@@ -247,11 +215,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < kFrameCap - 0.0005) SDL_Delay(Uint32((kFrameCap - spent) * 1000.0));
     }
-    if (e.Failed()) {
-        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
-        return e.FailStatus();
-    }
-    return 0;
+    return loop.Finish();
 }
 
 }  // namespace frontend

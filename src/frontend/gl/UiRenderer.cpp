@@ -127,14 +127,30 @@ void UiRenderer::DrawText(const std::string& text, glm::vec4 rect, float fontSiz
     }
 }
 
+std::string UiRenderer::AbilityGlyph(const std::string& label) {
+    std::string l;
+    for (char c : label) l += char(std::tolower(static_cast<unsigned char>(c)));
+    if (l == "punch") return "glyph fist";
+    if (l == "kick") return "glyph boot";
+    if (l == "fireball") return "glyph flame";
+    if (l == "storm") return "glyph whirlwind";
+    if (l == "speed") return "glyph bolt";
+    return {};
+}
+
 void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
     auto* button = o.Get<platform::Button>();
     if (button && !button->Enabled()) button = nullptr;
     bool imageDrawn = false;
+    // The health bar jolts when the hero is struck.
+    bool jolted = false;
+    if (jolt_ != glm::vec2(0.0f))
+        for (const platform::Object* a = &o; a && !jolted; a = a->Parent()) jolted = a->name == "Health Bar";
     for (auto& comp : o.Components()) {
         auto* w = dynamic_cast<platform::Widget*>(comp.get());
         if (!w || !w->Enabled()) continue;
         glm::vec4 rect = layout.RectOf(*w);
+        if (jolted) rect += glm::vec4(jolt_, 0, 0);
         glm::vec4 px = Px(layout, rect);
         float s = layout.Scale();
         if (auto* img = dynamic_cast<platform::Image*>(w)) {
@@ -154,6 +170,11 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                 float radius = backdrop ? 0.0f : std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
                 if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
                 else batch_.RoundRect(shown, std::min(radius, shown.z / 2), c);
+            } else if (drawStand && img->pictureName.rfind("look ", 0) == 0) {
+                // The look as the hero's own model turning on a stand, between what lies under and over it.
+                batch_.End();
+                drawStand(img->pictureName, px);
+                batch_.Begin(pixels_, fontTexture_, iconTexture_);
             } else if (!img->pictureName.empty()) {
                 glm::vec4 uv = IconUv(img->pictureName);
                 uv.z = uv.x + (uv.z - uv.x) * fill;
@@ -201,19 +222,30 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             glm::vec4 c = ButtonTint(*button, button->color);
             glm::vec4 ink = Luma(glm::vec3(c)) > 0.62f ? glm::vec4(0.1f, 0.1f, 0.14f, 1) : glm::vec4(1);
             if (!button->interactable) ink.a = 0.6f;
+            std::string glyph = AbilityGlyph(button->label);
+            glm::vec4 labelRect = rect;
+            if (!glyph.empty()) {
+                // The ability's picture beside its label: to the left on a wide button, above it on a square one.
+                bool wide = rect.z >= rect.w * 1.6f;
+                float side = wide ? rect.w * 0.62f : rect.w * 0.46f;
+                glm::vec4 at = wide ? glm::vec4(rect.x + rect.w * 0.2f, rect.y + (rect.w - side) / 2, side, side)
+                                    : glm::vec4(rect.x + (rect.z - side) / 2, rect.y + rect.w * 0.42f, side, side);
+                batch_.Icon(Px(layout, at), IconUv(glyph), ink);
+                labelRect = wide ? glm::vec4(rect.x + rect.w * 0.2f + side, rect.y, rect.z - rect.w * 0.2f - side, rect.w)
+                                 : glm::vec4(rect.x, rect.y + rect.w * 0.06f, rect.z, rect.w * 0.4f);
+            }
             // The label shrinks to fit a narrow button.
-            float size = std::min(rect.w * 0.42f, 56.0f);
+            float size = std::min(glyph.empty() ? rect.w * 0.42f : rect.w * 0.26f, 56.0f);
             if (font_.Loaded()) {
                 float width = font_.Measure(button->label, size * layout.Scale(), true) / layout.Scale();
-                if (width > rect.z * 0.86f) size *= rect.z * 0.86f / width;
+                if (width > labelRect.z * 0.86f) size *= labelRect.z * 0.86f / width;
             }
-            DrawText(button->label, rect, size, "center", ink, true, layout);
+            DrawText(button->label, labelRect, size, "center", ink, true, layout);
         }
     }
 }
 
 glm::vec4 UiRenderer::MinimapRect(glm::vec2 extent) { return {extent.x - 330.0f, extent.y - 480.0f, 300.0f, 300.0f}; }
-glm::vec4 UiRenderer::BannerRect(glm::vec2 extent) { return {0.0f, extent.y - 110.0f, extent.x, 110.0f}; }
 
 void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout) {
     struct Dot {
@@ -279,6 +311,37 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
     batch_.RoundRect({r.x, r.y, r.z, r.w}, 16 * s, {1, 1, 1, 0.8f}, 3 * s);
 }
 
+void UiRenderer::DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout) {
+    glm::vec4 area = layout.ToPixels({0, 0, layout.Extent().x, layout.Extent().y});
+    glm::vec2 mid{area.x + area.z / 2, area.y + area.w / 2};
+    float s = layout.Scale();
+    float margin = 70.0f * s;
+    glm::vec2 half = glm::max(glm::vec2(area.z, area.w) / 2.0f - margin, glm::vec2(1.0f));
+    for (platform::Scene* sc : {&e.scenes.Current(), &e.scenes.Persistent()})
+        for (auto& o : sc->Objects()) {
+            if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+            auto* m = o->Get<platform::MinimapMarker>();
+            if (!m || !m->Enabled() || m->hidden || !m->objective) continue;
+            glm::vec4 clip = view.viewProj * glm::vec4(o->transform.Position(), 1.0f);
+            if (clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) continue;  // in view
+            // Behind the camera the projection mirrors; the direction on screen is then turned round.
+            glm::vec2 d = glm::vec2(clip) * (clip.w < 0.0f ? -1.0f : 1.0f);
+            if (glm::length(d) < 1e-4f) d = {0, -1};
+            d = glm::normalize(d);
+            float k = std::min(half.x / std::max(std::fabs(d.x), 1e-4f), half.y / std::max(std::fabs(d.y), 1e-4f));
+            glm::vec2 at = mid + d * k;
+            glm::vec2 side{-d.y, d.x};
+            float len = 46.0f * s, width = 30.0f * s;
+            glm::vec2 tip = at + d * len * 0.5f, back = at - d * len * 0.5f;
+            batch_.Circle(at, 40.0f * s, {0, 0, 0, 0.55f});
+            glm::vec2 outline[4] = {back - side * (width + 5 * s) - d * 4.0f * s, back + side * (width + 5 * s) - d * 4.0f * s,
+                                    tip + d * 7.0f * s, tip + d * 7.0f * s};
+            batch_.SolidQuad(outline, {1, 1, 1, 0.9f});
+            glm::vec2 arrow[4] = {back - side * width, back + side * width, tip, tip};
+            batch_.SolidQuad(arrow, {glm::vec3(m->color), 1});
+        }
+}
+
 void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
     glm::vec2 ext = layout.Extent();
     float s = layout.Scale();
@@ -314,25 +377,50 @@ void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
 }
 
 void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& ov) {
+    pixels_ = pixels;
     batch_.Begin(pixels, fontTexture_, iconTexture_);
+    glm::vec2 window(pixels);
+    float shake = view.hurt * view.hurt, t = float(e.clock.UnscaledTime());
+    jolt_ = shake > 0.0f ? glm::vec2(std::sin(t * 70.0f) * 14.0f, std::cos(t * 53.0f) * 6.0f) * shake : glm::vec2(0.0f);
     for (platform::Canvas* canvas : VisibleCanvases(e)) {
-        CanvasLayout layout(glm::vec2(pixels), canvas->referenceSize);
+        CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
         VisitInDrawOrder(*canvas, [&](platform::Object& o) { DrawObject(o, layout); });
     }
-    CanvasLayout screen{glm::vec2(pixels)};
-    float s = screen.Scale();
+    // The minimap and the statistics keep to the screens' area; the banner sits at the top of the device's
+    // safe area; an interstitial or a video covers the whole window.
+    CanvasLayout screen = CanvasLayout::ForScreens(e, window);
     if (ov.minimap && view.valid) DrawMinimap(e, view, screen);
-    if (ov.banner) {
-        glm::vec4 b = BannerRect(screen.Extent());
-        batch_.Solid(Px(screen, b), {0.98f, 0.98f, 0.96f, 1});
-        batch_.Solid(Px(screen, {b.x, b.y, b.z, 3}), {0.75f, 0.75f, 0.75f, 1});
-        glm::vec4 badge{b.x + 30, b.y + 30, 70, 50};
-        batch_.RoundRect(Px(screen, badge), 8 * s, {1.0f, 0.8f, 0.1f, 1});
-        DrawText("Ad", badge, 32, "center", {0.1f, 0.1f, 0.1f, 1}, true, screen);
-        DrawText("Streak Test Ads - play more games from the publisher", {b.x + 130, b.y, b.z - 160, b.w}, 38, "left",
-                 {0.2f, 0.2f, 0.25f, 1}, false, screen);
+    if (view.valid) DrawObjectiveArrows(e, view, screen);
+    if (view.hurt > 0.0f) {
+        // The hero was struck: the screen's edge flashes red, strongest at the rim.
+        glm::vec2 ext = screen.Extent();
+        const int bands = 10;
+        const float depth = 120.0f;
+        for (int i = 0; i < bands; ++i) {
+            float d = depth * float(i) / bands, w = depth / bands;
+            float a = 0.5f * view.hurt * (1.0f - float(i) / bands) * (1.0f - float(i) / bands);
+            glm::vec4 red{0.9f, 0.05f, 0.05f, a};
+            batch_.Solid(Px(screen, {d, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(screen, {ext.x - d - w, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(screen, {d + w, d, ext.x - 2 * d - 2 * w, w}), red);
+            batch_.Solid(Px(screen, {d + w, ext.y - d - w, ext.x - 2 * d - 2 * w, w}), red);
+        }
     }
-    if (ov.ad && ov.ad->Showing() != AdOverlay::Kind::None) DrawAd(*ov.ad, screen);
+    glm::vec4 b = CanvasLayout::BannerRect(e, window);
+    if (ov.banner && b.w > 0) {
+        CanvasLayout device = CanvasLayout::ForDevice(e, window);
+        float s = device.Scale();
+        batch_.Solid(Px(device, b), {0.98f, 0.98f, 0.96f, 1});
+        batch_.Solid(Px(device, {b.x, b.y, b.z, 3}), {0.75f, 0.75f, 0.75f, 1});
+        glm::vec4 badge{b.x + 30, b.y + 30, 70, 50};
+        batch_.RoundRect(Px(device, badge), 8 * s, {1.0f, 0.8f, 0.1f, 1});
+        DrawText("Ad", badge, 32, "center", {0.1f, 0.1f, 0.1f, 1}, true, device);
+        DrawText("Streak Test Ads - play more games from the publisher", {b.x + 130, b.y, b.z - 160, b.w}, 38, "left",
+                 {0.2f, 0.2f, 0.25f, 1}, false, device);
+    }
+    CanvasLayout whole{window};
+    float s = screen.Scale();
+    if (ov.ad && ov.ad->Showing() != AdOverlay::Kind::None) DrawAd(*ov.ad, whole);
     if (!ov.stats.empty()) {
         float w = font_.Loaded() ? font_.Measure(ov.stats, 26 * s, false) / s + 40 : 600;
         glm::vec4 r{10, screen.Extent().y - 60, w, 50};

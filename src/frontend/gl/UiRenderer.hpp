@@ -2,6 +2,7 @@
 #include <GLES3/gl3.h>
 
 #include <glm/glm.hpp>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +22,8 @@ struct Texture;
 namespace frontend {
 
 // Draws what lies over the world: every visible canvas's widgets (scaled from the 1920 x 1080 reference),
-// the minimap, the ads stand-in's banner and overlays, and the statistics line.
+// the minimap, arrows towards objectives out of view, the ads stand-in's banner and overlays, and the
+// statistics line.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -38,24 +40,30 @@ public:
     };
     void Draw(platform::Engine& engine, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& overlays);
 
+    // Draws a hero look's 3D model into a pixel rectangle (the shop's portraits, pictures named "look ...");
+    // unset, the portraits stay flat pictures.
+    std::function<void(const std::string& look, glm::vec4 pixelRect)> drawStand;
+
     // Where the minimap sits on a canvas of `extent` (reference units).
     static glm::vec4 MinimapRect(glm::vec2 extent);
-    // Where the banner sits.
-    static glm::vec4 BannerRect(glm::vec2 extent);
+    // The picture an ability button carries beside its label ("Punch" a fist, "Kick" a boot, "Fireball" a
+    // flame, "Storm" a whirlwind, "Speed" a bolt); empty for every other button.
+    static std::string AbilityGlyph(const std::string& label);
 
 private:
     void DrawObject(platform::Object& o, const CanvasLayout& layout);
     void DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align, glm::vec4 color,
                   bool bold, const CanvasLayout& layout, bool shadow = false);
     void DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
+    void DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
     void DrawAd(const AdOverlay& ad, const CanvasLayout& layout);
     glm::vec4 IconUv(const std::string& name);
     GLuint PictureTexture(const std::shared_ptr<const platform::Texture>& t);
-    glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const {
-        return canvasRect * l.Scale();
-    }
+    glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const { return l.ToPixels(canvasRect); }
 
     UiBatch batch_;
+    glm::vec2 jolt_{0.0f};
+    glm::ivec2 pixels_{1};  // this frame's shake of the health bar, reference units
     FontAtlas font_;
     GLuint fontTexture_ = 0, iconTexture_ = 0;
     std::map<std::string, int> iconCells_;

@@ -91,10 +91,10 @@ void Mixer::Feed(platform::Engine& e) {
         std::lock_guard lock(mutex_);
         muted_ = !e.Focused();
     }
-    auto& shots = platform::AudioSource::Shots();
+    // Sounds started while the game is in the background are dropped, not saved up for its return.
+    auto shots = e.sounds.Take();
     if (e.Focused())
         for (auto& s : shots) Play(s.clip, s.volume);
-    shots.clear();
     BeginSources();
     for (platform::Scene* sc : {&e.scenes.Current(), &e.scenes.Persistent()})
         for (auto& o : sc->Objects()) {

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/SoundOutbox.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/EventLog.hpp"
+#include "platform/core/Impacts.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/input/InputState.hpp"
 #include "platform/time/Clock.hpp"
 #include "platform/time/Scheduler.hpp"
+#include "platform/ui/ScreenInsets.hpp"
 
 namespace platform {
 
@@ -33,12 +36,20 @@ public:
     Clock clock;
     Scheduler scheduler;
     EventLog events;
+    Impacts impacts;
     InputState input;
+    SoundOutbox sounds;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<Services> services;
+    // The device's own safe area in window pixels, set by the frontend (the browser build from the page's
+    // env(safe-area-inset-*)); the screens are laid out inside it and below the banner.
+    ScreenInsets safeArea;
     // Read-only game settings (data/settings.json): addresses, hosts.
     nlohmann::json settings = nlohmann::json::object();
+    // Where the character controller publishes its jump flag every fixed step (the game points it at a
+    // process-wide value of its own); not published when empty.
+    bool* jumpFlagTarget = nullptr;
     // Declared last of the public parts so that scenes (and their components) go first on shutdown.
     SceneManager scenes{*this};
 
@@ -55,7 +66,13 @@ public:
     Object& Spawn(const Object& prefab, const glm::vec3& position, const glm::quat& rotation);
     void Destroy(Object& target, float delaySeconds = 0.0f);
     void Log(const std::string& text) const { events.Log(text); }
-    void SetTimeScale(float s) { clock.SetScale(s); }
+    // The one place the game-time scale is set (negative is taken as 0); a change is a `timescale` event.
+    void SetTimeScale(float s) {
+        if (clock.SetScale(s)) events.Emit("timescale", {{"value", clock.Scale()}});
+    }
+    void RaiseImpact(Impacts::Kind kind, glm::vec3 position, uint64_t object = 0) {
+        impacts.Raise(kind, position, object, clock.UnscaledTime());
+    }
 
     // A fatal error (refused scene file): recorded, and the frontend ends the run with `status`.
     void Fail(const std::string& message, int status = 2);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 
@@ -55,6 +56,7 @@ nlohmann::json StateReport::Collect() {
     s["timescale"] = e.clock.Scale();
     s["scene"] = e.scenes.Current().Name();
     s["screen"] = ActiveScreen(e);
+    ProcessValues::Report(s);
     for (auto& r : Reporters()) r(s);
     return s;
 }

@@ -8,8 +8,8 @@ namespace platform {
 
 class Engine;
 
-// Parts of the game add their process-wide values to the `state` event through reporters registered at
-// start-up; the engine adds preferences, time scale, scene and the active screen.
+// The `state` event: the engine's preferences, time scale, scene and active screen, the process-wide values
+// of the ProcessValues table, and what reporters registered at start-up add (the cross-promotion slots).
 class StateReport {
 public:
     using Reporter = std::function<void(nlohmann::json&)>;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
@@ -127,7 +130,7 @@ public:
     static bool Add(const char* name) {
         TypeInfo& info = Types()[name];
         info.name = name;
-        info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.make = [] { return MakeComponent<T>(); };
         info.is = [](const Component& c) { return typeid(c) == typeid(T); };
         Describer<T> d(info);
         T::Describe(d);
@@ -168,20 +171,33 @@ inline std::string JsonKind(const nlohmann::json& j) {
     throw DataError(ptr, std::string("expected ") + want + ", found " + JsonKind(j));
 }
 
+// An integer that fits an int; anything larger is refused rather than cut to its low bits.
+inline int IntValue(const nlohmann::json& j, const std::string& p) {
+    if (!j.is_number_integer()) WrongType(p, "an integer", j);
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT_MAX)
+                                       : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+    if (!fits)
+        throw DataError(p, "integer " + j.dump() + " is out of range (" + std::to_string(INT_MIN) + " to " +
+                               std::to_string(INT_MAX) + ")");
+    return static_cast<int>(j.get<int64_t>());
+}
+// A number that fits a float (converting a larger one is undefined).
+inline float FloatValue(const nlohmann::json& j, const std::string& p) {
+    if (!j.is_number()) WrongType(p, "a number", j);
+    double d = j.get<double>();
+    if (!(d >= -double(FLT_MAX) && d <= double(FLT_MAX)))
+        throw DataError(p, "number " + j.dump() + " is out of range for a float");
+    return static_cast<float>(d);
+}
+
 template <>
 struct FieldCodec<int> {
-    static void Load(int& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
-        if (!j.is_number_integer()) WrongType(p, "an integer", j);
-        v = j.get<int>();
-    }
+    static void Load(int& v, const nlohmann::json& j, LoadContext&, const std::string& p) { v = IntValue(j, p); }
     static nlohmann::json Dump(int v) { return v; }
 };
 template <>
 struct FieldCodec<float> {
-    static void Load(float& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
-        if (!j.is_number()) WrongType(p, "a number", j);
-        v = j.get<float>();
-    }
+    static void Load(float& v, const nlohmann::json& j, LoadContext&, const std::string& p) { v = FloatValue(j, p); }
     static nlohmann::json Dump(float v) { return v; }
 };
 template <>
@@ -205,10 +221,7 @@ struct VecCodec {
     template <class V>
     static void Load(V& v, const nlohmann::json& j, const std::string& p) {
         if (!j.is_array() || j.size() != N) WrongType(p, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", j);
-        for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) WrongType(p + "/" + std::to_string(i), "a number", j[i]);
-            v[i] = j[i].get<float>();
-        }
+        for (int i = 0; i < N; ++i) v[i] = FloatValue(j[i], p + "/" + std::to_string(i));
     }
     template <class V>
     static nlohmann::json Dump(const V& v) {

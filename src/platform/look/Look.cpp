@@ -4,13 +4,14 @@ namespace platform {
 
 void Model::Describe(Describer<Model>& d) {
     d.Field("shape", &Model::shape).Field("size", &Model::size).Field("offset", &Model::offset)
-        .Field("color", &Model::color).Field("texture", &Model::texture);
+        .Field("color", &Model::color).Field("texture", &Model::texture)
+        .Field("effect", &Model::effect);
 }
 void Camera::Describe(Describer<Camera>& d) {
     d.Field("fieldOfView", &Camera::fieldOfView).Field("motionBlur", &Camera::motionBlur);
 }
 void MinimapMarker::Describe(Describer<MinimapMarker>& d) {
-    d.Field("color", &MinimapMarker::color).Field("hidden", &MinimapMarker::hidden);
+    d.Field("color", &MinimapMarker::color).Field("hidden", &MinimapMarker::hidden).Field("objective", &MinimapMarker::objective);
 }
 void Sky::Describe(Describer<Sky>& d) {
     d.Field("skyTop", &Sky::skyTop).Field("skyHorizon", &Sky::skyHorizon).Field("sunColor", &Sky::sunColor)

@@ -18,6 +18,9 @@ public:
     glm::vec3 offset{0.0f};
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
     std::string texture;  // a texture the renderer knows by name (hero looks, windows); colour when empty
+    // What a "particles" shape gives off: "fireball" (a glowing trail), "storm" (swirling debris and dust),
+    // "speed" (dust kicked up behind a runner while it moves), or "" (a rising swirl of specks).
+    std::string effect;
     static void Describe(Describer<Model>& d);
 };
 
@@ -34,6 +37,9 @@ class MinimapMarker : public Component {
 public:
     glm::vec4 color{1.0f, 0.2f, 0.2f, 1.0f};
     bool hidden = false;
+    // The level's goal (the runaway car, the finish, the person to rescue): while it is out of the
+    // camera's view an arrow at the screen's edge points towards it.
+    bool objective = false;
     void Hide() { hidden = true; }
     static void Describe(Describer<MinimapMarker>& d);
 };

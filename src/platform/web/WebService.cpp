@@ -5,10 +5,12 @@
 #include <cctype>
 
 #include <map>
+#include <optional>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/web/ImageDecoder.hpp"
+#include "platform/web/WebAddress.hpp"
 
 namespace platform {
 
@@ -62,6 +64,18 @@ CURL* MakeHandle(Transfer& t) {
     return h;
 }
 
+// Whether the transfer followed a redirect: a refused protocol then came from the redirect, not from the
+// address the game asked for (whose scheme was checked before the transfer started).
+bool Redirected(CURL* h) {
+    long count = 0;
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &count);
+    char* effective = nullptr;
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+    std::string url = effective ? effective : "";
+    for (char& c : url) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return count > 0 || (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0);
+}
+
 // Turns a finished transfer into the download's result (worker thread).
 void Conclude(Transfer& t, CURL* h, CURLcode rc) {
     DownloadState& s = *t.state;
@@ -77,8 +91,12 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
             s.error = std::string("timed out (") + t.errorText + ")";
         else if (rc == CURLE_TOO_MANY_REDIRECTS)
             s.error = "more than " + std::to_string(s.limits.maxRedirects) + " redirects";
-        else if (rc == CURLE_UNSUPPORTED_PROTOCOL)
+        else if (rc == CURLE_UNSUPPORTED_PROTOCOL && Redirected(h))
             s.error = std::string("redirected to an address that is not http or https (") + t.errorText + ")";
+        else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_WEIRD_SERVER_REPLY ||
+                 rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING)
+            s.error = std::string("the server's answer is not an HTTP response (") +
+                      (t.errorText[0] ? t.errorText : curl_easy_strerror(rc)) + ")";
         else
             s.error = t.errorText[0] ? t.errorText : curl_easy_strerror(rc);
         return;
@@ -143,14 +161,16 @@ void WebService::Wake() {
 std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
                                                  const DownloadLimits& limits) {
     auto s = std::make_shared<DownloadState>();
-    s->address = address;
+    std::string refusal;
+    std::optional<WebAddress> checked = WebAddress::Parse(address, refusal);
+    s->address = checked ? checked->Text() : address;
     s->kind = kind;
     s->limits = limits;
     s->service = weak_from_this();
     if (Engine::HasCurrent()) s->startFrame = Engine::Current().clock.FrameCount();
     transfers_++;
-    if (!IsWebAddress(address)) {
-        s->error = "not an http or https address";
+    if (!checked) {
+        s->error = "refused address: " + refusal;
         std::lock_guard lock(mutex_);
         finished_.push_back(s);  // fails like any other download, in a later frame
         return s;

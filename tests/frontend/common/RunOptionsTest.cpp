@@ -91,8 +91,31 @@ TEST(RunOptions, UsageNamesEveryOption) {
     std::string usage = RunOptions::Usage();
     for (const char* name : {"--headless", "--script", "--events", "--data-dir", "--content-dir", "--scene", "--level",
                              "--seed", "--frames", "--seconds", "--offline", "--online", "--slow-load", "--fullscreen",
-                             "--screenshot-dir", "--help"})
+                             "--screenshot-dir", "--autoplay", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST(RunOptions, NumbersAreTakenWholeOrRefused) {
+    Parsed p = Parse({"--seed", "18446744073709551615", "--frames", "120", "--seconds", "2.5", "--level", "-3",
+                      "--slow-load", "1e-1"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(*p.options.seed, 18446744073709551615ull);
+    EXPECT_EQ(*p.options.frames, 120);
+    EXPECT_EQ(*p.options.seconds, 2.5);
+    EXPECT_EQ(*p.options.level, -3);
+    EXPECT_DOUBLE_EQ(p.options.minimumLoadSeconds, 0.1);
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--frames", "1.5"}, {"--frames", "5abc"}, {"--seed", "-1"}, {"--seed", "0x10"}, {"--seconds", "2s"},
+        {"--seconds", "inf"}, {"--seconds", "nan"}, {"--level", "4294967297"}, {"--level", ""}, {"--slow-load", " 1"},
+        {"--frames"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Parsed r = Parse(args);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(args[0]), std::string::npos) << r.error;
+    }
 }
 
 }  // namespace

@@ -49,13 +49,12 @@ TEST(DesktopSound, OneShotsOfTheFrameAreTakenAtTheirSourcesVolume) {
     platform::Engine e;
     auto& cam = e.scenes.Current().CreateObject("Main Camera");
     auto& source = cam.Add<platform::AudioSource>();
-    platform::AudioSource::Shots().clear();
 
     Mixer loud, quiet;
     source.volume = 1.0f;
     source.PlayOneShot("punch");
     loud.Feed(e);
-    EXPECT_TRUE(platform::AudioSource::Shots().empty()) << "the mixer drains the queue";
+    EXPECT_TRUE(e.sounds.Pending().empty()) << "the mixer drains the queue";
     source.volume = 0.25f;
     source.PlayOneShot("punch");
     source.PlayOneShot("a clip nobody made");
@@ -97,7 +96,7 @@ TEST(DesktopSound, AnUnfocusedGameIsSilentAndTheMusicGoesOnWhereItStopped) {
     music.clip = "music";
     music.loop = true;
     music.Play();
-    platform::AudioSource::Shots().clear();
+    e.sounds.Take();
     Mixer m;
     m.Feed(e);
     EXPECT_GT(Peak(m, 4096), 0.01f);
