@@ -324,9 +324,10 @@ void UiRenderer::DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::V
             if (!m || !m->Enabled() || m->hidden || !m->objective) continue;
             glm::vec4 clip = view.viewProj * glm::vec4(o->transform.Position(), 1.0f);
             if (clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) continue;  // in view
-            // Behind the camera the projection mirrors; the direction on screen is then turned round.
+            // Behind the camera the projection mirrors, so the direction is turned round; and a goal behind
+            // the player is shown at the bottom edge (turn round), to its side.
             glm::vec2 d = glm::vec2(clip) * (clip.w < 0.0f ? -1.0f : 1.0f);
-            if (glm::length(d) < 1e-4f) d = {0, -1};
+            if (clip.w <= 0.0f) d.y = -std::max(std::fabs(d.y), std::fabs(d.x) + 1e-3f);
             d = glm::normalize(d);
             float k = std::min(half.x / std::max(std::fabs(d.x), 1e-4f), half.y / std::max(std::fabs(d.y), 1e-4f));
             glm::vec2 at = mid + d * k;
