@@ -19,7 +19,7 @@ struct Caller : platform::Component {
 // Only the per-frame hook dispatch: N components that do a trivial amount of work each.
 void BM_FrameHooks(benchmark::State& state) {
     platform::Engine e;
-    e.clock.SetScale(0);  // no fixed steps: measure the frame hooks alone
+    e.SetTimeScale(0);  // no fixed steps: measure the frame hooks alone
     for (int i = 0; i < state.range(0); ++i) e.scenes.Current().CreateObject("O").Add<Spinner>();
     e.Frame(1.0f / 60);
     for (auto _ : state) e.Frame(1.0f / 60);

@@ -12,6 +12,7 @@
 #include "flow/MenuHandler.hpp"
 #include "flow/MiscHandler.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -28,10 +29,12 @@ struct Fight {
     glm::vec3 centre{0.0f};
     float angle = 0.0f;
 
+    std::shared_ptr<platform::SceneLoader> loader = std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR);
+
     explicit Fight(int level) {
-        game::ResetProcessValues();
+        platform::ProcessValues::ResetAll();
         engine.prefs = std::make_unique<platform::Preferences>();
-        engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        engine.scenes.SetSource(loader);
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
         game::MenuHandler::levelIndex = level;
         if (!engine.scenes.LoadNow("Game")) std::abort();
@@ -87,11 +90,10 @@ void BM_Stress500Frame(benchmark::State& state) {
     std::mt19937 rng(500);
     std::uniform_real_distribution<float> turn(0.0f, 6.2831853f), reach(3.0f, 8.0f);
     const char* kinds[] = {"Civilian", "Stoneman", "Superhero"};
-    auto* loader = platform::SceneLoader::Active();
     for (int i = 0; i < 500; ++i) {
         float a = turn(rng), r = reach(rng);
         glm::vec3 at = f.centre + r * glm::vec3(std::cos(a), 0.0f, std::sin(a));
-        f.engine.Spawn(loader->Prefab(kinds[i % 3]), at, glm::quat(1, 0, 0, 0));
+        f.engine.Spawn(f.loader->Prefab(kinds[i % 3]), at, glm::quat(1, 0, 0, 0));
     }
     for (int i = 0; i < 30; ++i) f.Step();
     for (auto _ : state) f.Step();

@@ -23,6 +23,7 @@
 #include "frontend/gl/GlProgram.hpp"
 #include "frontend/gl/OffscreenTarget.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/look/Look.hpp"
@@ -65,7 +66,7 @@ struct Level {
     glm::vec3 centre{0.0f};
     std::string error;
     explicit Level(int number) {
-        game::ResetProcessValues();
+        platform::ProcessValues::ResetAll();
         engine.prefs = std::make_unique<platform::Preferences>();
         engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});

@@ -1,5 +1,7 @@
 // Three tiny components that exercise the engine end to end on the demonstration content in
 // tests/e2e/demo/ (a timed scene change, a button that writes a preference, a spawned object's contact).
+#include <limits>
+
 #include "platform/core/Engine.hpp"
 #include "platform/data/Describe.hpp"
 #include "platform/physics/Volume.hpp"
@@ -24,7 +26,8 @@ public:
     platform::Ref<platform::Object> prefab;
     void Count() {
         auto& prefs = *GetEngine().prefs;
-        prefs.SetInt(key, prefs.GetInt(key) + 1);
+        const int count = prefs.GetInt(key);
+        if (count < std::numeric_limits<int>::max()) prefs.SetInt(key, count + 1);
     }
     void Launch() {
         if (prefab) Spawn(*prefab, GetTransform().Position(), glm::quat(1, 0, 0, 0));

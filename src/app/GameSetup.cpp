@@ -1,6 +1,8 @@
 #include "app/GameSetup.hpp"
 
+#include <csignal>
 #include <cstdlib>
+#include <memory>
 
 #include "flow/GameVocabulary.hpp"
 #include "platform/core/Engine.hpp"
@@ -23,9 +25,6 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
         });
     }
     e.events.echo = true;
-    static platform::Engine* g_engine = nullptr;
-    g_engine = &e;
-    e.clock.onScaleChanged = [](float s) { g_engine->events.Emit("timescale", {{"value", s}}); };
 
     std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(STREAK_DATA_DIR) : std::filesystem::path(o.contentDir);
     try {
@@ -40,9 +39,21 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     std::filesystem::path dataDir = o.dataDir.empty() ? platform::Preferences::DefaultDataDir() : std::filesystem::path(o.dataDir);
     e.prefs = std::make_unique<platform::Preferences>(dataDir, [&e](const std::string& w) { e.Log(w); });
     e.prefs->onWrite = [&e](const std::string& k, int v) { e.events.Emit("pref", {{"key", k}, {"value", v}}); };
+    // The kill drill of the tests: STREAK_KILL_AT_SAVE_STEP=N kills the process outright at the Nth step of
+    // saving progress, counting the moment before each save's rename and the moment after it, as a phone
+    // killing the app would.
+    if (const char* step = std::getenv("STREAK_KILL_AT_SAVE_STEP"); step && *step) {
+        auto left = std::make_shared<long long>(std::atoll(step));
+        auto countdown = [left] {
+            if (--*left == 0) std::raise(SIGKILL);
+        };
+        e.prefs->beforeRename = countdown;
+        e.prefs->afterRename = countdown;
+    }
 
     if (o.seed) e.Seed(*o.seed);
     e.services->offline = o.offline;
+    if (o.online) e.services->reachability = [] { return true; };
     e.scenes.minimumLoadSeconds = o.minimumLoadSeconds;
 
     std::vector<std::string> build;

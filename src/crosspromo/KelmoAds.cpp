@@ -86,9 +86,18 @@ const std::string& KelmoAds::FeedAddress() const {
     }
 }
 
+bool KelmoAds::StripFull() {
+    for (int k = 0; k < 4; ++k)
+        if (!SlotAt(k)->sprite) return false;
+    return true;
+}
+
 void KelmoAds::OnStart() {
     if (KelmoAds* other = g_survivor.Get(); other && other != this && !other->destroyed &&
                                             !other->GetObject().IsDestroyed()) {
+        // One feed at a time: the kept one fetches again only when it has ended with a slot still
+        // lacking its picture (offline at its start, a failed feed or icon); a full strip stays as it is.
+        if (other->routines.empty() && !StripFull()) other->StartRoutine(other->FeedSequence());
         Destroy(GetObject());
         return;
     }
@@ -97,10 +106,11 @@ void KelmoAds::OnStart() {
 
 void KelmoAds::KeepAcrossScenes() {
     platform::Object& self = GetObject();
-    if (self.Parent()) self.SetParent(nullptr, true);  // only a root object can be kept
     auto& scenes = GetEngine().scenes;
-    self.GetScene().MoveRootTo(self, scenes.Persistent());
     g_survivor = this;
+    if (&self.GetScene() == &scenes.Persistent()) return;  // kept already: a fetch again
+    if (self.Parent()) self.SetParent(nullptr, true);  // only a root object can be kept
+    self.GetScene().MoveRootTo(self, scenes.Persistent());
 }
 
 std::vector<std::string> KelmoAds::SplitLines(const std::string& body) {

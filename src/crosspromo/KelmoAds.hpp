@@ -21,10 +21,11 @@ struct PromoSlot {
     std::shared_ptr<const platform::Picture> sprite;
 };
 
-// Fetches the cross-promotion feed once, downloads one icon per slot and publishes the four process-wide
-// slots that the strip's tiles show. Its object survives scene loads, and only one such object lives at a
-// time: a copy that starts while another survives removes itself, so coming back to the menu neither fetches
-// again nor piles up kept objects.
+// Fetches the cross-promotion feed, downloads one icon per slot and publishes the four process-wide slots
+// that the strip's tiles show. Its object survives scene loads, and only one such object lives at a time: a
+// copy that starts while another survives removes itself, so coming back to the menu never piles up kept
+// objects or runs two feeds at once. Coming back while the kept one has ended with a slot still lacking its
+// picture (offline, a failed feed or icon) makes it fetch again; a full strip is not fetched again.
 class KelmoAds : public platform::Component {
 public:
     static PromoSlot Instance0, Instance1, Instance2, Instance3;
@@ -32,6 +33,8 @@ public:
     static PromoSlot* SlotAt(int k);
     // Empties the four slots and forgets the surviving instance (a fresh process, for tests).
     static void ResetForNewRun();
+    // Every slot has its picture.
+    static bool StripFull();
 
     KelmoAds();
 

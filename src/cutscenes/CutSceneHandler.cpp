@@ -20,12 +20,18 @@ platform::Routine CutSceneHandler::Sequence() {
     if (platform::Object* f = flash.Get()) f->SetActive(true);
     co_await platform::Wait(kRunSeconds);
     SetBlur(true);
-    GetEngine().clock.SetScale(kSlowScale);
+    GetEngine().SetTimeScale(kSlowScale);
     co_await platform::Wait(kSlowSeconds);
-    GetEngine().clock.SetScale(1.0f);
+    GetEngine().SetTimeScale(1.0f);
     SetBlur(false);
     co_await platform::Wait(kAfterSeconds);
     Loading();
+}
+
+void CutSceneHandler::Skip() {
+    if (HandedOver()) return;
+    SetBlur(false);
+    CutsceneHandover::Skip();
 }
 
 void CutSceneHandler::OnFlashEnd() {

@@ -24,6 +24,8 @@ public:
     void OnStart() override;
     // The hero's path follower reached the end of its path.
     void OnFlashEnd();
+    // A skip in the slow-motion stretch also puts the blur away.
+    void Skip() override;
 
     static void Describe(platform::Describer<CutSceneHandler>& d);
 

@@ -4,8 +4,9 @@
 namespace game {
 
 // A cutscene that plays for 8 s of game time from its start, then hands over to the loading screen.
-class Cutscene2Handler : public TimedCutscene<8.0f> {
+class Cutscene2Handler : public TimedCutscene {
 public:
+    Cutscene2Handler() : TimedCutscene(8.0f) {}
     static void Describe(platform::Describer<Cutscene2Handler>& d);
 };
 

@@ -4,8 +4,9 @@
 namespace game {
 
 // A cutscene that plays for 6 s of game time from its start, then hands over to the loading screen.
-class Cutscene4Handler : public TimedCutscene<6.0f> {
+class Cutscene4Handler : public TimedCutscene {
 public:
+    Cutscene4Handler() : TimedCutscene(6.0f) {}
     static void Describe(platform::Describer<Cutscene4Handler>& d);
 };
 

@@ -15,10 +15,16 @@ public:
     std::vector<platform::Ref<platform::Object>> cutScenes;  // entry i belongs to level i + 1; may be null
     platform::Ref<platform::Object> loading;                  // the loading screen
     std::vector<platform::Ref<platform::Object>> menuView;    // hidden when the level starts
+    platform::Ref<platform::Object> skip;                     // the skip controls, shown with a cutscene
 
     void OnStart() override;
+    // The player skips the cutscene (its "Skip" button, Escape, a tap on the screen).
+    void Skip();
 
     static void Describe(platform::Describer<CutsceneActivator>& d);
+
+private:
+    platform::Ref<platform::Object> shown_;  // the cutscene that plays
 };
 
 }  // namespace game

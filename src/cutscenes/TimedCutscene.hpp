@@ -3,12 +3,17 @@
 
 namespace game {
 
-// The handlers that only wait: a fixed delay from the moment the cutscene starts.
-template <float Seconds>
+// The handlers that only wait: a fixed delay from the moment the cutscene starts, given by the handler.
 class TimedCutscene : public CutsceneHandover {
 public:
-    static constexpr float kDelay = Seconds;
-    void OnStart() override { LoadingIn(kDelay); }
+    float Delay() const { return delay_; }
+    void OnStart() override { LoadingIn(delay_); }
+
+protected:
+    explicit TimedCutscene(float seconds) : delay_(seconds) {}
+
+private:
+    float delay_;
 };
 
 }  // namespace game

@@ -10,6 +10,11 @@
 
 namespace game {
 
+bool EnemyPursuit::Striking() const {
+    platform::Object* hurt = hurtCollider.Get();
+    return hurt && hurt->ActiveSelf();
+}
+
 void EnemyPursuit::OnStart() { goku = FindWithTag(tags::Player); }
 
 void EnemyPursuit::OnContactEnter(platform::Volume& other) {

@@ -31,6 +31,8 @@ public:
 
     const PursuitTable& Table() const { return table_; }
     bool PlayerDetected() const { return playerDetected; }
+    // The hurt volume is on: a strike is landing now.
+    bool Striking() const;
 
     template <class C>
     static void DescribePursuit(platform::Describer<C>& d) {

@@ -59,13 +59,13 @@ void CharacterSelectionHandler::OnActivate() {
     Show(bg.Get(), true);
     c1 = true;
     c2 = c3 = c4 = false;
-    Log("Number" + std::to_string(prefs.GetInt(keys::CarsUnlocked)));
+    Log("Number" + std::to_string(StoredCount(prefs, keys::CarsUnlocked)));
     UnlockCars();
     for (auto& w : weapons) Show(w.Get(), false);
     Show(At(weapons, 0), true);
     SetBars(1);
     Show(nextButton.Get(), true);
-    ShowCoins(prefs.GetInt(keys::CurrentCash));
+    ShowCoins(StoredCount(prefs, keys::CurrentCash));
 }
 
 void CharacterSelectionHandler::OnStart() { GetEngine().services->ads.ShowInterstitial(); }
@@ -77,7 +77,7 @@ void CharacterSelectionHandler::PageTo(int item) {
     Show(At(weapons, from - 1), false);
     Show(At(weapons, item - 1), true);
     SetBars(item);
-    Show(nextButton.Get(), item == 1 || GetEngine().prefs->GetInt(keys::CarsUnlocked) >= item);
+    Show(nextButton.Get(), item == 1 || StoredCount(*GetEngine().prefs, keys::CarsUnlocked) >= item);
     *Flag(from) = false;
     *Flag(item) = true;
 }
@@ -108,7 +108,7 @@ void CharacterSelectionHandler::OnBuy(int id) {
     if (id < 0 || id > 3) return;  // no item of that number: the click is all
     platform::Preferences& prefs = *GetEngine().prefs;
     const int price = kItems[id].price;
-    const int cash = prefs.GetInt(keys::CurrentCash);
+    const int cash = StoredCount(prefs, keys::CurrentCash);
     if (price == 0 || cash < price) {
         Show(notEnoughCash.Get(), true);
         SelectedCharacterNumber = id;
@@ -118,14 +118,14 @@ void CharacterSelectionHandler::OnBuy(int id) {
     Show(nextButton.Get(), true);
     prefs.SetInt(keys::CurrentCash, cash - price);
     ShowCoins(cash - price);
-    if (prefs.GetInt(keys::CarsUnlocked) <= id) prefs.SetInt(keys::CarsUnlocked, id + 1);
+    if (StoredCount(prefs, keys::CarsUnlocked) <= id) prefs.SetInt(keys::CarsUnlocked, id + 1);
     HideGroup(static_cast<size_t>(id));
     UnlockCars();
 }
 
 void CharacterSelectionHandler::UnlockCars() {
     const platform::Preferences& prefs = *GetEngine().prefs;
-    for (int i = 0; i < prefs.GetInt(keys::CarsUnlocked) && i < static_cast<int>(carsButtons.size()); ++i)
+    for (int i = 0; i < StoredCount(prefs, keys::CarsUnlocked) && i < static_cast<int>(carsButtons.size()); ++i)
         HideGroup(static_cast<size_t>(i));
 }
 
@@ -137,9 +137,11 @@ void CharacterSelectionHandler::LaterButton() {
 void CharacterSelectionHandler::Watch() {
     // The video ends in a later frame; by then the menu may have been left, so hold a handle, not `this`.
     platform::Ref<CharacterSelectionHandler> self(this);
-    GetEngine().services->ads.ShowRewarded([self](bool completed, const std::string& advertiser) {
+    const bool playing = GetEngine().services->ads.ShowRewarded([self](bool completed, const std::string& advertiser) {
         if (CharacterSelectionHandler* shop = self.Get()) shop->CompleteMethod(completed, advertiser);
     });
+    // No video to play (the package refused, or is not started): say so rather than leave the press unanswered.
+    if (!playing) Show(noAdPopup.Get(), true);
 }
 
 void CharacterSelectionHandler::CompleteMethod(bool completed, std::string advertiser) {
@@ -147,7 +149,7 @@ void CharacterSelectionHandler::CompleteMethod(bool completed, std::string adver
     if (!completed) return;
     Show(notEnoughCash.Get(), false);
     platform::Preferences& prefs = *GetEngine().prefs;
-    const int cash = prefs.GetInt(keys::CurrentCash) + kRewardCash;
+    const int cash = AddCash(StoredCount(prefs, keys::CurrentCash), kRewardCash);
     prefs.SetInt(keys::CurrentCash, cash);
     ShowCoins(cash);
     ShowItemPicture(true);
@@ -156,7 +158,8 @@ void CharacterSelectionHandler::CompleteMethod(bool completed, std::string adver
 void CharacterSelectionHandler::Describe(platform::Describer<CharacterSelectionHandler>& d) {
     using C = CharacterSelectionHandler;
     d.Field("weapons", &C::weapons).Field("levelScreen", &C::levelScreen).Field("mainMenu", &C::mainMenu)
-        .Field("nextButton", &C::nextButton).Field("notEnoughCash", &C::notEnoughCash).Field("coins", &C::coins)
+        .Field("nextButton", &C::nextButton).Field("notEnoughCash", &C::notEnoughCash)
+        .Field("noAdPopup", &C::noAdPopup).Field("coins", &C::coins)
         .Field("carsButtons", &C::carsButtons).Field("buttonSound", &C::buttonSound).Field("bg", &C::bg)
         .Field("EnergyBar", &C::EnergyBar).Field("SpeedBar", &C::SpeedBar).Field("PowerBar", &C::PowerBar)
         .Op("OnButton", &C::OnButton).Op("OnBuy", &C::OnBuy).Op("UnlockCars", &C::UnlockCars)

@@ -20,6 +20,7 @@ public:
     platform::Ref<platform::Object> mainMenu;
     platform::Ref<platform::Object> nextButton;  // shown only while the shown item is owned
     platform::Ref<platform::Object> notEnoughCash;
+    platform::Ref<platform::Object> noAdPopup;  // shown when "Watch" finds no video to play
     platform::Ref<platform::Text> coins;
     std::vector<platform::Ref<platform::Object>> carsButtons;  // purchase groups; children 0..2 hide once owned
     std::string buttonSound = "click";

@@ -52,13 +52,21 @@ inline constexpr const char* Attacking = "Attacking";
 inline constexpr const char* Clap = "Clap";
 }  // namespace params
 
-// Puts every process-wide value back to its value at process start (tests and the headless runner; the
-// game itself never calls it mid-run).
-void ResetProcessValues();
-
 }  // namespace game
 
+namespace platform {
+class Preferences;
+}
+
 namespace game {
+// A stored count or balance ("Current Cash", "Cars Unlocked", "Levels Unlocked") as the game uses it: a
+// negative value (an edited or damaged file) counts as 0. The file keeps what it holds until the entry is
+// next written.
+int StoredCount(const platform::Preferences& prefs, const char* key);
+// `balance + amount` for a payment into the cash (amount of 0 or more), stopping at the largest integer
+// instead of overflowing.
+int AddCash(int balance, int amount);
+
 // Sets the level number to play (the command line's --level); the level controller brings it into range.
 void SetLevelNumber(int level);
 }  // namespace game

@@ -27,10 +27,7 @@ void InGameMenuHandler::OnButton(std::string name) {
     if (name == "Pause") {
         // With time already stopped a level-end panel (or the low-health offer, or the pause menu itself) is
         // up; "Resume" would then set time running under it, so that a lost level could still be won.
-        if (e.clock.Scale() == 0.0f) return;
-        e.services->ads.ShowInterstitial();
-        e.SetTimeScale(0.0f);
-        if (platform::Object* menu = pauseMenu.Get()) menu->SetActive(true);
+        Pause(true);
     } else if (name == "Main Menu") {
         e.SetTimeScale(1.0f);
         e.scenes.Load(kMenuScene);
@@ -50,6 +47,18 @@ void InGameMenuHandler::OnButton(std::string name) {
             e.scenes.Load(kGameScene);
         }
     }
+}
+
+void InGameMenuHandler::OnFocusChanged(bool focused) {
+    if (!focused) Pause(false);
+}
+
+void InGameMenuHandler::Pause(bool withInterstitial) {
+    platform::Engine& e = GetEngine();
+    if (e.clock.Scale() == 0.0f) return;
+    if (withInterstitial) e.services->ads.ShowInterstitial();
+    e.SetTimeScale(0.0f);
+    if (platform::Object* menu = pauseMenu.Get()) menu->SetActive(true);
 }
 
 void InGameMenuHandler::Describe(platform::Describer<InGameMenuHandler>& d) {

@@ -19,8 +19,14 @@ public:
     // "Pause", "Main Menu", "Restart", "Resume", "Next"; any other name does nothing. "Pause" does nothing
     // while game time is already stopped.
     void OnButton(std::string name);
+    // Focus lost while game time runs (another window, minimised, the phone's home button): pauses as
+    // "Pause" does, without the interstitial; an ad on coming back would greet the player with a wall.
+    void OnFocusChanged(bool focused) override;
 
     static void Describe(platform::Describer<InGameMenuHandler>& d);
+
+private:
+    void Pause(bool withInterstitial);
 };
 
 }  // namespace game

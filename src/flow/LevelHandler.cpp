@@ -13,6 +13,8 @@ namespace game {
 void LevelHandler::OnStart() {
     LevelStartPositionAssign::StartHero(*this, player.Get(), playerPosition.Get());
     LevelMasterHandler::targetEnemies = target;
+    for (auto* o : {enemyCount.Get(), enemyLabel.Get()})
+        if (o) o->SetActive(true);
     ActivateEnemies();
 }
 
@@ -53,6 +55,7 @@ void LevelHandler::Describe(platform::Describer<LevelHandler>& d) {
     d.Field("player", &LevelHandler::player)
         .Field("playerPosition", &LevelHandler::playerPosition)
         .Field("enemyCount", &LevelHandler::enemyCount)
+        .Field("enemyLabel", &LevelHandler::enemyLabel)
         .Field("target", &LevelHandler::target)
         .Field("levelWin", &LevelHandler::levelWin)
         .Field("enemies", &LevelHandler::enemies)

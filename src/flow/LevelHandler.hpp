@@ -7,13 +7,15 @@
 namespace game {
 
 // A level root whose goal is to defeat enemies. When the root is switched on it starts the hero, sets the
-// remaining-enemy count to `target` and spawns the level's enemies; every frame it shows the count, and 4 s
-// of game time after the count is first seen at 0 or below the level is won.
+// remaining-enemy count to `target`, shows the HUD's count (hidden in levels with other goals) and spawns
+// the level's enemies; every frame it shows the count, and 4 s of game time after the count is first seen
+// at 0 or below the level is won.
 class LevelHandler : public platform::Component {
 public:
     platform::Ref<platform::Object> player;          // the hero
     platform::Ref<platform::Object> playerPosition;  // the start pose
     platform::Ref<platform::Object> enemyCount;      // carries the HUD Text showing the count
+    platform::Ref<platform::Object> enemyLabel;      // the count's label, shown with it
     int target = 0;                                  // enemy deaths that win the level
     platform::Ref<platform::Object> levelWin;        // the level-won panel
     std::vector<platform::Ref<platform::Object>> enemies;      // templates, each copied once

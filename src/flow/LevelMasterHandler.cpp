@@ -7,10 +7,14 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/store/Preferences.hpp"
+#include "platform/core/ProcessValues.hpp"
 
 namespace game {
 
 int LevelMasterHandler::targetEnemies = 0;
+namespace {
+const bool kEntered [[maybe_unused]] = platform::ProcessValues::Enter("targetEnemies", &LevelMasterHandler::targetEnemies, 0);
+}
 
 void LevelMasterHandler::OnStart() {
     int& n = MenuHandler::levelIndex;
@@ -49,7 +53,7 @@ void LevelMasterHandler::LevelUnlocker() {
     rewardPaid_ = true;
     platform::Preferences& prefs = *GetEngine().prefs;
     const int reward = 100 * n;
-    prefs.SetInt(keys::CurrentCash, prefs.GetInt(keys::CurrentCash) + reward);
+    prefs.SetInt(keys::CurrentCash, AddCash(StoredCount(prefs, keys::CurrentCash), reward));
     if (auto* t = WinCoinsText.Get()) t->text = std::to_string(reward);
     if (n >= 1 && n <= kLevelCount - 1 && prefs.GetInt(keys::LevelsUnlocked) <= n + 1)
         prefs.SetInt(keys::LevelsUnlocked, n + 1);

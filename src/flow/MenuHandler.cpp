@@ -10,12 +10,18 @@
 #include "platform/core/Services.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "platform/core/ProcessValues.hpp"
 
 namespace game {
 
 int MenuHandler::levelIndex = 0;
 int MenuHandler::characterIndex = 0;
 float MenuHandler::volumeValue = 0.0f;
+namespace {
+const bool kEntered [[maybe_unused]] = platform::ProcessValues::Enter("levelIndex", &MenuHandler::levelIndex, 0) &&
+                                       platform::ProcessValues::Enter("characterIndex", &MenuHandler::characterIndex, 0) &&
+                                       platform::ProcessValues::Enter("volumeValue", &MenuHandler::volumeValue, 0.0f);
+}  // namespace
 
 namespace {
 void Show(const platform::Ref<platform::Object>& o, bool on) {

@@ -42,6 +42,8 @@ void MiscHandler::GameOver() {
     platform::Object* panel = gameOver.Get();
     if (panel && !panel->ActiveSelf()) GetEngine().services->ads.ShowInterstitial();
     GetEngine().SetTimeScale(0.0f);
+    if (auto* reason = gameOverReason.Get())
+        reason->text = PlayerReaction::playerHealth <= 0.0f ? "Out of health" : "Time is up";
     if (panel) panel->SetActive(true);
 }
 
@@ -79,6 +81,7 @@ void MiscHandler::Describe(platform::Describer<MiscHandler>& d) {
         .Field("objectiveScreen", &MiscHandler::objectiveScreen)
         .Field("lowHealthAd", &MiscHandler::lowHealthAd)
         .Field("TimerText", &MiscHandler::TimerText)
+        .Field("gameOverReason", &MiscHandler::gameOverReason)
         .Field("timer", &MiscHandler::timer)
         .Op("OnWatchAd", &MiscHandler::OnWatchAd)
         .Op("OnCross", &MiscHandler::OnCross)

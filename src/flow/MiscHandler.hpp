@@ -17,6 +17,7 @@ public:
     platform::Ref<platform::Object> objectiveScreen;  // the objective panel shown at level start
     platform::Ref<platform::Object> lowHealthAd;      // the low-health offer ("Watch" / "Close")
     platform::Ref<platform::Text> TimerText;
+    platform::Ref<platform::Text> gameOverReason;     // on the game-over panel: why the level was lost
     float timer = 260.0f;  // countdown seconds; one countdown second is 100 fixed steps
 
     // Every frame: the health bar and the low-health offer.
@@ -28,7 +29,8 @@ public:
     // The rewarded video's end, delivered by the ads package on the game thread.
     void CompleteMethod(bool completed, std::string advertiser);
     void OnCross();
-    // Shows the game-over panel and stops game time; asks for an interstitial only the first time.
+    // Shows the game-over panel and stops game time; asks for an interstitial only the first time. The
+    // panel says why: "Out of health" when the hero has none left, otherwise "Time is up".
     void GameOver();
     void OnObjectiveNext();
     // Writes the countdown as "MM : SS", or ends the level with "Times Up" once it has run out.

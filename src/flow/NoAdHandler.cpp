@@ -4,7 +4,12 @@
 
 namespace game {
 
-void NoAdHandler::OnStart() { Invoke(&NoAdHandler::Disable, kShownSeconds); }
+// The shop shows the popup at every "Watch" that finds no video, so each showing gets its own 3 s (the first
+// showing alone hiding itself would leave a later one over the shop for good).
+void NoAdHandler::OnActivate() {
+    CancelInvokes();
+    Invoke(&NoAdHandler::Disable, kShownSeconds);
+}
 
 void NoAdHandler::Disable() { GetObject().SetActive(false); }
 

@@ -4,12 +4,11 @@
 
 namespace game {
 
-// On the "no video available" popup: the first time the popup is shown in a scene it hides itself 3 s of
-// game time later (later showings stay up until something else hides them).
+// On the "no video available" popup: every time the popup is shown it hides itself 3 s of game time later.
 class NoAdHandler : public platform::Component {
 public:
     static constexpr float kShownSeconds = 3.0f;
-    void OnStart() override;
+    void OnActivate() override;
     void Disable();
     static void Describe(platform::Describer<NoAdHandler>& d);
 };

@@ -11,7 +11,7 @@ namespace game {
 
 void PrivacyPolicyScript::OnCreate() {
     platform::Engine& e = GetEngine();
-    e.clock.SetScale(1.0f);
+    e.SetTimeScale(1.0f);
     if (e.prefs->GetInt(keys::PlayFirst) == 0) return;  // first run: the dialog waits for an answer
     // The stored answer, so that a player who declined is never counted as consenting.
     StartAds(e.prefs->GetInt(keys::PersonalAds) == 1);

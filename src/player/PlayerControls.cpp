@@ -8,6 +8,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/packages/CharacterController.hpp"
+#include "platform/core/ProcessValues.hpp"
 
 namespace game {
 
@@ -18,9 +19,7 @@ using platform::Wait;
 bool PlayerControls::slowMotion = false;
 
 namespace {
-// The hero's controller publishes its jump flag straight into the process-wide value.
-const bool jumpFlagHooked [[maybe_unused]] =
-    (platform::CharacterController::jumpFlagTarget = &PlayerControls::slowMotion, true);
+const bool kEntered [[maybe_unused]] = platform::ProcessValues::Enter("slowMotion", &PlayerControls::slowMotion, false);
 
 void Switch(const platform::Ref<Object>& o, bool on) {
     if (o) o->SetActive(on);
@@ -51,6 +50,7 @@ void PlayerControls::AssignPlayer() {
         return platform::Ref<Object>(o);
     };
     goku = find(tags::Player);
+    heroSeen_ = false;  // the level has just placed the hero: that jump is no movement
     handCollider1 = find(tags::Hand1);
     handCollider2 = find(tags::Hand2);
     footCollider = find(tags::FootHurtPoint);
@@ -60,6 +60,8 @@ void PlayerControls::AssignPlayer() {
     Switch(footCollider, false);
     Switch(blurParticles, false);
 }
+
+void PlayerControls::OnCreate() { GetEngine().jumpFlagTarget = &slowMotion; }
 
 void PlayerControls::OnFrame() {
     platform::Engine& engine = GetEngine();
@@ -73,6 +75,15 @@ void PlayerControls::OnFrame() {
         yaxis = keys.y;
     }
 
+    // Ground distance the hero covered since the last frame (its controller moves it in the fixed steps).
+    float moved = 0.0f;
+    if (goku) {
+        const glm::vec3 at = goku->transform.Position();
+        if (heroSeen_) moved = glm::length(glm::vec2(at.x - lastHeroPosition_.x, at.z - lastHeroPosition_.z));
+        lastHeroPosition_ = at;
+        heroSeen_ = true;
+    }
+
     if (blur) {
         bool moving = yaxis > 0.5f || xaxis < -0.5f || xaxis > 0.5f || yaxis < -0.5f;
         if (moving) {
@@ -80,8 +91,9 @@ void PlayerControls::OnFrame() {
             SetMotionBlur(true);
             Switch(blurParticles, true);
             if (!blurBool) blurBool = true;
-            // High-speed movement spends the bar; at empty the mode ends as if stopped from the HUD.
-            blurEnergy -= engine.clock.DeltaTime() / kBlurDrainSeconds;
+            // High-speed movement spends the bar by the ground the hero actually covers, so pushing against a
+            // wall keeps it; at empty the mode ends as if stopped from the HUD.
+            blurEnergy -= moved / BlurDrainDistance();
             if (blurEnergy <= 0.0f) {
                 blurEnergy = 0.0f;
                 FinishBlur();
@@ -187,10 +199,16 @@ void PlayerControls::DestoryTornado() {
     if (tornado) Destroy(*tornado);
 }
 
+float PlayerControls::BlurDrainDistance() const {
+    const platform::CharacterController* cc = HeroController();
+    const float speed = (cc ? cc->walkSpeed : 4.0f) + kBlurExtraSpeed;
+    return kBlurDrainSeconds * speed;
+}
+
 void PlayerControls::BlurMode() {
     if (blurEnergy < kBlurMinimum) return;  // too little energy left for high-speed mode
     blur = true;
-    if (auto* cc = HeroController()) cc->SetExtraSpeed(15.0f);
+    if (auto* cc = HeroController()) cc->SetExtraSpeed(kBlurExtraSpeed);
 }
 
 void PlayerControls::BlurStop() {

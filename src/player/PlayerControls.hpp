@@ -39,6 +39,8 @@ public:
     void BlurStop();
 
     // Every frame: joystick, high-speed movement and the energy bar, slow motion, the keys F and G.
+    // The hero's controller publishes its jump flag into `slowMotion` from here on.
+    void OnCreate() override;
     void OnFrame() override;
 
     static void Describe(platform::Describer<PlayerControls>& d);
@@ -84,16 +86,23 @@ public:
     platform::Ref<platform::Object> flashSpeedYes;
     platform::Ref<platform::Object> flashSpeedNo;
 
-    // The energy of high-speed mode, 0..1 (the bar's fill). A full bar lasts this long of high-speed
-    // movement, and refills from empty in the other while high-speed mode is off (seconds of game time).
+    // The energy of high-speed mode, 0..1 (the bar's fill). A full bar lasts the ground distance the hero
+    // covers in this long of running at high speed (walk speed plus the extra 15), and refills from empty in
+    // the other while high-speed mode is off (seconds of game time).
+    static constexpr float kBlurExtraSpeed = 15.0f;
     static constexpr float kBlurDrainSeconds = 6.0f;
     static constexpr float kBlurRefillSeconds = 10.0f;
     static constexpr float kBlurMinimum = 0.1f;  // below this BlurMode is refused
     float BlurEnergy() const { return blurEnergy; }
+    bool HighSpeed() const { return blur; }
 
 private:
     platform::Ref<platform::Object> tornado;
     float blurEnergy = 1.0f;
+    glm::vec3 lastHeroPosition_{0.0f};
+    bool heroSeen_ = false;  // lastHeroPosition_ holds the hero's position at the last frame
+    // Metres of high-speed movement that empty a full bar.
+    float BlurDrainDistance() const;
 
     void FinishBlur();
     void DestoryTornado();

@@ -8,6 +8,7 @@
 #include "platform/core/Object.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/Volume.hpp"
+#include "platform/core/ProcessValues.hpp"
 
 namespace game {
 
@@ -16,6 +17,9 @@ using platform::Routine;
 using platform::Wait;
 
 float PlayerReaction::playerHealth = 100.0f;
+namespace {
+const bool kEntered [[maybe_unused]] = platform::ProcessValues::Enter("playerHealth", &PlayerReaction::playerHealth, 100.0f);
+}
 
 void PlayerReaction::OnContactEnter(platform::Volume& other) {
     const std::string& tag = other.GetObject().tag;

@@ -1,47 +1,27 @@
 #include <gtest/gtest.h>
 
-#include "platform/web/Reachability.hpp"
 #include "support/GameRun.hpp"
-#include "support/LoopbackServer.hpp"
+#include "support/PromoServer.hpp"
 
-using testing_support::LoopbackServer;
-using testing_support::MakePng;
+using testing_support::PromoLink;
+using testing_support::PromoServer;
 using testing_support::RunGame;
 using testing_support::TempDir;
 
 namespace {
 
-std::string Link(char c) { return "https://play.example.com/store/apps/details?id=com.kelmogames." + std::string(1, c); }
-
-// The publisher's server on loopback: the KelmoGames feed and four icons of 11, 22, 33 and 44 pixels.
-class PromoServer : public LoopbackServer {
-public:
-    PromoServer() {
-        server.Get("/CrossPromotion/kelmogames.html", [this](const httplib::Request&, httplib::Response& r) {
-            std::string icons;
-            for (int side : {11, 22, 33, 44}) icons += (icons.empty() ? "" : "|") + Url("/icons/" + std::to_string(side) + ".png");
-            r.set_content(Link('A') + "|" + Link('B') + "|" + Link('C') + "|" + Link('D') + "\r\n" + icons + "\r\n", "text/html");
-        });
-        server.Get(R"(/icons/(\d+)\.png)", [](const httplib::Request& q, httplib::Response& r) {
-            int n = std::stoi(q.matches[1]);
-            r.set_content(MakePng(n, n), "image/png");
-        });
-        Start();
-    }
-};
-
-// Through the consent dialog to the menu, then long enough for the feed (frames run unpaced, so the waits
-// are generous: the downloads take real time while game time races ahead).
+// Through the consent dialog to the menu, then long enough for the feed: a headless frame waits for the
+// downloads in flight, so the feed and its four icons are in within a few frames of game time.
 const std::string kToMenu = "wait 1\npress Ok\nwait 2\n";
-const std::string kLinger = "wait 1500\nstate\nwait 1500\nstate\n";
+const std::string kLinger = "wait 1\nstate\nwait 1\nstate\n";
 
 }  // namespace
 
 TEST(CrossPromoEndToEnd, MenuShowsTheFourServedSlotsAndATileOpensItsLink) {
-    if (!platform::SystemInternetReachable()) GTEST_SKIP() << "no network interface besides loopback is up";
     PromoServer promo;
     TempDir dir("crosspromo");
-    auto run = RunGame(dir.path, kToMenu + kLinger + "press Promo Tile 2\nframes 1\n", {},
+    // The server is on loopback: the run counts the internet as reachable whatever this machine's interfaces.
+    auto run = RunGame(dir.path, kToMenu + kLinger + "press Promo Tile 2\nframes 1\n", {"--online"},
                        "STREAK_CROSSPROMO_HOST=" + testing_support::Quote(promo.Host()));
     ASSERT_EQ(run.status, 0) << run.output;
     auto scenes = run.Of("scene");
@@ -54,12 +34,12 @@ TEST(CrossPromoEndToEnd, MenuShowsTheFourServedSlotsAndATileOpensItsLink) {
     const char letters[] = {'A', 'B', 'C', 'D'};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(slots[k]["link"], Link(letters[k]));
+        EXPECT_EQ(slots[k]["link"], PromoLink(letters[k]));
         EXPECT_EQ(slots[k]["picture"], (nlohmann::json{{"width", 11 * (k + 1)}, {"height", 11 * (k + 1)}}));
     }
     auto urls = run.Of("url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0]["address"], Link('C'));
+    EXPECT_EQ(urls[0]["address"], PromoLink('C'));
     EXPECT_EQ(promo.Paths(), (std::vector<std::string>{"/CrossPromotion/kelmogames.html", "/icons/11.png",
                                                        "/icons/22.png", "/icons/33.png", "/icons/44.png"}));
     EXPECT_FALSE(run.LoggedContaining("failed"));

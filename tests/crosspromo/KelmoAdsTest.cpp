@@ -333,6 +333,53 @@ TEST_F(CrossPromoFeed, OnlyOneFeedLivesAcrossSceneLoads) {
     EXPECT_EQ(kept, 1);
 }
 
+// Offline at the first menu, or a feed that failed: a later menu start fetches again, one feed at a time,
+// until the strip is full; then no more.
+TEST_F(CrossPromoFeed, ALaterMenuStartFetchesAgainWhileSlotsAreEmpty) {
+    bool online = false;
+    engine->services->reachability = [&] { return online; };
+    KelmoAds& first = AddFeed();
+    platform::Ref<KelmoAds> firstRef(first);
+    ASSERT_TRUE(Settle(first));
+    EXPECT_EQ(Slots(), Empty());
+    EXPECT_EQ(http.requests.load(), 0);
+
+    // Back online, but the server has no feed yet: the next menu start tries again and fails again.
+    online = true;
+    auto menuStart = [&] {
+        engine->scenes.Adopt(std::make_unique<platform::Scene>("Menu"));
+        platform::Ref<platform::Object> copy(AddFeed().GetObject());
+        engine->Frame(kFrame);
+        EXPECT_FALSE(copy);  // the copy removes itself, the kept one does the fetching
+        EXPECT_TRUE(firstRef);
+        return Settle(*firstRef);
+    };
+    ASSERT_TRUE(menuStart());
+    EXPECT_EQ(http.requests.load(), 1);
+    EXPECT_EQ(Slots(), Empty());
+
+    holdFeed = true;
+    Serve(Links("ABCD") + "\n" + Icons({10, 20, 30, 40}));
+    engine->scenes.Adopt(std::make_unique<platform::Scene>("Menu"));
+    AddFeed();
+    ASSERT_TRUE(RunFramesUntil(*engine, [&] { return http.requests.load() == 2; }));
+    // A menu start while that fetch is under way starts no second one.
+    engine->scenes.Adopt(std::make_unique<platform::Scene>("Menu"));
+    AddFeed();
+    for (int i = 0; i < 10; ++i) engine->Frame(kFrame);
+    http.gate.Open();
+    ASSERT_TRUE(Settle(*firstRef));
+    EXPECT_EQ(Slots(), (std::vector<Shown>{{Link('A'), 10}, {Link('B'), 20}, {Link('C'), 30}, {Link('D'), 40}}));
+    EXPECT_EQ(http.requests.load(), 6);  // the feed and four icons, once
+
+    ASSERT_TRUE(menuStart());  // a full strip is not fetched again
+    EXPECT_EQ(http.requests.load(), 6);
+    int kept = 0;
+    for (auto& o : engine->scenes.Persistent().Objects())
+        if (o->Get<KelmoAds>() && !o->IsDestroyed()) ++kept;
+    EXPECT_EQ(kept, 1);
+}
+
 TEST_F(CrossPromoFeed, DestroyedWhileFetchingReleasesTheDownload) {
     holdFeed = true;
     Serve(Links("ABCD") + "\n" + Icons({10, 20, 30, 40}));

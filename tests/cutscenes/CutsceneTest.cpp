@@ -157,5 +157,44 @@ TEST_F(CutsceneTest, TheRunawayCarsCutsceneHandsOverTwoSecondsAfterItsPathEnds) 
     EXPECT_NEAR(LoadingShownAt() - endedAt, 2.0, 1.5 / 60);
 }
 
+TEST_F(CutsceneTest, SkippingEndsEveryCutsceneAtOnceAsItsOwnEndWould) {
+    struct Case {
+        int level;
+        double after;     // game seconds into the cutscene
+        const char* how;  // the "Skip" button, the free screen, or Escape
+    };
+    // Level 1 is skipped in its slow-motion stretch, where time runs at half speed under a blur.
+    for (Case c : {Case{1, 8.0, "Skip"}, Case{1, 8.0, "Escape"}, Case{1, 2.0, "Skip Area"}, Case{3, 1.0, "Skip"},
+                   Case{5, 1.0, "Skip Area"}, Case{7, 1.0, "Escape"}, Case{9, 1.0, "Skip"}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " by " + c.how);
+        Load("Menu");
+        Frame();
+        const std::string me = "/Cutscenes/Cutscene " + std::to_string(c.level);
+        const double start = StartLevel(c.level);
+        ASSERT_TRUE(On("/Cutscene Canvas/Skip")) << "the skip button shows with the cutscene";
+        ASSERT_TRUE(RunUntil([&] { return engine.clock.Time() - start >= c.after; }));
+        if (c.after > 7.0) ASSERT_EQ(engine.clock.Scale(), 0.5f);
+        if (std::string(c.how) == "Escape") {
+            engine.input.Press("Escape");
+            Frame();
+        } else {
+            Press(c.how);
+        }
+        EXPECT_TRUE(On(kLoading));
+        EXPECT_EQ(engine.clock.Scale(), 1.0f);
+        EXPECT_FALSE(Get<platform::AudioSource>(me).Enabled()) << "its sound is off";
+        if (c.level == 1) EXPECT_FALSE(Get<platform::Camera>(me + "/Camera").motionBlur);
+        EXPECT_FALSE(On("/Cutscene Canvas"));
+        // Nothing of the cutscene's own timing comes later: no slow motion on the way to the play scene.
+        EXPECT_FALSE(RunUntil([&] { return engine.clock.Scale() != 1.0f; }, 15.0));
+    }
+}
+
+TEST_F(CutsceneTest, ALevelWithoutACutsceneShowsNoSkipButton) {
+    StartLevel(2);
+    EXPECT_TRUE(On(kLoading));
+    EXPECT_FALSE(On("/Cutscene Canvas"));
+}
+
 }  // namespace
 }  // namespace cutscene_test

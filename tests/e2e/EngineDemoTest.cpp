@@ -41,6 +41,14 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
         {"missing button", "wait 1.1\npress Nothing Here\n", {"--content-dir", kDemo}, "script line 2: no active, interactable button named \"Nothing Here\""},
         {"unknown command", "dance\n", {"--content-dir", kDemo}, "script line 1: unknown command \"dance\""},
         {"bad number", "wait soon\n", {"--content-dir", kDemo}, "script line 1: wait needs a number of seconds"},
+        {"number with a tail", "frames 1\nwait 5abc\n", {"--content-dir", kDemo}, "script line 2: wait needs a number of seconds"},
+        {"two numbers", "wait 1 2\n", {"--content-dir", kDemo}, "script line 1: wait needs a number of seconds"},
+        {"fractional count", "frames 1.5\n", {"--content-dir", kDemo}, "script line 1: frames needs a count"},
+        {"unknown key", "frames 1\n\nkey NoSuchKey\n", {"--content-dir", kDemo}, "script line 3: no key named \"NoSuchKey\""},
+        {"unknown held key", "hold Jump 1\n", {"--content-dir", kDemo}, "script line 1: no key named \"Jump\""},
+        {"held key with a tail", "hold J 1s\n", {"--content-dir", kDemo}, "script line 1: hold needs a key and a number"},
+        {"joystick with a tail", "joystick 0.5 1x\n", {"--content-dir", kDemo}, "script line 1: joystick needs X and Y"},
+        {"script is a directory", "", {"--content-dir", kDemo, "--script", kDemo}, "is a directory"},
         {"unknown scene", "", {"--content-dir", kDemo, "--scene", "Nowhere"}, "Nowhere.json: cannot be read"},
     };
     for (auto& c : cases) {

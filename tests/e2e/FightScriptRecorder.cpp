@@ -17,6 +17,7 @@
 #include "flow/LevelMasterHandler.hpp"
 #include "frontend/common/ScriptRunner.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/store/Preferences.hpp"
@@ -30,7 +31,7 @@ using platform::Object;
 class Recording {
 public:
     explicit Recording(int level) {
-        game::ResetProcessValues();
+        platform::ProcessValues::ResetAll();
         const std::filesystem::path content(STREAK_DATA_DIR);
         engine_.settings = platform::ReadJsonFile(content / "settings.json");
         engine_.prefs = std::make_unique<platform::Preferences>();

@@ -46,8 +46,16 @@ TEST(MenuFlow, FirstLaunchConsentShopLevelOneCutsceneLoadingAndThePlayScene) {
     ASSERT_EQ(consent.size(), 1u);
     EXPECT_EQ(consent[0]["value"], true);
     EXPECT_EQ(AdCalls(run, "initialise").size(), 1u);
-    EXPECT_EQ(AdCalls(run, "banner").size(), 1u);
-    EXPECT_EQ(AdCalls(run, "interstitial").size(), 2u);  // the shop's and the level selection's first starts
+    ASSERT_EQ(AdCalls(run, "banner").size(), 1u);
+    EXPECT_EQ(AdCalls(run, "banner")[0]["shown"], true);
+    // The shop's and the level selection's first starts ask for one each; the second comes within the
+    // package's 30 s cap and is not shown.
+    auto interstitials = AdCalls(run, "interstitial");
+    ASSERT_EQ(interstitials.size(), 2u);
+    EXPECT_EQ(interstitials[0]["shown"], true);
+    EXPECT_FALSE(interstitials[0].contains("reason"));
+    EXPECT_EQ(interstitials[1]["shown"], false);
+    EXPECT_EQ(interstitials[1]["reason"], "capped");
 
     // The first cutscene: half speed from 7 s to 10.2 s of game time (7 s to 13.4 s of real time), its
     // hand-over at 13.2 s of game time (16.4 s real), then the loading screen's 4 s.
@@ -92,6 +100,9 @@ TEST(MenuFlow, ADeclinedConsentStaysDeclinedOnLaterLaunches) {
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_TRUE(AdCalls(first, "initialise").empty());
     EXPECT_TRUE(first.LoggedContaining("refused"));  // the menu's banner, with the package not started
+    ASSERT_EQ(AdCalls(first, "banner").size(), 1u);
+    EXPECT_EQ(AdCalls(first, "banner")[0]["shown"], false);
+    EXPECT_EQ(AdCalls(first, "banner")[0]["reason"], "not initialised");
     auto later = RunGame(dir.path, "wait 1.2\n");
     ASSERT_EQ(later.status, 0) << later.output;
     ASSERT_EQ(AdCalls(later, "consent").size(), 1u);
@@ -118,6 +129,8 @@ TEST(MenuFlow, APurchaseThatFailsSucceedsAfterARewardedVideo) {
                        "rewarded complete\npress Watch\nframes 3\npress Buy 2\nframes 2\npress Next\nframes 2\nstate\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.Logged("Closed rewarded from: StreakTestAds -> Completed True"));
+    ASSERT_EQ(AdCalls(run, "rewarded").size(), 1u);
+    EXPECT_EQ(AdCalls(run, "rewarded")[0]["shown"], true);
     std::vector<std::pair<std::string, int>> writes;
     for (auto& e : run.Of("pref")) writes.emplace_back(e["key"], e["value"]);
     EXPECT_EQ(writes, (std::vector<std::pair<std::string, int>>{
@@ -128,6 +141,34 @@ TEST(MenuFlow, APurchaseThatFailsSucceedsAfterARewardedVideo) {
     json progress = ReadProgress(dir.path);
     EXPECT_EQ(progress["Current Cash"], 50);
     EXPECT_EQ(progress["Cars Unlocked"], 2);
+}
+
+// Every request for an ad says whether it was shown; interstitials come at most once per 30 s of real time.
+TEST(MenuFlow, AdEventsSayWhatWasShownAndInterstitialsAreCapped) {
+    TempDir dir("menu-ads");
+    WriteProgress(dir.path, {{"PlayFirst", 1}, {"PersonalAds", 1}});
+    auto run = RunGame(dir.path,
+                       "wait 1.2\npress Play\nframes 2\npress Back\nframes 2\nwait 30\npress Play\nframes 2\n"
+                       "press Back\nframes 2\npress Play\nframes 2\npress Next Car\npress Buy 2\n"
+                       "rewarded unavailable\npress Watch\nframes 2\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (auto& e : run.Of("ad")) {
+        const std::string call = e["call"];
+        if (call == "consent" || call == "initialise") continue;
+        SCOPED_TRACE(e.dump());
+        ASSERT_TRUE(e.contains("shown") && e["shown"].is_boolean());
+        EXPECT_EQ(e.contains("reason"), !e["shown"].get<bool>());
+    }
+    std::vector<std::pair<bool, std::string>> interstitials;
+    for (auto& e : AdCalls(run, "interstitial")) interstitials.emplace_back(e["shown"], e.value("reason", ""));
+    // The shop's first start, "Back" at once (capped), "Back" 30 s later (shown).
+    EXPECT_EQ(interstitials,
+              (std::vector<std::pair<bool, std::string>>{{true, ""}, {false, "capped"}, {true, ""}}));
+    auto rewarded = AdCalls(run, "rewarded");
+    ASSERT_EQ(rewarded.size(), 1u);
+    EXPECT_EQ(rewarded[0]["shown"], false);
+    EXPECT_EQ(rewarded[0]["reason"], "no video available");
+    EXPECT_FALSE(run.LoggedContaining("Closed rewarded"));
 }
 
 TEST(MenuFlow, TheLoadingScreenWaitsForASlowLoad) {

@@ -46,7 +46,7 @@ TEST_F(EnemyReactionTest, EachAttackTakesItsKindsDamageAndPlaysReactionAndSound)
         for (const Attack& a : attacks) {
             SCOPED_TRACE(std::string(k.name) + " hit by " + a.tag);
             Enemy e = (this->*k.make)();
-            platform::AudioSource::Shots().clear();
+            engine.sounds.Drop();
             Hit(a.tag, *e.root);
             EXPECT_FLOAT_EQ(e.health->currentHealth, 100.0f - k.*a.damage);
             EXPECT_FLOAT_EQ(e.bar->fillAmount, (100.0f - k.*a.damage) / 100.0f);

@@ -2,11 +2,7 @@
 // A small play scene for enemy tests: a main camera with its audio source, a hero standing still, and
 // enemies built the way the enemy prefabs are (root with Animator, capsule body, health, reaction and minimap
 // marker; a hurt-volume child; a detection child carrying the pursuit).
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "enemies/EnemyHealthHandler.hpp"
 #include "enemies/EnemyPursuit.hpp"
@@ -15,12 +11,10 @@
 #include "flow/LevelMasterHandler.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "platform/core/Engine.hpp"
-#include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Volume.hpp"
-#include "platform/store/Preferences.hpp"
+#include "support/SceneWorld.hpp"
 
 namespace enemy_test {
 
@@ -37,19 +31,11 @@ struct Enemy {
     game::EnemyPursuit* pursuit;
 };
 
-class EnemyScene : public ::testing::Test {
+class EnemyScene : public testing_support::SceneTest {
 protected:
-    platform::Engine engine;
-    std::vector<std::string> logs;
     Object* hero = nullptr;
 
     void SetUp() override {
-        game::ResetProcessValues();
-        platform::AudioSource::Shots().clear();
-        engine.prefs = std::make_unique<platform::Preferences>();
-        engine.events.SetSink([this](const std::string& type, nlohmann::json f) {
-            if (type == "log") logs.push_back(f["text"].get<std::string>());
-        });
         Object& cam = Make("Main Camera");
         cam.tag = game::tags::MainCamera;
         cam.Add<platform::AudioSource>();
@@ -60,12 +46,6 @@ protected:
         body.isTrigger = false;
         body.radius = 0.3f;
         body.height = 1.8f;
-    }
-
-    Object& Make(const std::string& name, glm::vec3 pos = {0, 0, 0}, Object* parent = nullptr) {
-        Object& o = engine.scenes.Current().CreateObject(name, parent);
-        o.transform.SetPosition(pos);
-        return o;
     }
 
     // An enemy of the kind given by its reaction and pursuit classes. `detectRadius` is the detection sphere.
@@ -116,22 +96,6 @@ protected:
         Frame();
         engine.Destroy(o);
         Frame();
-    }
-
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-    }
-    void Seconds(double s) { Frame(static_cast<int>(s * 60.0 + 0.5)); }
-
-    int CountLogs(const std::string& text) const {
-        int n = 0;
-        for (auto& l : logs) n += l == text;
-        return n;
-    }
-    static int Shots(const std::string& clip) {
-        int n = 0;
-        for (auto& s : platform::AudioSource::Shots()) n += s.clip == clip;
-        return n;
     }
 };
 

@@ -73,6 +73,26 @@ TEST_F(InGameMenuTest, PauseHoldsAPendingVictoryAndResumeLetsItRunOn) {
     EXPECT_EQ(interstitials, 4) << "every Pause asks for an interstitial";
 }
 
+TEST_F(InGameMenuTest, LosingFocusPausesWithoutAnAdAndOnlyWhileTimeRuns) {
+    Frame();
+    engine.SetFocused(false);
+    EXPECT_EQ(Scale(), 0.0f);
+    EXPECT_TRUE(pauseMenu->ActiveSelf());
+    EXPECT_EQ(interstitials, 0) << "no ad greets a player coming back";
+    engine.SetFocused(true);
+    Frame();
+    EXPECT_EQ(Scale(), 0.0f) << "the game stays paused until the player resumes";
+    EXPECT_TRUE(pauseMenu->ActiveSelf());
+
+    // With time stopped by a level-end panel, losing focus leaves it as it is.
+    menu->OnButton("Resume");
+    Object& won = Panel("Level Won");
+    won.SetActive(true);
+    engine.SetTimeScale(0.0f);
+    engine.SetFocused(false);
+    EXPECT_FALSE(pauseMenu->ActiveSelf());
+}
+
 TEST(InGameMenu, LevelEndButtonsLoadTheNextOrSameLevelOrTheMenu) {
     struct Case {
         const char* button;

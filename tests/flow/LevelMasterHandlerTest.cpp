@@ -93,6 +93,26 @@ TEST_F(LevelMasterTest, RewardPaysCashAndUnlocksTheNextLevel) {
     }
 }
 
+TEST_F(LevelMasterTest, TheRewardStopsAtTheLargestBalanceAndANegativeBalanceCountsAsNothing) {
+    constexpr int kMost = 2147483647;
+    struct Case {
+        int storedCash;
+        int level;
+        int cashAfter;
+    };
+    for (Case c : {Case{kMost, 1, kMost}, Case{kMost - 50, 10, kMost}, Case{kMost - 100, 1, kMost},
+                   Case{-500, 2, 200}, Case{-2147483647 - 1, 10, 1000}}) {
+        SCOPED_TRACE("cash " + std::to_string(c.storedCash) + ", level " + std::to_string(c.level));
+        engine.scenes.Adopt(std::make_unique<platform::Scene>("Game"));
+        Prefs().SetInt(game::keys::CurrentCash, c.storedCash);
+        MenuHandler::levelIndex = c.level;
+        LevelMasterHandler& m = MakeController();
+        Frame();
+        m.LevelUnlocker();
+        EXPECT_EQ(Prefs().GetInt(game::keys::CurrentCash), c.cashAfter);
+    }
+}
+
 TEST_F(LevelMasterTest, RewardIsPaidOncePerLoadAndAgainOnAReplay) {
     MenuHandler::levelIndex = 4;
     LevelMasterHandler& first = MakeController();

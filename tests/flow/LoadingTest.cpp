@@ -25,13 +25,13 @@ TEST_F(LoadingTest, ThePlaySceneFollowsAfterTheMinimumTimeOrWhenItsLoadIsDone) {
         SCOPED_TRACE(c.name);
         OpenMenu();
         engine.scenes.minimumLoadSeconds = c.loadSeconds;
-        engine.clock.SetScale(c.scale);
+        engine.SetTimeScale(c.scale);
         Find("/Loading Canvas/Loading Screen")->SetActive(true);
         double shownAt = engine.clock.UnscaledTime();
         ASSERT_TRUE(RunUntil([&] { return SceneName() == "Game"; }, 20.0));
         double took = engine.clock.UnscaledTime() - shownAt;
         EXPECT_NEAR(took, c.switchAt, 2.5 / 60);
-        engine.clock.SetScale(1.0f);
+        engine.SetTimeScale(1.0f);
     }
 }
 

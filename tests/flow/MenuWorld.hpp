@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "flow/GameVocabulary.hpp"
+#include "frontend/common/PointerTarget.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
@@ -49,7 +51,7 @@ protected:
     std::vector<nlohmann::json> events;  // every event, with its "type" and the game time it came at
 
     void SetUp() override {
-        game::ResetProcessValues();
+        platform::ProcessValues::ResetAll();
         engine.prefs = std::make_unique<platform::Preferences>();
         engine.settings = platform::ReadJsonFile(std::string(STREAK_DATA_DIR) + "/settings.json");
         engine.settings["crossPromotionHost"] = "127.0.0.1:9";  // never out to the network
@@ -104,7 +106,8 @@ protected:
         return *c;
     }
 
-    // Presses the one active, interactable button named `name`, as a player (or a script) would.
+    // Presses the one active, interactable button named `name`, as a player (or a script) would: one that
+    // a popup or a lock covers cannot be pressed.
     void Press(const std::string& name) {
         std::vector<platform::Button*> found;
         for (platform::Scene* s : {&engine.scenes.Current(), &engine.scenes.Persistent()})
@@ -112,6 +115,8 @@ protected:
                 if (o->name == name && o->ActiveInHierarchy())
                     if (auto* b = o->Get<platform::Button>(); b && b->Enabled() && b->interactable) found.push_back(b);
         ASSERT_EQ(found.size(), 1u) << "buttons named \"" << name << "\" that can be pressed";
+        std::string why;
+        ASSERT_TRUE(frontend::PointerTarget::Reaches(engine, *found[0], {1920, 1080}, why)) << name << " " << why;
         found[0]->Press();
     }
 

@@ -40,6 +40,21 @@ protected:
                 Get<platform::Image>(kBg + "/Power Bar").fillAmount};
     }
     int PrefWrites() const { return static_cast<int>(Of("pref").size()); }
+    // After a "Watch" that found no video: the no-ad popup is up for 3 s, nothing is paid, the offer waits.
+    void ExpectNoAdPopupHidingItself() {
+        const std::string noAd = kBg + "/No Ad";
+        EXPECT_TRUE(On(noAd));
+        ASSERT_FALSE(Ads("rewarded").empty());
+        EXPECT_EQ(Ads("rewarded").back()["shown"], false);
+        Frame(2);
+        EXPECT_EQ(Prefs().GetInt(CurrentCash), 0);
+        EXPECT_TRUE(On(kPopup));
+        Seconds(2.85);
+        EXPECT_TRUE(On(noAd));
+        Seconds(0.2);
+        EXPECT_FALSE(On(noAd));
+        Press("Later");
+    }
 };
 
 TEST_F(ShopTest, AFreshInstallOpensOnItemOneWithNothingOwnedButIt) {
@@ -131,12 +146,12 @@ TEST_F(ShopTest, ItemOneIsNotForSaleAndIdsWithoutAnItemDoNothingButTheClick) {
     EXPECT_TRUE(PictureShown(1));
 
     int writes = PrefWrites();
-    long long shots = platform::AudioSource::ShotCount();
+    long long shots = engine.sounds.Count();
     for (int id : {-1, 4, 99}) Shop().OnBuy(id);
     EXPECT_EQ(PrefWrites(), writes);
     EXPECT_FALSE(On(kPopup));
     EXPECT_EQ(Prefs().GetInt(CurrentCash), 5000);
-    EXPECT_EQ(platform::AudioSource::ShotCount(), shots + 3);  // the click, each time
+    EXPECT_EQ(engine.sounds.Count(), shots + 3);  // the click, each time
 }
 
 TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
@@ -166,6 +181,38 @@ TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
     Press("Buy 2");
     EXPECT_EQ(Prefs().GetInt(CurrentCash), 50);
     EXPECT_EQ(Prefs().GetInt(CarsUnlocked), 2);
+}
+
+TEST_F(ShopTest, AWatchedVideoStopsAtTheLargestBalance) {
+    for (int cash : {2147483647 - 100, 2147483647}) {
+        SCOPED_TRACE(cash);
+        OpenShop(cash);
+        engine.services->ads.QueueRewardedOutcome(true);
+        Shop().Watch();
+        Frame();
+        EXPECT_EQ(Prefs().GetInt(CurrentCash), 2147483647);
+        EXPECT_EQ(CashText(), "2147483647");
+    }
+}
+
+TEST_F(ShopTest, NegativeStoredCashAndCountsReadAsNothing) {
+    Prefs().SetInt(CurrentCash, -600);
+    Prefs().SetInt(CarsUnlocked, -3);
+    OpenShop();
+    EXPECT_TRUE(Logged("Number0"));
+    EXPECT_EQ(CashText(), "0");
+    for (int n = 2; n <= 4; ++n) EXPECT_TRUE(GroupShown(n)) << n;  // only item 1 owned
+    Press("Next Car");
+    EXPECT_FALSE(On(kBg + "/Next"));
+    Press("Buy 2");
+    EXPECT_TRUE(On(kPopup));
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), -600) << "the stored value stays until the game writes it";
+
+    engine.services->ads.QueueRewardedOutcome(true);
+    Press("Watch");
+    Frame();
+    EXPECT_EQ(Prefs().GetInt(CurrentCash), 250);
+    EXPECT_EQ(CashText(), "250");
 }
 
 TEST_F(ShopTest, AVideoEndingAfterTheMenuIsLeftIsHarmless) {
@@ -201,28 +248,58 @@ TEST_F(ShopTest, NextProceedsWithTheShownItemAndBackReturnsToTheMainMenu) {
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == 1);
 }
 
-TEST_F(ShopTest, ThePopupsToastAndTheNoAdPopupHideThemselves) {
+TEST_F(ShopTest, ThePopupsToastHidesItselfAndHeadsEveryFailedPurchase) {
     OpenShop();
     Press("Next Car");
-    Press("Buy 2");
     const std::string toast = kPopup + "/Toast";
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE("failed purchase " + std::to_string(attempt));
+        Press("Buy 2");
+        EXPECT_TRUE(On(toast));
+        Seconds(1.9);
+        EXPECT_TRUE(On(toast));
+        Seconds(0.2);
+        EXPECT_FALSE(On(toast));
+        EXPECT_TRUE(On(kPopup));  // the offer stays until the player answers it
+        EXPECT_FALSE(PictureShown(2));
+        Press("Later");
+        EXPECT_FALSE(On(kPopup));
+    }
+    // Closed early and shown again: the headline gets its full two seconds.
+    Press("Buy 2");
+    Seconds(1.5);
+    Press("Later");
+    Press("Buy 2");
+    Seconds(1.0);
     EXPECT_TRUE(On(toast));
-    Seconds(1.9);
-    EXPECT_TRUE(On(toast));
-    Seconds(0.2);
+    Seconds(1.1);
     EXPECT_FALSE(On(toast));
-    EXPECT_TRUE(On(kPopup));  // the offer stays until the player answers it
-    EXPECT_FALSE(PictureShown(2));
+}
 
-    Object* noAd = Find(kBg + "/No Ad");
-    noAd->SetActive(true);
-    Seconds(2.9);
-    EXPECT_TRUE(noAd->ActiveSelf());
-    Seconds(0.2);
-    EXPECT_FALSE(noAd->ActiveSelf());
-    noAd->SetActive(true);  // only its first showing hides itself
-    Seconds(4.0);
-    EXPECT_TRUE(noAd->ActiveSelf());
+// "Watch" with no video to play: the no-ad popup instead of nothing, hiding itself 3 s after each showing.
+TEST_F(ShopTest, WatchShowsTheNoAdPopupWhenThePackageHasNoVideo) {
+    OpenShop();
+    Press("Next Car");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE("watch " + std::to_string(attempt));
+        Press("Buy 2");
+        engine.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        Press("Watch");
+        ExpectNoAdPopupHidingItself();
+    }
+}
+
+TEST_F(ShopTest, WatchShowsTheNoAdPopupWhenThePackageIsNotStarted) {
+    Prefs().SetInt(game::keys::PlayFirst, 1);  // consent answered, but the package was never started
+    Load("Menu");
+    Frame();
+    Press("Play");
+    Frame();
+    Press("Next Car");
+    Press("Buy 2");
+    Press("Watch");
+    EXPECT_TRUE(Logged("Ads: rewarded refused, the ads package is not initialised"));
+    ExpectNoAdPopupHidingItself();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using game::keys::PlayFirst;
 class StartupTest : public MenuWorld {};
 
 TEST_F(StartupTest, FirstRunShowsTheDialogAndWaitsForAnAnswer) {
-    engine.clock.SetScale(0.0f);  // left stopped by whoever ran before: start-up sets it going again
+    engine.SetTimeScale(0.0f);  // left stopped by whoever ran before: start-up sets it going again
     Load("Startup");
     EXPECT_EQ(engine.clock.Scale(), 1.0f);
     Seconds(5.0);

@@ -1,20 +1,16 @@
 #pragma once
-// A small play scene for the pause menu, the objective zones and the driving switch: an engine with a
-// memory preference store and initialised ads, the event log collected, a scene source that builds empty
-// scenes (so that scene loads can be seen), and helpers to make objects, volumes and let time pass.
+// A small play scene for the pause menu, the objective zones and the driving switch: the shared scene set-up
+// with initialised ads, a scene source that builds empty scenes (so that scene loads can be seen), and
+// helpers to make zones, visitors and panels.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "flow/GameVocabulary.hpp"
 #include "flow/LevelMasterHandler.hpp"
-#include "platform/core/Engine.hpp"
-#include "platform/core/Object.hpp"
-#include "platform/core/Services.hpp"
 #include "platform/physics/Volume.hpp"
-#include "platform/store/Preferences.hpp"
+#include "support/SceneWorld.hpp"
 
 namespace zone_test {
 
@@ -30,31 +26,14 @@ public:
     }
 };
 
-// One engine with its helpers; a fixture holds one, a table of cases makes one per case.
-struct World {
-    platform::Engine engine;
-    std::vector<std::string> logs;
-    std::vector<std::string> scenes;  // names of the scenes loaded, in order
-    int interstitials = 0;
-
+// A fixture holds one, a table of cases makes one per case.
+struct World : testing_support::SceneWorld {
     World() {
-        game::ResetProcessValues();
-        engine.prefs = std::make_unique<platform::Preferences>();
         engine.services->ads.Initialise();
         engine.scenes.SetSource(std::make_shared<EmptyScenes>());
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
-        engine.events.SetSink([this](const std::string& type, nlohmann::json f) {
-            if (type == "log") logs.push_back(f["text"].get<std::string>());
-            if (type == "ad" && f["call"] == "interstitial") ++interstitials;
-            if (type == "scene") scenes.push_back(f["name"].get<std::string>());
-        });
     }
 
-    Object& Make(const std::string& name, glm::vec3 pos = {0, 0, 0}, Object* parent = nullptr) {
-        Object& o = engine.scenes.Current().CreateObject(name, parent);
-        o.transform.SetPosition(pos);
-        return o;
-    }
     // An object with a trigger sphere, far from everything unless placed.
     Object& Visitor(const std::string& tag, glm::vec3 pos = {0, 0, -100}) {
         Object& o = Make("Visitor " + tag, pos);
@@ -83,17 +62,8 @@ struct World {
         return o;
     }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-    }
-    void Seconds(double s) { Frame(static_cast<int>(s * 60.0 + 0.5)); }
     float Scale() const { return engine.clock.Scale(); }
     int Cash() const { return engine.prefs->GetInt(game::keys::CurrentCash); }
-    int CountLogs(const std::string& text) const {
-        int n = 0;
-        for (auto& l : logs) n += l == text;
-        return n;
-    }
 };
 
 class ZoneScene : public ::testing::Test, public World {};

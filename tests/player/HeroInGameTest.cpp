@@ -18,20 +18,18 @@
 #include "platform/ui/Widgets.hpp"
 #include "player/BoxColliderScript.hpp"
 #include "player/ThrowAttackHandler.hpp"
+#include "support/SceneWorld.hpp"
 
 namespace player_test {
 namespace {
 
 using platform::Object;
 
-class HeroInGameTest : public ::testing::Test {
+class HeroInGameTest : public testing_support::SceneTest {
 protected:
-    platform::Engine engine;
     Object* hero = nullptr;
 
     void SetUp() override {
-        game::ResetProcessValues();
-        engine.prefs = std::make_unique<platform::Preferences>();
         engine.services->ads.Initialise();
         engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
@@ -44,11 +42,7 @@ protected:
         hero = engine.FindWithTag(game::tags::Player);
         ASSERT_NE(hero, nullptr);
     }
-    void Frame() { engine.Frame(1.0f / 60); }
-    void Seconds(double s) {
-        double end = engine.clock.Time() + s - 1e-6;
-        while (engine.clock.Time() < end && engine.clock.Scale() > 0.0f) Frame();
-    }
+    void Seconds(double s) { GameSeconds(s); }
     Object* At(const std::string& path) { return engine.scenes.Current().FindPath(path); }
     // Presses the HUD button of that name, wherever the HUD groups it.
     bool Press(const std::string& name) {

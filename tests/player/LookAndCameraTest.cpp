@@ -3,6 +3,7 @@
 #include "flow/GameVocabulary.hpp"
 #include "flow/MenuHandler.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -17,7 +18,7 @@ using platform::Object;
 class LookAndCameraTest : public ::testing::Test {
 protected:
     platform::Engine engine;
-    void SetUp() override { game::ResetProcessValues(); }
+    void SetUp() override { platform::ProcessValues::ResetAll(); }
     Object& Make(const std::string& name, Object* parent = nullptr) {
         return engine.scenes.Current().CreateObject(name, parent);
     }

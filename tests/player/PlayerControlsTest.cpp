@@ -83,7 +83,7 @@ TEST_F(PlayerControlsTest, KickArmsTheFootForOneAndAHalfSecondsAlongsideAPunch) 
 TEST_F(PlayerControlsTest, PausedTimeHoldsAPunchOpen) {
     controls->Punch();
     engine.SetTimeScale(0.0f);
-    Frames(120);
+    Frame(120);
     EXPECT_EQ(hand1->ActiveSelf() + hand2->ActiveSelf(), 1);
     engine.SetTimeScale(1.0f);
     Seconds(0.55);
@@ -92,7 +92,7 @@ TEST_F(PlayerControlsTest, PausedTimeHoldsAPunchOpen) {
 
 TEST_F(PlayerControlsTest, FireballChargesReleasesAndCoolsDown) {
     controls->FireBall();
-    EXPECT_EQ(Logged("ButtonClick"), 1);
+    EXPECT_EQ(CountLogs("ButtonClick"), 1);
     EXPECT_FALSE(fireButton->interactable);
     EXPECT_TRUE(energy->ActiveSelf());
     EXPECT_TRUE(anim->TriggerPending("Fireball"));
@@ -119,20 +119,20 @@ TEST_F(PlayerControlsTest, FireballChargesReleasesAndCoolsDown) {
 TEST_F(PlayerControlsTest, KeyFObeysTheFireballCoolDown) {
     Press("F");
     Frame();
-    EXPECT_EQ(Logged("ButtonClick"), 1);
+    EXPECT_EQ(CountLogs("ButtonClick"), 1);
     anim->ResetTrigger("Fireball");
 
     Seconds(1.0);
     Press("F");  // the button is locked: F does nothing
     Frame();
-    EXPECT_EQ(Logged("ButtonClick"), 1);
+    EXPECT_EQ(CountLogs("ButtonClick"), 1);
     EXPECT_FALSE(anim->TriggerPending("Fireball"));
 
     Seconds(2.0);  // cooled down
     EXPECT_TRUE(fireButton->interactable);
     Press("F");
     Frame();
-    EXPECT_EQ(Logged("ButtonClick"), 2);
+    EXPECT_EQ(CountLogs("ButtonClick"), 2);
     Seconds(1.0);
     EXPECT_EQ(Count("Bolt"), 2);
 }
@@ -226,7 +226,7 @@ TEST_F(PlayerControlsTest, SlowMotionOnlyAfterHighSpeedMovement) {
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 1.0f);
 
     controls->BlurMode();  // high-speed mode without moving does not count either
-    Frames(5);
+    Frame(5);
     JumpAndLand();
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 1.0f);
 
@@ -253,9 +253,9 @@ TEST_F(PlayerControlsTest, SlowMotionDoesNotStartWhileTheGameIsStopped) {
     Stick(1, 0);
     Frame();  // high-speed movement: a jump now would slow the game
     Stick(0, 0);
-    engine.clock.SetScale(0);  // a panel is up
+    engine.SetTimeScale(0);  // a panel is up
     game::PlayerControls::slowMotion = true;  // the jump flag the controller wrote last
-    Frames(3);
+    Frame(3);
     EXPECT_FLOAT_EQ(engine.clock.Scale(), 0.0f);
 }
 
@@ -265,7 +265,7 @@ TEST_F(PlayerControlsTest, SlowMotionEndRestoresFullSpeedWhateverSetTheScaleMean
     Frame();
     Stick(0, 0);
     Press("Space");
-    Frames(2);
+    Frame(2);
     ASSERT_FLOAT_EQ(engine.clock.Scale(), 0.5f);
     Seconds(1.0);
     engine.SetTimeScale(0.5f);  // a death's half speed, say
@@ -294,6 +294,25 @@ TEST_F(PlayerControlsTest, EnergyBarDrainsInSixSecondsOfHighSpeedMovementAndEnds
     EXPECT_FLOAT_EQ(controller->extraSpeed, 2.0f);
     Frame();
     EXPECT_FALSE(cam->motionBlur);  // still pushing the stick: the mode stays off
+}
+
+// The bar pays for ground covered, not for the stick: a hero pushing into walls keeps its energy.
+TEST_F(PlayerControlsTest, AHeroPinnedAgainstWallsKeepsItsEnergy) {
+    const glm::vec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& side : sides) {  // a pen just wider than the hero's body
+        Object& wall = Make("Wall", side * 0.75f);
+        auto& v = wall.Add<Volume>();
+        v.shape = Volume::Shape::Box;
+        v.isTrigger = false;
+        v.center = {0, 1, 0};
+        v.size = glm::abs(side) * 0.3f + (glm::vec3(1) - glm::abs(side)) * 3.0f;
+    }
+    controls->BlurMode();
+    Stick(1, 0.3f);
+    Seconds(3.0);
+    EXPECT_TRUE(cam->motionBlur);  // still high-speed movement as far as the stick goes
+    EXPECT_LT(glm::length(hero->transform.Position()), 0.3f);  // in a corner of the pen
+    EXPECT_GT(blurBar->fillAmount, 0.98f);
 }
 
 TEST_F(PlayerControlsTest, EnergyRefillsInTenSecondsAndHighSpeedIsRefusedBelowATenth) {

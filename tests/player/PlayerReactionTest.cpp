@@ -55,7 +55,7 @@ TEST_F(PlayerReactionTest, EachHurtVolumeCostsFiveWithItsReactionSoundAndLogLine
         health -= 5.0f;
         EXPECT_FLOAT_EQ(Health(), health);
         EXPECT_TRUE(anim->TriggerPending(c.trigger));
-        EXPECT_EQ(Logged(c.line), 1);
+        EXPECT_EQ(CountLogs(c.line), 1);
         Seconds(0.25);
         EXPECT_TRUE(anim->TriggerPending(c.trigger));
         Seconds(0.1);  // set back to false 0.3 s after the hit
@@ -68,7 +68,7 @@ TEST_F(PlayerReactionTest, OtherTagsAndStayingInsideCostNothing) {
     Object& stray = HurtVolume("Stray", game::tags::Enemy);
     Hit(stray);
     fist->SetActive(true);
-    Frames(30);  // staying inside is one hit
+    Frame(30);  // staying inside is one hit
     EXPECT_FLOAT_EQ(Health(), 95.0f);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PlayerReactionTest, PausedGameHoldsTheDeathWait) {
     ASSERT_FLOAT_EQ(engine.clock.Scale(), 0.5f);
     Seconds(1.0);
     engine.SetTimeScale(0.0f);
-    Frames(600);
+    Frame(600);
     EXPECT_FALSE(gameOverPanel->ActiveSelf());
     engine.SetTimeScale(1.0f);  // e.g. a slow motion ending: the rest runs at full speed
     Seconds(1.95);

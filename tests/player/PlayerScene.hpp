@@ -3,38 +3,29 @@
 // camera (Camera, AudioSource), the hero (Animator, CharacterController, capsule body, PlayerReaction) with its
 // hit volumes, blur particles, charging effect and spawn points, and a canvas carrying PlayerControls with its
 // buttons, energy bar and joystick. Spawned templates come from tests/player/fixtures/prefabs.
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "flow/GameVocabulary.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "platform/core/Engine.hpp"
-#include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/packages/CharacterController.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/Volume.hpp"
-#include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "player/PlayerControls.hpp"
 #include "player/PlayerReaction.hpp"
+#include "support/SceneWorld.hpp"
 
 namespace player_test {
 
 using platform::Object;
 using platform::Volume;
 
-class PlayerScene : public ::testing::Test {
+class PlayerScene : public testing_support::SceneTest {
 protected:
-    platform::Engine engine;
     platform::SceneLoader loader{std::string(STREAK_TEST_DIR) + "/player/fixtures"};
-    std::vector<std::string> logs;
 
     Object* camera = nullptr;
     platform::Camera* cam = nullptr;
@@ -49,13 +40,6 @@ protected:
     platform::Image* blurBar = nullptr;
 
     void SetUp() override {
-        game::ResetProcessValues();
-        platform::AudioSource::Shots().clear();
-        engine.prefs = std::make_unique<platform::Preferences>();
-        engine.events.SetSink([this](const std::string& type, nlohmann::json f) {
-            if (type == "log") logs.push_back(f["text"].get<std::string>());
-        });
-
         camera = &Make("Main Camera", {0, 3, -6});
         camera->tag = game::tags::MainCamera;
         cam = &camera->Add<platform::Camera>();
@@ -109,11 +93,6 @@ protected:
         controls->AssignPlayer();
     }
 
-    Object& Make(const std::string& name, glm::vec3 pos = {0, 0, 0}, Object* parent = nullptr) {
-        Object& o = engine.scenes.Current().CreateObject(name, parent);
-        o.transform.SetPosition(pos);
-        return o;
-    }
     Object& HitVolume(const std::string& name, const char* tag, glm::vec3 local) {
         Object& o = Make(name, local, hero);
         o.tag = tag;
@@ -121,28 +100,11 @@ protected:
         return o;
     }
 
-    void Frame() { engine.Frame(1.0f / 60); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    // Runs frames until `s` seconds of game time have passed, or until game time stops.
-    void Seconds(double s) {
-        double end = engine.clock.Time() + s - 1e-6;
-        while (engine.clock.Time() < end && engine.clock.Scale() > 0.0f) Frame();
-    }
+    // The hero's tests count game time.
+    void Seconds(double s) { GameSeconds(s); }
     // A key that goes down in the next frame.
     void Press(const char* key) { engine.input.Press(key); }
 
-    int Shots(const std::string& clip) const {
-        int n = 0;
-        for (auto& s : platform::AudioSource::Shots()) n += s.clip == clip;
-        return n;
-    }
-    int Logged(const std::string& line) const {
-        int n = 0;
-        for (auto& l : logs) n += l == line;
-        return n;
-    }
     // Live objects of the scene with this name (spawned copies keep their template's name).
     int Count(const std::string& name) const {
         int n = 0;

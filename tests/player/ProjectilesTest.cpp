@@ -86,7 +86,7 @@ TEST_F(ProjectilesTest, FireballIgnoresOtherVolumesAndGoesAfterSixSecondsOfGameT
     EXPECT_TRUE(Alive(&ball));
     engine.SetTimeScale(0.0f);
     glm::vec3 held = ball.transform.Position();
-    Frames(600);  // paused: it neither moves nor expires
+    Frame(600);  // paused: it neither moves nor expires
     EXPECT_EQ(ball.transform.Position(), held);
     engine.SetTimeScale(1.0f);
     Seconds(4.9);
@@ -116,26 +116,26 @@ TEST_F(ProjectilesTest, StormTakesFiftyAndAFixedQuarterOfTheBarFromTheFirstEnemy
     Frame();
     EXPECT_FLOAT_EQ(first.health->currentHealth, 50.0f);
     EXPECT_FLOAT_EQ(first.bar->fillAmount, 0.75f);
-    EXPECT_EQ(Logged("Damage by storm"), 1);
+    EXPECT_EQ(CountLogs("Damage by storm"), 1);
     EXPECT_FALSE(storm.Get<Volume>()->Enabled());  // spent
 
     second.root->transform.SetPosition({0, 0, -0.5f});
-    Frames(3);
+    Frame(3);
     EXPECT_FLOAT_EQ(second.health->currentHealth, 100.0f);
     EXPECT_FLOAT_EQ(second.bar->fillAmount, 1.0f);
-    EXPECT_EQ(Logged("Damage by storm"), 1);
+    EXPECT_EQ(CountLogs("Damage by storm"), 1);
 }
 
 TEST_F(ProjectilesTest, StormIgnoresOtherTagsAndFindsTheHealthOnAnAncestor) {
     Object& storm = Storm({0, 0, 0});  // the hero stands in it: not an enemy
-    Frames(2);
+    Frame(2);
     EXPECT_TRUE(storm.Get<Volume>()->Enabled());
-    EXPECT_EQ(Logged("Damage by storm"), 0);
+    EXPECT_EQ(CountLogs("Damage by storm"), 0);
 
     game::LevelMasterHandler::targetEnemies = 3;
     Target t = Enemy({0, 0, 0.8f}, true);
     t.health->currentHealth = 50.0f;  // one storm hit kills: the enemy's own check sees it next frame
-    Frames(2);
+    Frame(2);
     EXPECT_FLOAT_EQ(t.health->currentHealth, 0.0f);
     EXPECT_TRUE(t.health->GetDeath());
     EXPECT_EQ(game::LevelMasterHandler::targetEnemies, 2);
@@ -147,11 +147,11 @@ TEST_F(ProjectilesTest, FlyDriftsBackwardsFourTenthsPerFrameEvenWhilePaused) {
     drifter.Add<game::fly>();
     Frame();  // its first frame starts it and moves it
     drifter.transform.SetPosition({0, 10, 0});
-    Frames(60);
+    Frame(60);
     EXPECT_NEAR(drifter.transform.Position().x, -24.0f, 1e-3f);
     EXPECT_NEAR(drifter.transform.Position().z, 0.0f, 1e-3f);
     engine.SetTimeScale(0.0f);
-    Frames(10);
+    Frame(10);
     EXPECT_NEAR(drifter.transform.Position().x, -28.0f, 1e-3f);
 }
 

@@ -2,30 +2,66 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace frontend {
 
-CanvasLayout::CanvasLayout(glm::vec2 windowPixels, glm::vec2 reference) {
+CanvasLayout::CanvasLayout(glm::vec2 windowPixels, glm::vec2 reference, platform::ScreenInsets in) {
     window_ = glm::max(windowPixels, glm::vec2(1.0f));
-    scale_ = std::min(window_.x / reference.x, window_.y / reference.y);
-    extent_ = window_ / scale_;
+    reference_ = reference;
+    origin_ = {in.left, in.bottom};
+    glm::vec2 area = glm::max(window_ - glm::vec2(in.left + in.right, in.top + in.bottom), glm::vec2(1.0f));
+    scale_ = std::min(area.x / reference.x, area.y / reference.y);
+    extent_ = area / scale_;
 }
 
-glm::vec2 CanvasLayout::ToCanvas(glm::vec2 px) const { return {px.x / scale_, (window_.y - px.y) / scale_}; }
+platform::ScreenInsets CanvasLayout::ScreenInsetsOf(const platform::Engine& e, glm::vec2 window) {
+    platform::ScreenInsets in = e.safeArea;
+    in.top += BannerRect(e, window).w * ForDevice(e, window).Scale();
+    return in;
+}
 
-glm::vec2 CanvasLayout::ToWindow(glm::vec2 p) const { return {p.x * scale_, window_.y - p.y * scale_}; }
+CanvasLayout CanvasLayout::ForScreens(const platform::Engine& e, glm::vec2 window, glm::vec2 reference) {
+    return CanvasLayout(window, reference, ScreenInsetsOf(e, window));
+}
+
+CanvasLayout CanvasLayout::ForDevice(const platform::Engine& e, glm::vec2 window) {
+    return CanvasLayout(window, {1920.0f, 1080.0f}, e.safeArea);
+}
+
+glm::vec4 CanvasLayout::BannerRect(const platform::Engine& e, glm::vec2 window) {
+    float h = e.services->ads.BannerHeight();
+    glm::vec2 ext = ForDevice(e, window).Extent();
+    return {0.0f, ext.y - h, ext.x, h};
+}
+
+glm::vec2 CanvasLayout::ToCanvas(glm::vec2 px) const {
+    return {(px.x - origin_.x) / scale_, (window_.y - origin_.y - px.y) / scale_};
+}
+
+glm::vec2 CanvasLayout::ToWindow(glm::vec2 p) const {
+    return {origin_.x + p.x * scale_, window_.y - origin_.y - p.y * scale_};
+}
+
+glm::vec4 CanvasLayout::ToPixels(glm::vec4 r) const {
+    return {origin_.x + r.x * scale_, origin_.y + r.y * scale_, r.z * scale_, r.w * scale_};
+}
 
 glm::vec4 CanvasLayout::RectOf(const platform::Widget& w) const {
     glm::vec4 parent{0.0f, 0.0f, extent_.x, extent_.y};
+    bool onCanvas = true;
     for (platform::Object* p = w.GetObject().Parent(); p; p = p->Parent()) {
         if (auto* pw = p->Get<platform::Widget>()) {
             parent = RectOf(*pw);
+            onCanvas = false;
             break;
         }
         if (p->Get<platform::Canvas>()) break;
     }
+    if (onCanvas && w.size.x >= reference_.x && w.size.y >= reference_.y) return parent;
     glm::vec2 centre{parent.x + w.anchor.x * parent.z + w.offset.x, parent.y + w.anchor.y * parent.w + w.offset.y};
     return {centre.x - w.size.x / 2, centre.y - w.size.y / 2, w.size.x, w.size.y};
 }

@@ -1,20 +1,36 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "platform/ui/ScreenInsets.hpp"
+
 namespace platform {
 class Widget;
 class Canvas;
+class Engine;
 }
 
 namespace frontend {
 
-// How the 1920 x 1080 reference canvas sits in a window of any size. The canvas is scaled uniformly so that
-// the reference fits, and widened (or heightened) to the window's shape, so anchors stay on the window's edges.
-// Canvas units have their origin at the bottom-left, as the widgets and the engine's pointer use them.
+// How the 1920 x 1080 reference canvas sits in a window of any size. The canvas fills the window less its
+// insets (the device's safe area, the banner): it is scaled uniformly so that the reference fits, and
+// widened (or heightened) to the area's shape, so anchors stay on the area's edges. Canvas units have their
+// origin at the area's bottom-left, as the widgets and the engine's pointer use them.
 class CanvasLayout {
 public:
     CanvasLayout() = default;
-    CanvasLayout(glm::vec2 windowPixels, glm::vec2 reference = {1920.0f, 1080.0f});
+    CanvasLayout(glm::vec2 windowPixels, glm::vec2 reference = {1920.0f, 1080.0f}, platform::ScreenInsets insets = {});
+
+    // The layout every screen of the game uses: inside the device's safe area and, while the banner
+    // shows, below it. Windows, scripts and tests all take it from here.
+    static CanvasLayout ForScreens(const platform::Engine& engine, glm::vec2 windowPixels,
+                                   glm::vec2 reference = {1920.0f, 1080.0f});
+    // Inside the device's safe area only: where the banner itself sits, at the top.
+    static CanvasLayout ForDevice(const platform::Engine& engine, glm::vec2 windowPixels);
+    // The insets ForScreens keeps clear, in window pixels.
+    static platform::ScreenInsets ScreenInsetsOf(const platform::Engine& engine, glm::vec2 windowPixels);
+    // The banner's band in canvas units of ForDevice (x, y of its bottom-left, width, height); zero height
+    // when no banner shows.
+    static glm::vec4 BannerRect(const platform::Engine& engine, glm::vec2 windowPixels);
 
     float Scale() const { return scale_; }              // window pixels per canvas unit
     glm::vec2 Extent() const { return extent_; }        // the canvas in canvas units (>= reference)
@@ -23,14 +39,19 @@ public:
     // Window pixel (origin top-left, as windows and browsers report) to canvas units (origin bottom-left), and back.
     glm::vec2 ToCanvas(glm::vec2 windowPixel) const;
     glm::vec2 ToWindow(glm::vec2 canvasPoint) const;
+    // A canvas rectangle in drawing pixels (origin at the window's bottom-left, as GL draws).
+    glm::vec4 ToPixels(glm::vec4 canvasRect) const;
 
     // A widget's rectangle (x, y of its bottom-left, width, height) in canvas units, laid out through its
-    // parents up to its canvas, as Widget::CanvasRect does for the reference size.
+    // parents up to its canvas, as Widget::CanvasRect does for the reference size. A backdrop (a widget on
+    // the canvas itself at least as large as the reference) covers the whole canvas, whatever its shape.
     glm::vec4 RectOf(const platform::Widget& w) const;
 
 private:
     glm::vec2 window_{1920.0f, 1080.0f};
+    glm::vec2 reference_{1920.0f, 1080.0f};
     glm::vec2 extent_{1920.0f, 1080.0f};
+    glm::vec2 origin_{0.0f};  // the area's bottom-left in drawing pixels
     float scale_ = 1.0f;
 };
 

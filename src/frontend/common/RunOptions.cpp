@@ -1,6 +1,8 @@
 #include "frontend/common/RunOptions.hpp"
 
-#include <cstdlib>
+#include <climits>
+
+#include "frontend/common/WholeNumber.hpp"
 
 namespace frontend {
 
@@ -9,7 +11,8 @@ const char* RunOptions::Usage() {
 
 Starts Streak City in a window, or without one with --headless.
 
-  --headless            run without a window: frames of exactly 1/60 s, driven by --script
+  --headless            run without a window: frames of exactly 1/60 s, driven by --script; each frame
+                        waits for the scene reads and downloads in flight, so results land on fixed frames
   --script FILE|-       drive the run from a script (also in the window); '-' reads standard input
   --events FILE|-       write one JSON line per event: {"frame", "time", "type", ...}
   --data-dir DIR        where progress.json lives (default $XDG_DATA_HOME/streak, else ~/.local/share/streak)
@@ -20,6 +23,9 @@ Starts Streak City in a window, or without one with --headless.
   --frames N            stop after N frames
   --seconds S           stop after S seconds of real (unscaled) time
   --offline             treat the internet as unreachable
+  --online              treat the internet as reachable, whatever the network interfaces say
+  --autoplay            the built-in player plays the level (after the script, if one is given) with
+                        the player's own controls; headless, the run ends when the level is won or lost
   --slow-load S         background scene loads take at least S seconds
   --fullscreen          start the window full screen (F11 toggles)
   --screenshot-dir DIR  where the script's screenshot lines save their PNG files
@@ -29,19 +35,40 @@ Script lines ('#' starts a comment):
   wait S                   let S seconds of unscaled time pass
   frames N                 let N frames pass
   press NAME               press the one active, interactable button whose object is named NAME
-                           (NAME is the rest of the line; a missing or ambiguous name is an error)
+                           (NAME is the rest of the line; a missing or ambiguous name is an error,
+                           and so is a button covered by a popup or another widget that takes the
+                           pointer, as a lock over a level)
   key K                    key K goes down in the next frame (W A S D, Up Down Left Right, Space,
                            F fireball, G high speed, J punch, K kick, T storm, Escape)
   hold K S                 hold key K down for S seconds
   joystick X Y             set the joystick deflection, -1..1 per axis
-  rewarded complete|close  how the next rewarded video ends
+  rewarded complete|close|unavailable
+                           how the next rewarded video ends (unavailable: the package has none to show)
+  focus lost|back          the game loses the player's attention (another window, the phone's home
+                           button) or gets it back
   state                    write a state event
   screenshot NAME          save NAME.png into --screenshot-dir (window only)
 
 Events: scene (name, position), log (text), ad (call: consent with value, initialise, banner with
-position and type, interstitial, rewarded and how it ended), timescale (value), pref (key, value),
-url (address), state (prefs, levelIndex, characterIndex, volumeValue, playerHealth, targetEnemies,
-slowMotion, timescale, scene, slots), quit, error (text).
+position and type, interstitial, rewarded and how it ended; a banner, interstitial or rewarded request
+says whether the ads package showed it in shown (true/false) and, when false, why in reason: "not
+initialised", "capped" (interstitials: at most one per interstitialCapSeconds of settings.json, 30 s,
+of unscaled time; the first of a run always shows), "no video available", "a video is already open"),
+timescale (value), pref (key, value),
+url (address), focus (focused), state (see below), autoplay (result: won or lost, when the built-in
+player's level ends), quit, error (text).
+
+The state event: prefs, levelIndex, characterIndex, volumeValue, playerHealth, targetEnemies, slowMotion,
+timescale, scene, slots, and what the screen shows:
+  screen     the name of the topmost panel that fills a sixth of the screen or more ("Objective", "Level Won",
+             "Game Over", "Low Health", "Pause Menu", "Main Menu", ...), else the scene's name
+  hero       position [x, y, z] in metres, facing (yaw in degrees: 0 looks along +z, 90 along +x),
+             highSpeed (true while high-speed mode is on), energy (0..1); null when not on foot
+  enemies    one entry per enemy: kind (thug, stoneman, superhero), position, health, and state:
+             idle, chasing (has seen the hero), striking (its blow is landing) or down
+  car        position, facing, speed (m/s; a runaway car's speed along its road), driven; or null
+  camera     position and facing of the camera the screen looks through
+  minimap    the markers on the minimap: position and color [r, g, b]
 
 Exit status: 0 when the run ends normally or the game quits; 2 for a script error or a refused scene
 file; 1 for a bad command line.
@@ -60,30 +87,42 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
             return true;
         };
         std::string v;
-        try {
-            if (a == "--headless") headless = true;
-            else if (a == "--help" || a == "-h") help = true;
-            else if (a == "--offline") offline = true;
-            else if (a == "--fullscreen") fullscreen = true;
-            else if (a == "--data-dir") { if (!value(dataDir)) return false; }
-            else if (a == "--content-dir") { if (!value(contentDir)) return false; }
-            else if (a == "--script") { if (!value(script)) return false; }
-            else if (a == "--events") { if (!value(events)) return false; }
-            else if (a == "--scene") { if (!value(scene)) return false; }
-            else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }
-            else if (a == "--seed") { if (!value(v)) return false; seed = std::stoull(v); }
-            else if (a == "--frames") { if (!value(v)) return false; frames = std::stoll(v); }
-            else if (a == "--seconds") { if (!value(v)) return false; seconds = std::stod(v); }
-            else if (a == "--level") { if (!value(v)) return false; level = std::stoi(v); }
-            else if (a == "--slow-load") { if (!value(v)) return false; minimumLoadSeconds = std::stod(v); }
-            else {
-                error = "unknown option " + a + " (try --help)";
-                return false;
-            }
-        } catch (const std::exception&) {
-            error = a + " needs a number, found \"" + v + "\"";
+        // The whole value is the number, or the command line is refused.
+        auto notNumber = [&] {
+            if (error.empty()) error = a + " needs a number, found \"" + v + "\"";
+            return false;
+        };
+        unsigned long long u = 0;
+        long long n = 0;
+        double d = 0;
+        if (a == "--headless") headless = true;
+        else if (a == "--help" || a == "-h") help = true;
+        else if (a == "--offline") offline = true;
+        else if (a == "--online") online = true;
+        else if (a == "--fullscreen") fullscreen = true;
+        else if (a == "--autoplay") autoplay = true;
+        else if (a == "--data-dir") { if (!value(dataDir)) return false; }
+        else if (a == "--content-dir") { if (!value(contentDir)) return false; }
+        else if (a == "--script") { if (!value(script)) return false; }
+        else if (a == "--events") { if (!value(events)) return false; }
+        else if (a == "--scene") { if (!value(scene)) return false; }
+        else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }
+        else if (a == "--seed") { if (!value(v) || !WholeNumber::Unsigned(v, u)) return notNumber(); seed = u; }
+        else if (a == "--frames") { if (!value(v) || !WholeNumber::Integer(v, n)) return notNumber(); frames = n; }
+        else if (a == "--seconds") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); seconds = d; }
+        else if (a == "--level") {
+            if (!value(v) || !WholeNumber::Integer(v, n) || n < INT_MIN || n > INT_MAX) return notNumber();
+            level = static_cast<int>(n);
+        }
+        else if (a == "--slow-load") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); minimumLoadSeconds = d; }
+        else {
+            error = "unknown option " + a + " (try --help)";
             return false;
         }
+    }
+    if (offline && online) {
+        error = "--offline and --online cannot both hold";
+        return false;
     }
     return true;
 }

@@ -17,8 +17,10 @@ struct RunOptions {
     std::optional<double> seconds;
     std::string scene;          // start in this scene instead of the start-up scene
     std::optional<int> level;   // set the level number and start in "Game"
-    bool offline = false;
+    bool offline = false;       // the internet counts as unreachable
+    bool online = false;        // the internet counts as reachable, whatever the network interfaces say
     bool fullscreen = false;
+    bool autoplay = false;      // the built-in player plays the level (after the script, if any)
     std::string screenshotDir = ".";
     double minimumLoadSeconds = 0.0;  // --slow-load: background loads take at least this long
 

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "frontend/common/PointerTarget.hpp"
+#include "frontend/common/WholeNumber.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
@@ -37,12 +40,21 @@ bool ScriptRunner::Load(const std::string& path) {
     if (path == "-") {
         ss << std::cin.rdbuf();
     } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            error_ = "script " + path + " is a directory, not a script file";
+            return false;
+        }
         std::ifstream in(path);
         if (!in) {
             error_ = "script " + path + " cannot be read";
             return false;
         }
         ss << in.rdbuf();
+        if (in.bad()) {
+            error_ = "script " + path + " cannot be read";
+            return false;
+        }
     }
     LoadText(ss.str());
     return true;
@@ -64,6 +76,15 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> words;
+    std::istringstream in(s);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool Seconds(const std::string& token, double& s) { return WholeNumber::Real(token, s) && s >= 0; }
+
 // Every button of the live scenes whose object is named `name` and that a player could press now.
 std::vector<platform::Button*> PressableButtons(Engine& e, const std::string& name) {
     std::vector<platform::Button*> found;
@@ -83,43 +104,55 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
     std::string where = "script line " + std::to_string(lineNo) + ": ";
     std::string cmd = line.substr(0, line.find_first_of(" \t"));
     std::string rest = line.size() > cmd.size() ? Trim(line.substr(cmd.size())) : "";
-    std::istringstream args(rest);
+    const std::vector<std::string> args = Words(rest);
     auto fail = [&](const std::string& why) {
         error_ = where + why + " (\"" + line + "\")";
         return false;
     };
     if (cmd == "wait") {
         double s;
-        if (!(args >> s) || s < 0) return fail("wait needs a number of seconds");
+        if (args.size() != 1 || !Seconds(args[0], s)) return fail("wait needs a number of seconds");
         secondsLeft_ = s;
     } else if (cmd == "frames") {
         long long n;
-        if (!(args >> n) || n < 0) return fail("frames needs a count");
+        if (args.size() != 1 || !WholeNumber::Integer(args[0], n) || n < 0) return fail("frames needs a count");
         framesLeft_ = n;
     } else if (cmd == "press") {
         if (rest.empty()) return fail("press needs a button name");
         auto buttons = PressableButtons(e, rest);
         if (buttons.empty()) return fail("no active, interactable button named \"" + rest + "\"");
         if (buttons.size() > 1) return fail("more than one active, interactable button named \"" + rest + "\"");
+        // A finger on a 1920 x 1080 screen: a popup or a lock over the button keeps it from being pressed.
+        std::string why;
+        if (!PointerTarget::Reaches(e, *buttons[0], {1920.0f, 1080.0f}, why)) return fail("button \"" + rest + "\" " + why);
         buttons[0]->Press();
     } else if (cmd == "key") {
         if (rest.empty()) return fail("key needs a key name");
+        if (!platform::InputState::IsKey(rest)) return fail("no key named \"" + rest + "\"");
         e.input.Press(rest);
     } else if (cmd == "hold") {
-        std::string key;
         double s;
-        if (!(args >> key >> s) || s < 0) return fail("hold needs a key and a number of seconds");
-        e.input.SetHeld(key, true);
-        heldKey_ = key;
+        if (args.size() != 2 || !Seconds(args[1], s)) return fail("hold needs a key and a number of seconds");
+        if (!platform::InputState::IsKey(args[0])) return fail("no key named \"" + args[0] + "\"");
+        e.input.SetHeld(args[0], true);
+        heldKey_ = args[0];
         secondsLeft_ = s;
     } else if (cmd == "joystick") {
-        float x, y;
-        if (!(args >> x >> y) || std::abs(x) > 1 || std::abs(y) > 1) return fail("joystick needs X and Y in -1..1");
-        e.input.joystick = {x, y};
+        double x, y;
+        if (args.size() != 2 || !WholeNumber::Real(args[0], x) || !WholeNumber::Real(args[1], y) || std::abs(x) > 1 ||
+            std::abs(y) > 1)
+            return fail("joystick needs X and Y in -1..1");
+        e.input.joystick = {float(x), float(y)};
     } else if (cmd == "rewarded") {
         if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
         else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
-        else return fail("rewarded needs complete or close");
+        else if (rest == "unavailable") e.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        else return fail("rewarded needs complete, close or unavailable");
+    } else if (cmd == "focus") {
+        if (rest != "lost" && rest != "back") return fail("focus needs lost or back");
+        bool focused = rest == "back";
+        if (onFocus) onFocus(focused);
+        else e.SetFocused(focused);
     } else if (cmd == "state") {
         e.events.Emit("state", platform::StateReport::Collect());
     } else if (cmd == "screenshot") {

@@ -12,11 +12,13 @@ namespace frontend {
 // Drives a run from a script, one command per line ('#' starts a comment):
 //   wait S          let S seconds of real (unscaled) time pass
 //   frames N        let N frames pass
-//   press NAME      press the one active, interactable button whose object is named NAME
+//   press NAME      press the one active, interactable button whose object is named NAME; a button under
+//                   a popup, a lock or the banner cannot be pressed (PointerTarget's rule)
 //   key K           key K goes down in the next frame
 //   hold K S        hold key K down for S seconds
 //   joystick X Y    set the joystick deflection (-1..1 each) until changed
 //   rewarded complete|close   how the next rewarded video ends
+//   focus lost|back the window loses focus (or is minimised) or gets it back
 //   state           write a state event
 //   screenshot NAME save a picture of the window (window frontend only; ignored headless)
 class ScriptRunner {
@@ -38,6 +40,9 @@ public:
     // Tells the player (standard error) and the event log what went wrong.
     void ReportError(platform::Engine& engine) const;
     std::function<void(const std::string& name)> onScreenshot;
+    // How a `focus` line reaches the game: the window frontend sends it through its window events, as the
+    // system would; when unset the engine is told directly.
+    std::function<void(bool focused)> onFocus;
 
 private:
     bool Execute(platform::Engine& engine, const std::string& line, size_t lineNo);

@@ -20,7 +20,8 @@ namespace frontend {
 // keeps it until it goes up: a button shows its pressed look while the pointer is over it and is pressed
 // when the pointer goes up over it; a slider follows the pointer; the joystick's thumb follows it and its
 // deflection becomes the engine's joystick input. A pointer that goes down on no widget turns the world
-// (the engine's look delta). Panels (images) under the pointer swallow it.
+// (the engine's look delta). What a pointer lands on is PointerTarget's rule: panels, popups and the
+// banner swallow it.
 class WidgetPointer {
 public:
     enum class Phase { Down, Move, Up };

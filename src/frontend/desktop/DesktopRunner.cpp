@@ -13,7 +13,7 @@
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
 #include "frontend/gl/Screenshot.hpp"
-#include "frontend/common/ScriptRunner.hpp"
+#include "frontend/common/RunLoop.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
@@ -80,16 +80,13 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     AudioDevice audio;
     audio.Open();  // no device: the game plays silently
 
-    ScriptRunner script;
-    bool scripted = !o.script.empty();
-    if (scripted && !script.Load(o.script)) {
-        script.ReportError(e);
-        return 2;
-    }
+    RunLoop loop(e, o);
+    if (!loop.Start()) return loop.Finish();
+    bool scripted = loop.Scripted();
     platform::Ads& ads = e.services->ads;
     // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
     // the overlays.
-    ads.overlayDriven = !scripted;
+    ads.overlayDriven = !scripted && !o.autoplay;
     e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
 
     InputMapper mapper;
@@ -114,7 +111,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     };
 
     std::string shotDir = o.screenshotDir.empty() ? "." : o.screenshotDir;
-    script.onScreenshot = [&](const std::string& name) {
+    loop.Script().onScreenshot = [&](const std::string& name) {
         std::string file = Screenshot::FileNameFor(name);
         if (file.empty()) {
             std::string why = "screenshot name \"" + name + "\" refused: use letters, digits, '-', '_' and '.'";
@@ -133,27 +130,29 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         }
     };
 
+    loop.Script().onFocus = [&](bool focused) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(window.Handle());
+        ev.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+    };
+
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double workMs = 0.0, frameMs = 0.0;
-    long long frames = 0;
     bool wasModal = false;
-    for (;;) {
-        if (e.Failed()) break;
-        if (e.QuitRequested()) return 0;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && e.clock.UnscaledTime() + 1e-6 >= *o.seconds) break;
+    while (!loop.Over()) {
 
         Uint64 start = SDL_GetPerformanceCounter();
         float dt = std::clamp(float(double(start - last) / freq), 0.001f, kLongestFrame);
         // A script plays out frame for frame as it does headless (1/60 s each), so that the same script
         // gives the same game in the window; a player gets real frame times.
-        if (frames == 0 || scripted) dt = float(kFrameCap);
+        if (loop.Frames() == 0 || loop.Scripted()) dt = float(kFrameCap);
         frameMs += (double(start - last) / freq * 1000.0 - frameMs) * 0.05;
         last = start;
 
         // Input first, so that this frame sees it.
-        pixels = sizes();
         bool modal = ad.Showing() != AdOverlay::Kind::None;
         mapper.keysBlocked = modal;
         SDL_Event ev;
@@ -167,7 +166,6 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
                 case InputMapper::Command::CloseController:
                     if (controllers) pads.Refresh();
                     break;
-                case InputMapper::Command::Resized: pixels = sizes(); break;
                 default: break;
             }
         }
@@ -175,22 +173,19 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             e.Quit();  // the player closed the window
             return 0;
         }
+        // The drawable's size as it stands after this frame's window events: a full-screen toggle or a
+        // resize may change it with or without a size event of its own, so it is read every frame.
+        pixels = sizes();
         if (mapper.escapeWhileBlocked) {
             mapper.escapeWhileBlocked = false;
             ad.Close(ads);
         }
 
-        if (scripted) {
-            auto next = script.Prepare(e, dt);
-            if (next == ScriptRunner::Next::ScriptError) return 2;
-            if (next == ScriptRunner::Next::Quit) return 0;
-            if (next == ScriptRunner::Next::Stop) break;
-        }
-        e.Frame(dt);
-        ++frames;
+        // The built-in player plays on until the level ends; the panels' buttons are then the player's.
+        if (!loop.Step(dt)) break;
 
         if (audio.IsOpen()) audio.GetMixer().Feed(e);
-        else platform::AudioSource::Shots().clear();
+        else e.sounds.Drop();
 
         ad.Update(ads, dt);
         bool nowModal = ad.Showing() != AdOverlay::Kind::None;
@@ -219,11 +214,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < kFrameCap - 0.0005) SDL_Delay(Uint32((kFrameCap - spent) * 1000.0));
     }
-    if (e.Failed()) {
-        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
-        return e.FailStatus();
-    }
-    return 0;
+    return loop.Finish();
 }
 
 }  // namespace frontend

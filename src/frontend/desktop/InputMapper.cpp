@@ -59,12 +59,15 @@ InputMapper::Command InputMapper::Handle(const SDL_Event& ev, platform::Engine& 
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
                 return Command::Resized;
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 // Keys and pointers let go while another window has the keyboard.
                 pointer.ReleaseAll(e);
                 for (const char* k : {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"})
                     in.SetHeld(k, false);
+                e.SetFocused(false);
             }
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e.SetFocused(true);
             return Command::None;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -19,7 +19,9 @@ namespace frontend {
 //   touch      each finger is a pointer of its own
 //   gamepad    left stick -> joystick; A Space, X J, B K, Y F, left shoulder T, right shoulder G,
 //              Start Escape, the d-pad the arrows
-// F11 and F3 are the window's own (full screen, statistics). Needs no window: events can be made by hand.
+// F11 and F3 are the window's own (full screen, statistics). The window losing focus, minimised or hidden
+// tells the engine it is unfocused; focus gained again tells it it is back. Needs no window: events can be
+// made by hand.
 class InputMapper {
 public:
     // What the window should do after an event.

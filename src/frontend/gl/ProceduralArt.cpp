@@ -300,6 +300,10 @@ platform::Texture ProceduralArt::Icon(const std::string& name, int size) {
             // A funnel of bands, widest at the top, each a little to the side of the one above.
             const float bands[][3] = {{0.12f, 0.78f, 0.76f}, {0.2f, 0.63f, 0.62f}, {0.3f, 0.49f, 0.48f}, {0.4f, 0.36f, 0.33f}, {0.46f, 0.22f, 0.2f}};
             for (const auto& b : bands) p.RoundRect({b[0], b[1], b[2], 0.1f}, 0.05f, ink);
+        } else if (has({"picture"})) {
+            // A landscape: two hills under a sun, the usual sign for "a picture goes here".
+            p.Circle({0.68f, 0.7f}, 0.1f, ink);
+            p.Polygon({{0.1f, 0.2f}, {0.38f, 0.62f}, {0.58f, 0.32f}, {0.68f, 0.44f}, {0.9f, 0.2f}}, ink);
         } else {
             p.Polygon(Bolt(mid, 0.85f), ink);
         }

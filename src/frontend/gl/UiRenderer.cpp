@@ -164,6 +164,15 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                 glm::vec4 uv{pic.rect.x / size.x, pic.rect.y / size.y, (pic.rect.x + pic.rect.z * fill) / size.x,
                              (pic.rect.y + pic.rect.w) / size.y};
                 batch_.Picture(PictureTexture(pic.texture), shown, uv, c);
+            } else if (img->pictureName == "frame") {
+                // A picture frame still waiting for its picture (a promotion tile before its icon arrives):
+                // a quiet grey tile with the sign for a picture, never a blank white square.
+                float radius = std::min(24.0f * s, std::min(px.z, px.w) * 0.2f);
+                batch_.RoundRect(px, radius, {0.36f, 0.39f, 0.47f, c.a});
+                batch_.RoundRect(px, radius, {0.55f, 0.58f, 0.66f, c.a}, 3.0f * s);
+                float side = std::min(px.z, px.w) * 0.5f;
+                glm::vec4 sign{px.x + (px.z - side) / 2, px.y + (px.w - side) / 2, side, side};
+                batch_.Icon(sign, IconUv("glyph picture"), {0.62f, 0.65f, 0.72f, c.a});
             } else if (!img->pictureName.empty() && ProceduralArt::IsPanelName(img->pictureName)) {
                 // Panels get round corners; a backdrop that fills the screen stays square.
                 bool backdrop = rect.z >= layout.Extent().x * 0.95f && rect.w >= layout.Extent().y * 0.95f;
@@ -246,7 +255,6 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
 }
 
 glm::vec4 UiRenderer::MinimapRect(glm::vec2 extent) { return {extent.x - 330.0f, extent.y - 480.0f, 300.0f, 300.0f}; }
-glm::vec4 UiRenderer::BannerRect(glm::vec2 extent) { return {0.0f, extent.y - 110.0f, extent.x, 110.0f}; }
 
 void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout) {
     struct Dot {
@@ -312,6 +320,37 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
     batch_.RoundRect({r.x, r.y, r.z, r.w}, 16 * s, {1, 1, 1, 0.8f}, 3 * s);
 }
 
+void UiRenderer::DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout) {
+    glm::vec4 area = layout.ToPixels({0, 0, layout.Extent().x, layout.Extent().y});
+    glm::vec2 mid{area.x + area.z / 2, area.y + area.w / 2};
+    float s = layout.Scale();
+    float margin = 70.0f * s;
+    glm::vec2 half = glm::max(glm::vec2(area.z, area.w) / 2.0f - margin, glm::vec2(1.0f));
+    for (platform::Scene* sc : {&e.scenes.Current(), &e.scenes.Persistent()})
+        for (auto& o : sc->Objects()) {
+            if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+            auto* m = o->Get<platform::MinimapMarker>();
+            if (!m || !m->Enabled() || m->hidden || !m->objective) continue;
+            glm::vec4 clip = view.viewProj * glm::vec4(o->transform.Position(), 1.0f);
+            if (clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) continue;  // in view
+            // Behind the camera the projection mirrors; the direction on screen is then turned round.
+            glm::vec2 d = glm::vec2(clip) * (clip.w < 0.0f ? -1.0f : 1.0f);
+            if (glm::length(d) < 1e-4f) d = {0, -1};
+            d = glm::normalize(d);
+            float k = std::min(half.x / std::max(std::fabs(d.x), 1e-4f), half.y / std::max(std::fabs(d.y), 1e-4f));
+            glm::vec2 at = mid + d * k;
+            glm::vec2 side{-d.y, d.x};
+            float len = 46.0f * s, width = 30.0f * s;
+            glm::vec2 tip = at + d * len * 0.5f, back = at - d * len * 0.5f;
+            batch_.Circle(at, 40.0f * s, {0, 0, 0, 0.55f});
+            glm::vec2 outline[4] = {back - side * (width + 5 * s) - d * 4.0f * s, back + side * (width + 5 * s) - d * 4.0f * s,
+                                    tip + d * 7.0f * s, tip + d * 7.0f * s};
+            batch_.SolidQuad(outline, {1, 1, 1, 0.9f});
+            glm::vec2 arrow[4] = {back - side * width, back + side * width, tip, tip};
+            batch_.SolidQuad(arrow, {glm::vec3(m->color), 1});
+        }
+}
+
 void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
     glm::vec2 ext = layout.Extent();
     float s = layout.Scale();
@@ -351,39 +390,47 @@ void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRendere
     batch_.Begin(pixels, fontTexture_, iconTexture_);
     float shake = view.hurt * view.hurt, t = float(e.clock.UnscaledTime());
     jolt_ = shake > 0.0f ? glm::vec2(std::sin(t * 70.0f) * 14.0f, std::cos(t * 53.0f) * 6.0f) * shake : glm::vec2(0.0f);
+    glm::vec2 window(pixels);
     for (platform::Canvas* canvas : VisibleCanvases(e)) {
-        CanvasLayout layout(glm::vec2(pixels), canvas->referenceSize);
+        CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
         VisitInDrawOrder(*canvas, [&](platform::Object& o) { DrawObject(o, layout); });
     }
-    CanvasLayout screen{glm::vec2(pixels)};
-    float s = screen.Scale();
+    // The minimap and the statistics keep to the screens' area; the banner sits at the top of the device's
+    // safe area; an interstitial or a video covers the whole window.
+    CanvasLayout screen = CanvasLayout::ForScreens(e, window);
     if (ov.minimap && view.valid) DrawMinimap(e, view, screen);
+    if (view.valid) DrawObjectiveArrows(e, view, screen);
     if (view.hurt > 0.0f) {
-        // The hero was struck: the screen's edge flashes red, strongest at the rim.
-        glm::vec2 ext = screen.Extent();
+        // The hero was struck: the window's edge flashes red, strongest at the rim.
+        CanvasLayout edge{window};
+        glm::vec2 ext = edge.Extent();
         const int bands = 10;
         const float depth = 120.0f;
         for (int i = 0; i < bands; ++i) {
             float d = depth * float(i) / bands, w = depth / bands;
             float a = 0.5f * view.hurt * (1.0f - float(i) / bands) * (1.0f - float(i) / bands);
             glm::vec4 red{0.9f, 0.05f, 0.05f, a};
-            batch_.Solid(Px(screen, {d, d, w, ext.y - 2 * d}), red);
-            batch_.Solid(Px(screen, {ext.x - d - w, d, w, ext.y - 2 * d}), red);
-            batch_.Solid(Px(screen, {d + w, d, ext.x - 2 * d - 2 * w, w}), red);
-            batch_.Solid(Px(screen, {d + w, ext.y - d - w, ext.x - 2 * d - 2 * w, w}), red);
+            batch_.Solid(Px(edge, {d, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(edge, {ext.x - d - w, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(edge, {d + w, d, ext.x - 2 * d - 2 * w, w}), red);
+            batch_.Solid(Px(edge, {d + w, ext.y - d - w, ext.x - 2 * d - 2 * w, w}), red);
         }
     }
-    if (ov.banner) {
-        glm::vec4 b = BannerRect(screen.Extent());
-        batch_.Solid(Px(screen, b), {0.98f, 0.98f, 0.96f, 1});
-        batch_.Solid(Px(screen, {b.x, b.y, b.z, 3}), {0.75f, 0.75f, 0.75f, 1});
+    glm::vec4 b = CanvasLayout::BannerRect(e, window);
+    if (ov.banner && b.w > 0) {
+        CanvasLayout device = CanvasLayout::ForDevice(e, window);
+        float s = device.Scale();
+        batch_.Solid(Px(device, b), {0.98f, 0.98f, 0.96f, 1});
+        batch_.Solid(Px(device, {b.x, b.y, b.z, 3}), {0.75f, 0.75f, 0.75f, 1});
         glm::vec4 badge{b.x + 30, b.y + 30, 70, 50};
-        batch_.RoundRect(Px(screen, badge), 8 * s, {1.0f, 0.8f, 0.1f, 1});
-        DrawText("Ad", badge, 32, "center", {0.1f, 0.1f, 0.1f, 1}, true, screen);
+        batch_.RoundRect(Px(device, badge), 8 * s, {1.0f, 0.8f, 0.1f, 1});
+        DrawText("Ad", badge, 32, "center", {0.1f, 0.1f, 0.1f, 1}, true, device);
         DrawText("Streak Test Ads - play more games from the publisher", {b.x + 130, b.y, b.z - 160, b.w}, 38, "left",
-                 {0.2f, 0.2f, 0.25f, 1}, false, screen);
+                 {0.2f, 0.2f, 0.25f, 1}, false, device);
     }
-    if (ov.ad && ov.ad->Showing() != AdOverlay::Kind::None) DrawAd(*ov.ad, screen);
+    CanvasLayout whole{window};
+    float s = screen.Scale();
+    if (ov.ad && ov.ad->Showing() != AdOverlay::Kind::None) DrawAd(*ov.ad, whole);
     if (!ov.stats.empty()) {
         float w = font_.Loaded() ? font_.Measure(ov.stats, 26 * s, false) / s + 40 : 600;
         glm::vec4 r{10, screen.Extent().y - 60, w, 50};

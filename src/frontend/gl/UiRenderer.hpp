@@ -22,7 +22,8 @@ struct Texture;
 namespace frontend {
 
 // Draws what lies over the world: every visible canvas's widgets (scaled from the 1920 x 1080 reference),
-// the minimap, the ads stand-in's banner and overlays, and the statistics line.
+// the minimap, arrows towards objectives out of view, the ads stand-in's banner and overlays, and the
+// statistics line.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -45,8 +46,6 @@ public:
 
     // Where the minimap sits on a canvas of `extent` (reference units).
     static glm::vec4 MinimapRect(glm::vec2 extent);
-    // Where the banner sits.
-    static glm::vec4 BannerRect(glm::vec2 extent);
     // The picture an ability button carries beside its label ("Punch" a fist, "Kick" a boot, "Fireball" a
     // flame, "Storm" a whirlwind, "Speed" a bolt); empty for every other button.
     static std::string AbilityGlyph(const std::string& label);
@@ -56,16 +55,15 @@ private:
     void DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align, glm::vec4 color,
                   bool bold, const CanvasLayout& layout, bool shadow = false);
     void DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
+    void DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);
     void DrawAd(const AdOverlay& ad, const CanvasLayout& layout);
     glm::vec4 IconUv(const std::string& name);
     GLuint PictureTexture(const std::shared_ptr<const platform::Texture>& t);
-    glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const {
-        return canvasRect * l.Scale();
-    }
+    glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const { return l.ToPixels(canvasRect); }
 
     UiBatch batch_;
-    glm::vec2 jolt_{0.0f};
-    glm::ivec2 pixels_{1};  // this frame's shake of the health bar, reference units
+    glm::vec2 jolt_{0.0f};  // this frame's shake of the health bar, reference units
+    glm::ivec2 pixels_{1};
     FontAtlas font_;
     GLuint fontTexture_ = 0, iconTexture_ = 0;
     std::map<std::string, int> iconCells_;

@@ -1,41 +1,22 @@
 #include "frontend/headless/HeadlessRunner.hpp"
 
-#include <cstdio>
-
-#include "frontend/common/ScriptRunner.hpp"
+#include "frontend/common/RunLoop.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Services.hpp"
 
 namespace frontend {
 
 int RunHeadless(platform::Engine& e, const RunOptions& o) {
     constexpr float kFrame = 1.0f / 60.0f;
-    e.scenes.waitForReads = true;  // frames are not paced: keep scene switches on the same frame every run
-    ScriptRunner script;
-    bool scripted = !o.script.empty();
-    if (scripted && !script.Load(o.script)) {
-        script.ReportError(e);
-        return 2;
-    }
-    long long frames = 0;
-    for (;;) {
-        if (e.Failed()) break;
-        if (e.QuitRequested()) return 0;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && e.clock.UnscaledTime() + 1e-6 >= *o.seconds) break;
-        if (scripted) {
-            auto next = script.Prepare(e, kFrame);
-            if (next == ScriptRunner::Next::ScriptError) return 2;
-            if (next == ScriptRunner::Next::Quit) return 0;
-            if (next == ScriptRunner::Next::Stop) break;
+    // Frames are not paced: scene switches and download results land on the same frame every run.
+    e.scenes.waitForReads = true;
+    e.services->waitForDownloads = true;
+    RunLoop loop(e, o);
+    loop.endWithAutoplay = true;
+    if (loop.Start())
+        while (!loop.Over() && loop.Step(kFrame)) {
         }
-        e.Frame(kFrame);
-        ++frames;
-    }
-    if (e.Failed()) {
-        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
-        return e.FailStatus();
-    }
-    return 0;
+    return loop.Finish();
 }
 
 }  // namespace frontend

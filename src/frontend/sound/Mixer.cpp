@@ -56,6 +56,7 @@ void Mixer::EndSources() {
 void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard lock(mutex_);
+    if (muted_) return;
     for (auto& v : voices_) {
         const auto& s = *v.samples;
         for (int i = 0; i < frames; ++i) {
@@ -80,10 +81,20 @@ size_t Mixer::ActiveVoices() const {
     return n;
 }
 
+bool Mixer::Muted() const {
+    std::lock_guard lock(mutex_);
+    return muted_;
+}
+
 void Mixer::Feed(platform::Engine& e) {
-    auto& shots = platform::AudioSource::Shots();
-    for (auto& s : shots) Play(s.clip, s.volume);
-    shots.clear();
+    {
+        std::lock_guard lock(mutex_);
+        muted_ = !e.Focused();
+    }
+    // Sounds started while the game is in the background are dropped, not saved up for its return.
+    auto shots = e.sounds.Take();
+    if (e.Focused())
+        for (auto& s : shots) Play(s.clip, s.volume);
     BeginSources();
     for (platform::Scene* sc : {&e.scenes.Current(), &e.scenes.Persistent()})
         for (auto& o : sc->Objects()) {

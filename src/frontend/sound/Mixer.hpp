@@ -35,7 +35,9 @@ public:
     long long ShotsPlayed() const { return shots_; }
 
     // Takes the engine's one-shots of this frame and the playing audio sources (their volumes honoured).
+    // While the engine is unfocused the mixer is silent: voices hold where they are, one-shots are dropped.
     void Feed(platform::Engine& engine);
+    bool Muted() const;
 
     static constexpr size_t kMaxVoices = 32;
 
@@ -52,6 +54,7 @@ private:
     std::vector<Voice> voices_;
     std::map<uint64_t, bool> kept_;  // source key -> kept this frame
     long long shots_ = 0;
+    bool muted_ = false;
 };
 
 }  // namespace frontend

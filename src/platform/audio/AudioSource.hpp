@@ -18,16 +18,9 @@ public:
 
     void Play() { playing = true; }
     void Stop() { playing = false; }
-    // Plays `clipName` once over whatever the source is doing, at the source's volume.
+    // Plays `clipName` once over whatever the source is doing, at the source's volume (posted to the
+    // engine's sound outbox for the mixer).
     void PlayOneShot(const std::string& clipName);
-
-    struct Shot {
-        std::string clip;
-        float volume;
-    };
-    // One-shots of this frame and earlier frames not yet taken by a mixer (at most a few hundred kept).
-    static std::vector<Shot>& Shots();
-    static long long ShotCount();
 
     static void Describe(Describer<AudioSource>& d);
 };

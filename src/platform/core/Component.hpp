@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ComponentHooks.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Transform.hpp"
 
@@ -42,6 +43,10 @@ public:
     virtual void OnContactExit(Volume& other) {}
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
+    // The game's window (or browser page, or phone app) gained or lost the player's attention: focus
+    // moved to another window, the window was minimised, the page was hidden, the app went to the
+    // background. Called on the game thread, between frames, once per change.
+    virtual void OnFocusChanged(bool focused) {}
 
     // Calls one of this component's own operations after `seconds` of scaled game time. The call waits
     // while the time scale is 0 and is dropped when the component is destroyed first.
@@ -65,6 +70,7 @@ public:
         object_ = &o;
         typeName_ = std::move(typeName);
     }
+    ComponentHooks hooks;  // all on unless the creating code knew the class (see HooksOf)
     bool created = false;
     bool started_ = false;
     bool destroyed = false;
@@ -84,6 +90,14 @@ private:
 #include "platform/time/Scheduler.hpp"
 
 namespace platform {
+// Makes a component of class T with its hooks known.
+template <class T, class... Args>
+std::unique_ptr<Component> MakeComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hooks = HooksOf<T>();
+    return c;
+}
+
 inline bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed && object_ && object_->ActiveInHierarchy();
 }

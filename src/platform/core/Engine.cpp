@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <typeindex>
-#include <unordered_map>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Services.hpp"
@@ -39,38 +37,10 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-namespace {
-
-struct HookMask {
-    bool fixed = true, frame = true, late = true;
-};
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-// Which of the per-step hooks a component's class overrides, found once per class: GCC can name the final
-// overrider of a virtual call bound to an object, which is compared with the base class's empty hook.
-HookMask MaskOf(Component* c) {
-    static std::unordered_map<std::type_index, HookMask> cache;
-    auto [it, fresh] = cache.try_emplace(std::type_index(typeid(*c)));
-    if (!fresh) return it->second;
-    static Component base;
-    using Fn = void (*)(Component*);
-    auto differs = [&](void (Component::*hook)()) { return (Fn)(c->*hook) != (Fn)(base.*hook); };
-    it->second = {differs(&Component::OnFixedStep), differs(&Component::OnFrame), differs(&Component::OnLateFrame)};
-    return it->second;
-}
-#pragma GCC diagnostic pop
-#else
-HookMask MaskOf(Component*) { return {}; }
-#endif
-
-}  // namespace
-
 void Engine::Register(Component* c) {
     components_.push_back(c);
     unstarted_.push_back(c);
-    HookMask m = MaskOf(c);
+    const ComponentHooks& m = c->hooks;
     if (m.fixed) fixed_.push_back(c);
     if (m.frame) frame_.push_back(c);
     if (m.late) late_.push_back(c);
@@ -124,6 +94,8 @@ void Engine::Frame(float dt) {
     }
     Sweep();
     scenes.ApplyPending();
+    // Everything the frame wrote (a purchase's cash and its unlock, say) reaches the disk as one save.
+    if (prefs) prefs->Commit();
     input.pointerDelta = input.lookDelta = {0, 0};
 }
 
@@ -195,6 +167,16 @@ void Engine::Fail(const std::string& message, int status) {
         failMessage_ = message;
     }
     events.Emit("error", {{"text", message}});
+}
+
+void Engine::SetFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    events.Emit("focus", {{"focused", focused}});
+    // A handler may load a scene or spawn objects; the list is copied so that it is walked as it stood.
+    std::vector<Component*> live = components_;
+    for (Component* c : live)
+        if (!c->destroyed && c->started_ && c->IsActiveAndEnabled()) c->OnFocusChanged(focused);
 }
 
 void Engine::Quit() {

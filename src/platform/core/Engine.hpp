@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/SoundOutbox.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/EventLog.hpp"
 #include "platform/core/Impacts.hpp"
@@ -13,6 +14,7 @@
 #include "platform/input/InputState.hpp"
 #include "platform/time/Clock.hpp"
 #include "platform/time/Scheduler.hpp"
+#include "platform/ui/ScreenInsets.hpp"
 
 namespace platform {
 
@@ -36,11 +38,18 @@ public:
     EventLog events;
     Impacts impacts;
     InputState input;
+    SoundOutbox sounds;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<Services> services;
+    // The device's own safe area in window pixels, set by the frontend (the browser build from the page's
+    // env(safe-area-inset-*)); the screens are laid out inside it and below the banner.
+    ScreenInsets safeArea;
     // Read-only game settings (data/settings.json): addresses, hosts.
     nlohmann::json settings = nlohmann::json::object();
+    // Where the character controller publishes its jump flag every fixed step (the game points it at a
+    // process-wide value of its own); not published when empty.
+    bool* jumpFlagTarget = nullptr;
     // Declared last of the public parts so that scenes (and their components) go first on shutdown.
     SceneManager scenes{*this};
 
@@ -56,7 +65,10 @@ public:
     Object& Spawn(const Object& prefab, const glm::vec3& position, const glm::quat& rotation);
     void Destroy(Object& target, float delaySeconds = 0.0f);
     void Log(const std::string& text) const { events.Log(text); }
-    void SetTimeScale(float s) { clock.SetScale(s); }
+    // The one place the game-time scale is set (negative is taken as 0); a change is a `timescale` event.
+    void SetTimeScale(float s) {
+        if (clock.SetScale(s)) events.Emit("timescale", {{"value", clock.Scale()}});
+    }
     void RaiseImpact(Impacts::Kind kind, glm::vec3 position, uint64_t object = 0) {
         impacts.Raise(kind, position, object, clock.UnscaledTime());
     }
@@ -66,6 +78,12 @@ public:
     bool Failed() const { return failStatus_ != 0; }
     int FailStatus() const { return failStatus_; }
     const std::string& FailMessage() const { return failMessage_; }
+    // Whether the player is looking at the game. Frontends report every change (window focus and
+    // minimising, page visibility); each change is passed to the live components' OnFocusChanged and
+    // recorded as a `focus` event. Sound stays quiet while unfocused.
+    void SetFocused(bool focused);
+    bool Focused() const { return focused_; }
+
     // Quit asked for by the game (exit status 0).
     void Quit();
     bool QuitRequested() const { return quit_; }
@@ -94,6 +112,7 @@ private:
     int failStatus_ = 0;
     std::string failMessage_;
     bool quit_ = false;
+    bool focused_ = true;
     bool dirty_ = false;
     Engine* previous_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ComponentHooks.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Transform.hpp"
 
@@ -67,6 +68,7 @@ public:
     template <class T, class... Args>
     T& Add(Args&&... args) {
         auto* raw = new T(std::forward<Args>(args)...);
+        raw->hooks = HooksOf<T>();
         AddComponent(std::unique_ptr<Component>(raw));
         return *raw;
     }

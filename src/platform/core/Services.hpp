@@ -30,6 +30,10 @@ public:
     bool offline = false;
     std::function<bool()> reachability;
 
+    // Unpaced frames (headless): every frame first waits for the downloads asked for in earlier frames, so
+    // that each result lands on the frame after its request whatever the network's speed.
+    bool waitForDownloads = false;
+
 private:
     Engine& engine_;
 };

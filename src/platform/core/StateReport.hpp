@@ -1,12 +1,15 @@
 #pragma once
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 namespace platform {
 
-// Parts of the game add their process-wide values to the `state` event through reporters registered at
-// start-up; the engine adds preferences, time scale and scene.
+class Engine;
+
+// The `state` event: the engine's preferences, time scale, scene and active screen, the process-wide values
+// of the ProcessValues table, and what reporters registered at start-up add (the cross-promotion slots).
 class StateReport {
 public:
     using Reporter = std::function<void(nlohmann::json&)>;
@@ -19,6 +22,8 @@ public:
         return true;
     }
     static nlohmann::json Collect();
+    // The name of the panel on top that fills at least a sixth of the screen, else the current scene's name.
+    static std::string ActiveScreen(Engine& engine);
 };
 
 }  // namespace platform

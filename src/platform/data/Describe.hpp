@@ -127,7 +127,7 @@ public:
     static bool Add(const char* name) {
         TypeInfo& info = Types()[name];
         info.name = name;
-        info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.make = [] { return MakeComponent<T>(); };
         info.is = [](const Component& c) { return typeid(c) == typeid(T); };
         Describer<T> d(info);
         T::Describe(d);

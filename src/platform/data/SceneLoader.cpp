@@ -12,13 +12,13 @@ using nlohmann::json;
 
 namespace {
 
-SceneLoader* g_active = nullptr;
-
-// What an object remembers of the file it came from, so that it can be copied.
+// What an object remembers of the file it came from, so that it can be copied: the node, its file and the
+// loader whose content directory the node's prefab references name.
 struct NodeSource {
     json node;
     std::string file;
     bool prefabRoot = false;
+    SceneLoader* loader = nullptr;
 };
 
 std::string Escape(const std::string& key) {
@@ -65,13 +65,13 @@ Object* WalkPath(const std::vector<Object*>& start, Object* root, const std::str
 
 class SceneContext : public LoadContext {
 public:
-    explicit SceneContext(Scene& s) : scene_(s) {}
+    SceneContext(Scene& s, SceneLoader& loader) : scene_(s), loader_(loader) {}
     Object* ResolvePath(const std::string& path, const std::string& ptr) override {
         return WalkPath(scene_.Roots(), nullptr, path, ptr);
     }
     Object* ResolvePrefab(const std::string& name, const std::string& ptr) override {
         try {
-            return &SceneLoader::Active()->Prefab(name);
+            return &loader_.Prefab(name);
         } catch (const DataError&) {
             throw;
         } catch (const std::exception& e) {
@@ -81,6 +81,7 @@ public:
 
 private:
     Scene& scene_;
+    SceneLoader& loader_;
 };
 
 // Inside a prefab, "." is its root and "./A/B" a path from the root; "/A/B" is a path of the scene the
@@ -88,7 +89,7 @@ private:
 // their "./" paths against the copy.
 class PrefabContext : public SceneContext {
 public:
-    PrefabContext(Scene& s, Object& root) : SceneContext(s), root_(root) {}
+    PrefabContext(Scene& s, SceneLoader& loader, Object& root) : SceneContext(s, loader), root_(root) {}
     Object* ResolvePath(const std::string& path, const std::string& ptr) override {
         if (path == ".") return &root_;
         if (path.rfind("./", 0) == 0) return WalkPath(root_.Children(), &root_, path.substr(1), ptr);
@@ -110,6 +111,7 @@ struct PendingFields {
 
 struct Builder {
     Scene& scene;
+    SceneLoader& loader;
     std::string file;
     std::vector<PendingFields> pending;
     std::vector<std::unique_ptr<LoadContext>> contexts;
@@ -155,7 +157,7 @@ struct Builder {
         if (node.contains("prefab")) {
             if (!node["prefab"].is_string()) WrongType(ptr + "/prefab", "a string", node["prefab"]);
             std::string name = node["prefab"].get<std::string>();
-            std::filesystem::path pf = SceneLoader::Active()->ContentDir() / "prefabs" / (name + ".json");
+            std::filesystem::path pf = loader.ContentDir() / "prefabs" / (name + ".json");
             json pnode;
             try {
                 pnode = ReadJsonFile(pf);
@@ -173,6 +175,7 @@ struct Builder {
             src->node = node;
             src->file = file;
             src->prefabRoot = prefabRoot;
+            src->loader = &loader;
             o->source = src;
         }
         ApplyTransformAndFlags(node, *o, ptr);
@@ -219,7 +222,7 @@ struct Builder {
         Deferred* d = deferred.get();
         contexts.push_back(std::move(deferred));
         Object& root = Node(node, parent, ptr, d, true);
-        auto ctx = std::make_unique<PrefabContext>(scene, root);
+        auto ctx = std::make_unique<PrefabContext>(scene, loader, root);
         d->real = ctx.get();
         contexts.push_back(std::move(ctx));
         return root;
@@ -255,12 +258,7 @@ json ReadJsonFile(const std::filesystem::path& file) {
     }
 }
 
-SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) { g_active = this; }
-
-SceneLoader* SceneLoader::Active() {
-    if (!g_active) throw std::runtime_error("no content directory is loaded");
-    return g_active;
-}
+SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) {}
 
 std::shared_ptr<const void> SceneLoader::Read(const std::string& name) {
     auto file = dir_ / "scenes" / (name + ".json");
@@ -273,8 +271,8 @@ std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildInde
     std::string file = (dir_ / "scenes" / (name + ".json")).string();
     const json& doc = *static_cast<const json*>(text.get());
     auto scene = std::make_unique<Scene>(name, buildIndex);
-    Builder b{*scene, file, {}, {}};
-    auto ctx = std::make_unique<SceneContext>(*scene);
+    Builder b{*scene, *this, file, {}, {}};
+    auto ctx = std::make_unique<SceneContext>(*scene, *this);
     try {
         if (!doc.is_object()) WrongType("", "an object", doc);
         for (auto& [k, v] : doc.items())
@@ -298,7 +296,7 @@ Object& SceneLoader::Prefab(const std::string& name) {
         throw std::runtime_error("\"" + name + "\" is not a prefab name");
     auto file = dir_ / "prefabs" / (name + ".json");
     json node = ReadJsonFile(file);
-    Builder b{lib, file.string(), {}, {}};
+    Builder b{lib, *this, file.string(), {}, {}};
     Object* root;
     try {
         root = &b.PrefabTree(node, nullptr, "");
@@ -314,13 +312,13 @@ Object& SceneLoader::Prefab(const std::string& name) {
 Object& SceneLoader::Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation) {
     auto src = std::static_pointer_cast<const NodeSource>(source.source);
     if (!src) throw std::runtime_error("\"" + source.name + "\" was not loaded from a file and cannot be copied");
-    Builder b{scene, src->file, {}, {}};
+    Builder b{scene, *src->loader, src->file, {}, {}};
     Object* root;
     // Build switched off so that no hook runs before every field is set.
     json node = src->node;
     bool active = !node.contains("active") || node["active"].get<bool>();
     node["active"] = false;
-    auto ctx = std::make_unique<SceneContext>(scene);
+    auto ctx = std::make_unique<SceneContext>(scene, *src->loader);
     try {
         root = src->prefabRoot ? &b.PrefabTree(node, nullptr, "") : &b.Node(node, nullptr, "", ctx.get(), false);
     } catch (const DataError& e) {

@@ -28,11 +28,10 @@ public:
     Object& Prefab(const std::string& name);
 
     // A copy of a loaded object (prefab or scene object) as a new root of `scene`, switched on as its source
-    // node says, at the given world pose.
+    // node says, at the given world pose. Prefab references in the copy come from the loader that read the
+    // source, which must still exist.
     static Object& Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation);
 
-    // The loader that prefab references and Spawn use (the last one made).
-    static SceneLoader* Active();
     const std::filesystem::path& ContentDir() const { return dir_; }
 
 private:

@@ -11,6 +11,11 @@ namespace platform {
 // "G", "J", "K", "T", "Escape".
 class InputState {
 public:
+    // Every key the game knows, by the names above.
+    static constexpr const char* kKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right",
+                                            "Space", "F", "G", "J", "K", "T", "Escape"};
+    static bool IsKey(std::string_view key);
+
     // Feeding (frontends). A press shows as "went down" in the next frame.
     void Press(std::string_view key) { queued_.insert(std::string(key)); }
     void SetHeld(std::string_view key, bool held);

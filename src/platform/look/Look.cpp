@@ -11,7 +11,7 @@ void Camera::Describe(Describer<Camera>& d) {
     d.Field("fieldOfView", &Camera::fieldOfView).Field("motionBlur", &Camera::motionBlur);
 }
 void MinimapMarker::Describe(Describer<MinimapMarker>& d) {
-    d.Field("color", &MinimapMarker::color).Field("hidden", &MinimapMarker::hidden);
+    d.Field("color", &MinimapMarker::color).Field("hidden", &MinimapMarker::hidden).Field("objective", &MinimapMarker::objective);
 }
 void Sky::Describe(Describer<Sky>& d) {
     d.Field("skyTop", &Sky::skyTop).Field("skyHorizon", &Sky::skyHorizon).Field("sunColor", &Sky::sunColor)

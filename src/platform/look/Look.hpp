@@ -37,6 +37,9 @@ class MinimapMarker : public Component {
 public:
     glm::vec4 color{1.0f, 0.2f, 0.2f, 1.0f};
     bool hidden = false;
+    // The level's goal (the runaway car, the finish, the person to rescue): while it is out of the
+    // camera's view an arrow at the screen's edge points towards it.
+    bool objective = false;
     void Hide() { hidden = true; }
     static void Describe(Describer<MinimapMarker>& d);
 };

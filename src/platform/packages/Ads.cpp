@@ -4,12 +4,24 @@
 
 namespace platform {
 
+namespace {
+constexpr const char* kNotInitialised = "not initialised";
+}  // namespace
+
 Ads::Ads(Engine& engine) : engine_(engine) {}
 
-bool Ads::Refuse(const char* call) {
-    if (initialised_) return false;
-    engine_.Log(std::string("Ads: ") + call + " refused, the ads package is not initialised");
-    return true;
+bool Ads::Answer(nlohmann::json fields, const std::string& reason) {
+    const std::string call = fields["call"].get<std::string>();
+    fields["shown"] = reason.empty();
+    if (!reason.empty()) fields["reason"] = reason;
+    engine_.events.Emit("ad", std::move(fields));
+    if (reason == kNotInitialised) engine_.Log("Ads: " + call + " refused, the ads package is not initialised");
+    return reason.empty();
+}
+
+double Ads::InterstitialCapSeconds() const {
+    auto it = engine_.settings.find("interstitialCapSeconds");
+    return it != engine_.settings.end() && it->is_number() ? it->get<double>() : kDefaultInterstitialCapSeconds;
 }
 
 void Ads::SetConsent(bool consent) { engine_.events.Emit("ad", {{"call", "consent"}, {"value", consent}}); }
@@ -21,30 +33,41 @@ void Ads::Initialise() {
 }
 
 void Ads::ShowBanner(const std::string& position, const std::string& type) {
-    engine_.events.Emit("ad", {{"call", "banner"}, {"position", position}, {"bannerType", type}});
-    if (Refuse("banner")) return;
+    nlohmann::json call = {{"call", "banner"}, {"position", position}, {"bannerType", type}};
+    if (!initialised_) {
+        Answer(std::move(call), kNotInitialised);
+        return;
+    }
     bannerShown = true;
+    Answer(std::move(call), "");
 }
 
-void Ads::ShowInterstitial() {
-    engine_.events.Emit("ad", {{"call", "interstitial"}});
-    if (Refuse("interstitial")) return;
+bool Ads::ShowInterstitial() {
+    nlohmann::json call = {{"call", "interstitial"}};
+    if (!initialised_) return Answer(std::move(call), kNotInitialised);
+    const double now = engine_.clock.UnscaledTime();
+    if (lastInterstitial_ >= 0.0 && now - lastInterstitial_ < InterstitialCapSeconds())
+        return Answer(std::move(call), "capped");
+    lastInterstitial_ = now;
     interstitialOpen = overlayDriven;
+    return Answer(std::move(call), "");
 }
 
-void Ads::ShowRewarded(RewardedDone done) {
-    engine_.events.Emit("ad", {{"call", "rewarded"}});
-    if (Refuse("rewarded")) return;
+bool Ads::ShowRewarded(RewardedDone done) {
+    nlohmann::json call = {{"call", "rewarded"}};
+    if (!initialised_) return Answer(std::move(call), kNotInitialised);
+    if (rewardedOpen || endQueued_) return Answer(std::move(call), "a video is already open");
+    Outcome outcome = Outcome::Complete;
+    if (!overlayDriven && !outcomes_.empty()) {
+        outcome = outcomes_.front();
+        outcomes_.pop_front();
+    }
+    if (outcome == Outcome::Unavailable) return Answer(std::move(call), "no video available");
     pending_ = std::move(done);
     rewardedOpen = true;
-    if (!overlayDriven) {
-        bool completed = true;
-        if (!outcomes_.empty()) {
-            completed = outcomes_.front();
-            outcomes_.pop_front();
-        }
-        FinishRewarded(completed);
-    }
+    Answer(std::move(call), "");
+    if (!overlayDriven) FinishRewarded(outcome == Outcome::Complete);
+    return true;
 }
 
 void Ads::FinishRewarded(bool completed) {
@@ -58,7 +81,7 @@ void Ads::Pump() {
     if (!endQueued_) return;
     endQueued_ = false;
     engine_.events.Emit("ad", {{"call", "rewarded"}, {"ended", endCompleted_ ? "complete" : "close"},
-                               {"advertiser", kAdvertiser}});
+                               {"advertiser", kAdvertiser}, {"shown", true}});
     auto done = std::move(pending_);
     pending_ = nullptr;
     if (done) done(endCompleted_, kAdvertiser);

@@ -4,18 +4,27 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 class Engine;
 
-// Stand-in for the mobile-ads mediation package. Every call is recorded as an `ad` event. Requests before
-// Initialise() are refused with a log line. A rewarded video's end is reported on the game thread, in a
-// later frame: the desktop frontend ends it from its overlay; headless runs take the next queued outcome
-// (`rewarded complete|close` script lines), completing when nothing is queued.
+// Stand-in for the mobile-ads mediation package. Every call is recorded as an `ad` event; a request for an
+// ad (banner, interstitial, rewarded video) says in `shown` whether the package showed it and, when it did
+// not, why (`reason`). Requests before Initialise() are refused with a log line. Like real mediation
+// packages it caps interstitials: after one is shown, the next waits `interstitialCapSeconds` of unscaled
+// time (data/settings.json, 30 s when unset); the first of a run always shows. A rewarded video's end is
+// reported on the game thread, in a later frame: the desktop frontend ends it from its overlay; headless
+// runs take the next queued outcome (`rewarded complete|close|unavailable` script lines), completing when
+// nothing is queued.
 class Ads {
 public:
     using RewardedDone = std::function<void(bool completed, const std::string& advertiser)>;
     static constexpr const char* kAdvertiser = "StreakTestAds";
+    static constexpr double kDefaultInterstitialCapSeconds = 30.0;
+    // How a headless run's next rewarded video goes.
+    enum class Outcome { Complete, Close, Unavailable };
 
     explicit Ads(Engine& engine);
 
@@ -24,15 +33,23 @@ public:
     bool Initialised() const { return initialised_; }
     int InitialiseCount() const { return initialiseCount_; }
     void ShowBanner(const std::string& position = "Top", const std::string& type = "SmartBanner");
-    void ShowInterstitial();
-    void ShowRewarded(RewardedDone done);
+    // Whether the interstitial was shown (false: not initialised, or capped).
+    bool ShowInterstitial();
+    // Whether a video started; when it did not (not initialised, no video to show, one already open)
+    // `done` is never called.
+    bool ShowRewarded(RewardedDone done);
 
-    // Headless: how the next rewarded videos end.
-    void QueueRewardedOutcome(bool completed) { outcomes_.push_back(completed); }
+    // Headless: how the next rewarded videos go.
+    void QueueRewardedOutcome(bool completed) { outcomes_.push_back(completed ? Outcome::Complete : Outcome::Close); }
+    void QueueRewardedOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
 
     // Desktop overlays: when set, videos wait for FinishRewarded() instead of ending by themselves.
     bool overlayDriven = false;
     bool bannerShown = false;
+    // The banner's height while it shows, 0 otherwise, in canvas units of the 1080-high reference screen
+    // (a smart banner is about a tenth of a landscape phone's height). The screens lay out below it.
+    static constexpr float kBannerHeight = 110.0f;
+    float BannerHeight() const { return bannerShown ? kBannerHeight : 0.0f; }
     bool interstitialOpen = false;
     bool rewardedOpen = false;
     void CloseInterstitial() { interstitialOpen = false; }
@@ -42,11 +59,14 @@ public:
     void Pump();
 
 private:
-    bool Refuse(const char* call);
+    // Records a request and what became of it (an empty `reason`: shown); returns whether it was shown.
+    bool Answer(nlohmann::json fields, const std::string& reason);
+    double InterstitialCapSeconds() const;
     Engine& engine_;
     bool initialised_ = false;
     int initialiseCount_ = 0;
-    std::deque<bool> outcomes_;
+    double lastInterstitial_ = -1.0;  // unscaled time of the last shown interstitial; < 0 before the first
+    std::deque<Outcome> outcomes_;
     RewardedDone pending_;
     bool endQueued_ = false;
     bool endCompleted_ = false;

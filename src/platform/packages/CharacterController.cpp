@@ -115,7 +115,7 @@ void CharacterController::OnFixedStep() {
         float s = glm::length(moved) / dt / RunSpeed();
         anim->SetFloat("Speed", std::min(s, 2.0f));
     }
-    if (jumpFlagTarget) *jumpFlagTarget = jumping_;
+    if (bool* flag = GetEngine().jumpFlagTarget) *flag = jumping_;
 }
 
 void CharacterController::Describe(Describer<CharacterController>& d) {

@@ -14,7 +14,7 @@ class Volume;
 // volumes block it. The speed is `walkSpeed + extraSpeed` at full deflection; the game adjusts `extraSpeed`.
 // It drives the float "Speed" of the Animator on its object (or below it) from its own movement and
 // publishes its jump flag (set when a jump starts, cleared when the hero lands) every fixed step through
-// `jumpFlagTarget`.
+// the engine's `jumpFlagTarget`.
 class CharacterController : public Component {
 public:
     float walkSpeed = 4.0f;     // metres per second at full deflection, before the extra speed
@@ -25,8 +25,6 @@ public:
     float radius = 0.4f;        // capsule used against solid volumes
     float height = 1.8f;
 
-    // Where the jump flag is written every fixed step (the game points it at its process-wide value).
-    static inline bool* jumpFlagTarget = nullptr;
 
     void SetExtraSpeed(float speed) { extraSpeed = speed; }
     // Asks for a jump; taken at the next fixed step if the hero stands on something.

@@ -37,7 +37,7 @@ template <class T, class D>
 bool RegisterWith(const char* name) {
     TypeInfo& info = Registry::Types()[name];
     info.name = name;
-    info.make = [] { return std::unique_ptr<Component>(new T()); };
+    info.make = [] { return MakeComponent<T>(); };
     Describer<T> d(info);
     D::Describe(d);
     return true;

@@ -257,6 +257,14 @@ PhysicsWorld::~PhysicsWorld() {
 
 size_t PhysicsWorld::ContactCount() const { return state_->contacts.size(); }
 
+uint32_t PhysicsWorld::LayerBit(const std::string& layerName) {
+    for (size_t i = 0; i < layerNames_.size(); ++i)
+        if (layerNames_[i] == layerName) return 1u << i;
+    if (layerNames_.size() >= 32) return 1u;
+    layerNames_.push_back(layerName);
+    return 1u << (layerNames_.size() - 1);
+}
+
 void PhysicsWorld::Add(Volume* v) {
     if (!v || v->world_ == this) return;
     if (v->world_) v->world_->Forget(v);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -40,6 +41,9 @@ public:
     // Ground height (the top of solid volumes and y = 0) below a point.
     float GroundHeight(const glm::vec3& point) const;
     size_t VolumeCount() const { return volumes_.size(); }
+    // The bit of a contact layer, given out in the order the names are first met ("Default" is bit 0; past
+    // 32 names, the rest share the default bit).
+    uint32_t LayerBit(const std::string& layerName);
     size_t ContactCount() const;
 
 private:
@@ -51,6 +55,7 @@ private:
     std::vector<RigidBody*> bodies_;
     std::unique_ptr<Impl> state_;  // contact pairs and broad-phase scratch, defined in PhysicsWorld.cpp
     uint32_t nextSerial_ = 1;
+    std::vector<std::string> layerNames_{"Default"};
 };
 
 }  // namespace platform

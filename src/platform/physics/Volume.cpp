@@ -6,20 +6,13 @@
 
 namespace platform {
 
-uint32_t Volume::BitOf(const std::string& layerName) {
-    static std::vector<std::string> names{"Default"};
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == layerName) return 1u << i;
-    if (names.size() >= 32) return 1u;  // more than 32 layers share the default one
-    names.push_back(layerName);
-    return 1u << (names.size() - 1);
-}
-
 void Volume::OnActivate() {
-    layerBit_ = BitOf(layer);
+    if (!Engine::HasCurrent() || !Engine::Current().physics) return;
+    PhysicsWorld& world = *Engine::Current().physics;
+    layerBit_ = world.LayerBit(layer);
     layerMask_ = contactsWith.empty() ? ~0u : 0u;
-    for (auto& l : contactsWith) layerMask_ |= BitOf(l);
-    if (Engine::HasCurrent() && Engine::Current().physics) Engine::Current().physics->Add(this);
+    for (auto& l : contactsWith) layerMask_ |= world.LayerBit(l);
+    world.Add(this);
 }
 
 void Volume::OnDeactivate() {

@@ -44,7 +44,6 @@ public:
     // Bit of `layer` and mask of `contactsWith`, worked out when the volume joins a world.
     uint32_t LayerBit() const { return layerBit_; }
     uint32_t LayerMask() const { return layerMask_; }
-    static uint32_t BitOf(const std::string& layerName);
 
 private:
     friend class PhysicsWorld;

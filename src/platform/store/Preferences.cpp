@@ -6,12 +6,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <pwd.h>
-#include <sstream>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,25 +53,94 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Reads the whole file; nullopt with a reason when it cannot be read (missing is handled by the caller).
-std::optional<std::string> ReadAll(const fs::path& file, std::string& reason) {
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
-        reason = "it is a directory";
-        return std::nullopt;
+// What a look at the progress file found.
+enum class Found { Bytes, Nothing, BadFile, NotAFile };
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Reads the progress file if it is a regular file (or a link to one) of at most `maxBytes`. `BadFile` is a
+// regular file that cannot be used (too big, unreadable); `NotAFile` is anything else, which the store must
+// leave alone. The file is opened without blocking and looked at again once open, so a FIFO or a device
+// swapped in under the name in between is neither waited on nor read.
+Found ReadProgressFile(const fs::path& file, long long maxBytes, std::string& bytes, std::string& reason) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Found::Nothing;
+        reason = "cannot look at it: " + ErrnoText(errno);
+        return Found::NotAFile;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(file.c_str(), &target) != 0) {
+            reason = "it is a link that leads nowhere usable: " + ErrnoText(errno);
+            return Found::NotAFile;
+        }
+        if (!S_ISREG(target.st_mode)) {
+            reason = std::string("it is a link to ") + KindOf(target.st_mode);
+            return Found::NotAFile;
+        }
+        st = target;
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = std::string("it is ") + KindOf(st.st_mode);
+        return Found::NotAFile;
+    }
+    const std::string tooBig = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (st.st_size > maxBytes) {
+        reason = tooBig;
+        return Found::BadFile;
+    }
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         reason = "cannot open it: " + ErrnoText(errno);
-        return std::nullopt;
+        return Found::BadFile;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        reason = "read error";
-        return std::nullopt;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        reason = opened.st_mode ? std::string("it became ") + KindOf(opened.st_mode) + " while being opened"
+                                : "cannot look at it once open: " + ErrnoText(errno);
+        ::close(fd);
+        return Found::NotAFile;
     }
-    return bytes.str();
+    // The size can still change under us: read at most one byte past the limit to see it.
+    bytes.clear();
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason = "read error: " + ErrnoText(errno);
+            ::close(fd);
+            return Found::BadFile;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+        if (static_cast<long long>(bytes.size()) > maxBytes) {
+            reason = tooBig;
+            ::close(fd);
+            return Found::BadFile;
+        }
+    }
+    ::close(fd);
+    return Found::Bytes;
+}
+
+// Whether `name` is a temporary file of a save whose process is gone (or is this process, which has no
+// save under way while the store opens). A live process's temporary file is its save in progress.
+bool IsStaleTemporary(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long long pid = std::stoll(digits);
+    if (pid == ::getpid()) return true;
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Parses the progress file: a JSON object whose every value is an integer that fits 32 bits.
@@ -161,16 +229,37 @@ Preferences::Preferences(fs::path dataDir, std::function<void(const std::string&
     fs::create_directories(dataDir, ec);
     if (ec) Warn("Could not create the data directory " + dataDir.string() + ": " + ec.message());
     file_ = dataDir / kFileName;
+    RemoveStaleTemporaries();
     Load();
 }
 
-void Preferences::Load() {
+Preferences::~Preferences() { Commit(); }
+
+void Preferences::RemoveStaleTemporaries() const {
     std::error_code ec;
-    auto status = fs::symlink_status(file_, ec);
-    if (status.type() == fs::file_type::not_found) return;  // first run
-    std::string reason;
+    for (fs::directory_iterator it(file_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsStaleTemporary(name, kTempPrefix)) continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() == fs::file_type::directory) continue;
+        if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
+            Warn("Could not remove the stale temporary file " + it->path().string() + ": " + ErrnoText(errno));
+    }
+}
+
+void Preferences::Load() {
+    std::string reason, bytes;
+    const Found found = ReadProgressFile(file_, kMaxFileBytes, bytes, reason);
+    if (found == Found::Nothing) return;  // first run
+    if (found == Found::NotAFile) {
+        // Not ours to move or to replace: the game plays on, and saves nothing over it.
+        Warn("Could not read progress (" + reason + "); left " + file_.string() +
+             " alone; progress is kept in memory only");
+        file_.clear();
+        return;
+    }
     std::optional<std::map<std::string, int>> parsed;
-    if (auto bytes = ReadAll(file_, reason)) parsed = Parse(*bytes, reason);
+    if (found == Found::Bytes) parsed = Parse(bytes, reason);
     if (parsed) {
         values_ = std::move(*parsed);
         return;
@@ -194,27 +283,29 @@ int Preferences::GetInt(const std::string& key) const {
 
 void Preferences::SetInt(const std::string& key, int value) {
     values_[key] = value;
-    if (!file_.empty()) {
-        std::string reason;
-        bool saved = false;
-        try {
-            saved = Save(reason);
-        } catch (const std::exception& e) {
-            reason = e.what();
-        } catch (...) {
-            reason = "unknown error";
-        }
-        if (!saved) {
-            Warn("Could not save progress: " + reason);
-            return;
-        }
-    }
+    dirty_ = true;
     if (onWrite) onWrite(key, value);
+}
+
+void Preferences::Commit() {
+    if (!dirty_) return;
+    dirty_ = false;
+    if (file_.empty()) return;
+    std::string reason;
+    bool saved = false;
+    try {
+        saved = Save(reason);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    if (!saved) Warn("Could not save progress: " + reason);
 }
 
 bool Preferences::Save(std::string& reason) {
     const fs::path dir = file_.parent_path();
-    const fs::path temp = dir / (std::string(kFileName) + ".tmp-" + std::to_string(::getpid()));
+    const fs::path temp = dir / (std::string(kTempPrefix) + std::to_string(::getpid()));
 
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
@@ -251,7 +342,9 @@ bool Preferences::Save(std::string& reason) {
         ::unlink(temp.c_str());
         return false;
     }
-    return SyncDirectory(dir, reason);
+    if (!SyncDirectory(dir, reason)) return false;
+    if (afterRename) afterRename();
+    return true;
 }
 
 void Preferences::Warn(const std::string& message) const {

@@ -4,11 +4,11 @@
 
 namespace platform {
 
-void Clock::SetScale(float s) {
+bool Clock::SetScale(float s) {
     s = std::max(0.0f, s);
-    if (s == scale_) return;
+    if (s == scale_) return false;
     scale_ = s;
-    if (onScaleChanged) onScaleChanged(s);
+    return true;
 }
 
 int Clock::BeginFrame(float dt) {
@@ -29,10 +29,6 @@ int Clock::BeginFrame(float dt) {
     return steps;
 }
 
-void Clock::Reset() {
-    auto cb = onScaleChanged;
-    *this = Clock();
-    onScaleChanged = cb;
-}
+void Clock::Reset() { *this = Clock(); }
 
 }  // namespace platform

@@ -10,8 +10,6 @@ public:
     static constexpr int kMaxStepsPerFrame = 10;
 
     float Scale() const { return scale_; }
-    // Writes the global game-time scale; negative values are taken as 0.
-    void SetScale(float s);
 
     double Time() const { return time_; }
     double UnscaledTime() const { return unscaledTime_; }
@@ -25,10 +23,12 @@ public:
     void AdvanceFixed() { fixedTime_ += kFixedStep; }
     void Reset();
 
-    // Heard when the scale changes (the event log records it).
-    void (*onScaleChanged)(float) = nullptr;
-
 private:
+    // The scale is set only through Engine::SetTimeScale, which records each change in the event log.
+    friend class Engine;
+    // Writes the game-time scale; negative values are taken as 0. True when the scale changed.
+    bool SetScale(float s);
+
     float scale_ = 1.0f;
     float delta_ = 0.0f;
     double time_ = 0.0;

@@ -27,11 +27,17 @@ public:
     glm::vec2 offset{0.0f};
     glm::vec2 size{100.0f};
     glm::vec4 color{1.0f};
+    // Pointers on the widget stop there and reach nothing drawn under it (controls and visible pictures
+    // always do; this marks a see-through catcher).
+    bool catchesPointer = false;
+    // A popup: while it shows, nothing drawn under it takes a pointer, inside its rectangle or out.
+    bool popup = false;
     // The widget's rectangle on the reference canvas (x, y of bottom-left, width, height).
     glm::vec4 CanvasRect() const;
     template <class C>
     static void DescribeLayout(Describer<C>& d) {
         d.Field("anchor", &C::anchor).Field("offset", &C::offset).Field("size", &C::size).Field("color", &C::color);
+        d.Field("catchesPointer", &C::catchesPointer).Field("popup", &C::popup);
     }
 };
 

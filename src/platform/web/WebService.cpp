@@ -115,7 +115,8 @@ WebService& WebService::Of(Engine& engine) {
     auto web = std::make_shared<WebService>();
     all[&engine] = web;
     // The engine's pump list holds the service: it lives as long as the engine and goes with it.
-    engine.AddFramePump([web] { web->Pump(); });
+    Engine* e = &engine;
+    engine.AddFramePump([web, e] { web->Pump(e->services->waitForDownloads, e->clock.FrameCount()); });
     return *web;
 }
 
@@ -146,6 +147,7 @@ std::shared_ptr<DownloadState> WebService::Start(const std::string& address, Dow
     s->kind = kind;
     s->limits = limits;
     s->service = weak_from_this();
+    if (Engine::HasCurrent()) s->startFrame = Engine::Current().clock.FrameCount();
     transfers_++;
     if (!IsWebAddress(address)) {
         s->error = "not an http or https address";
@@ -156,21 +158,49 @@ std::shared_ptr<DownloadState> WebService::Start(const std::string& address, Dow
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(s);
+        running_.push_back(s);
     }
     Wake();
     return s;
 }
 
 void WebService::Finish(const std::shared_ptr<DownloadState>& s) {
-    std::lock_guard lock(mutex_);
-    finished_.push_back(s);
-}
-
-void WebService::Pump() {
-    std::vector<std::shared_ptr<DownloadState>> arrived;
     {
         std::lock_guard lock(mutex_);
-        arrived.swap(finished_);
+        finished_.push_back(s);
+        std::erase(running_, s);
+    }
+    ended_.notify_all();
+}
+
+void WebService::Drop(const std::shared_ptr<DownloadState>& s) {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(running_, s);
+    }
+    transfers_--;
+    ended_.notify_all();
+}
+
+void WebService::Pump(bool waitForAll, long long frame) {
+    std::vector<std::shared_ptr<DownloadState>> arrived;
+    {
+        std::unique_lock lock(mutex_);
+        if (!waitForAll) {
+            arrived.swap(finished_);
+        } else {
+            // A released download's transfer is dropped by the worker; nothing waits for its result.
+            ended_.wait(lock, [&] {
+                for (auto& s : running_)
+                    if (s->startFrame < frame && !s->abandoned) return false;
+                return true;
+            });
+            std::erase_if(finished_, [&](const std::shared_ptr<DownloadState>& s) {
+                if (s->startFrame >= frame) return false;
+                arrived.push_back(s);
+                return true;
+            });
+        }
     }
     for (auto& s : arrived) {
         s->done = true;
@@ -195,7 +225,7 @@ void WebService::Run() {
         }
         for (auto& s : incoming) {
             if (s->abandoned) {
-                transfers_--;
+                Drop(s);
                 continue;
             }
             auto t = std::make_unique<Transfer>();
@@ -211,8 +241,9 @@ void WebService::Run() {
         }
         for (auto it = active.begin(); it != active.end();) {
             if (it->second->state->abandoned) {
+                std::shared_ptr<DownloadState> s = it->second->state;
                 it = drop(it);
-                transfers_--;
+                Drop(s);
             } else {
                 ++it;
             }

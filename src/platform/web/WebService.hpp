@@ -36,8 +36,9 @@ struct DownloadState {
     std::string text;
     Texture image;
 
-    // Game thread only: the result has been handed over.
+    // Game thread only: the result has been handed over; the frame the download was asked for in.
     bool done = false;
+    long long startFrame = 0;
 };
 
 // The engine's web worker: one background thread running every transfer of the engine with libcurl, so the
@@ -59,15 +60,21 @@ public:
     size_t Transfers() const { return transfers_.load(); }
     // Wakes the worker to look at its queue and at abandoned transfers.
     void Wake();
-    // Game thread, once a frame: hands finished results over.
-    void Pump();
+    // Game thread, once a frame: hands finished results over. With `waitForAll` (unpaced frames) it first
+    // waits for every download asked for in an earlier frame to end, each within its own connect and total
+    // time-outs, and hands over only those: every result then lands on the frame after its request.
+    void Pump(bool waitForAll = false, long long frame = 0);
 
 private:
     void Run();
     void Finish(const std::shared_ptr<DownloadState>& s);
+    // The worker let go of an abandoned transfer.
+    void Drop(const std::shared_ptr<DownloadState>& s);
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<DownloadState>> queue_;
     std::vector<std::shared_ptr<DownloadState>> finished_;
+    std::vector<std::shared_ptr<DownloadState>> running_;  // started and neither finished nor dropped
+    std::condition_variable ended_;
     std::atomic<size_t> transfers_{0};
     bool stop_ = false;
     void* multi_ = nullptr;  // CURLM*

@@ -49,13 +49,12 @@ TEST(DesktopSound, OneShotsOfTheFrameAreTakenAtTheirSourcesVolume) {
     platform::Engine e;
     auto& cam = e.scenes.Current().CreateObject("Main Camera");
     auto& source = cam.Add<platform::AudioSource>();
-    platform::AudioSource::Shots().clear();
 
     Mixer loud, quiet;
     source.volume = 1.0f;
     source.PlayOneShot("punch");
     loud.Feed(e);
-    EXPECT_TRUE(platform::AudioSource::Shots().empty()) << "the mixer drains the queue";
+    EXPECT_TRUE(e.sounds.Pending().empty()) << "the mixer drains the queue";
     source.volume = 0.25f;
     source.PlayOneShot("punch");
     source.PlayOneShot("a clip nobody made");
@@ -88,6 +87,29 @@ TEST(DesktopSound, APlayingSourceLoopsUntilItStops) {
     music.Stop();
     m.Feed(e);
     EXPECT_EQ(m.ActiveVoices(), 0u);
+}
+
+TEST(DesktopSound, AnUnfocusedGameIsSilentAndTheMusicGoesOnWhereItStopped) {
+    platform::Engine e;
+    auto& o = e.scenes.Current().CreateObject("Menu Music");
+    auto& music = o.Add<platform::AudioSource>();
+    music.clip = "music";
+    music.loop = true;
+    music.Play();
+    e.sounds.Take();
+    Mixer m;
+    m.Feed(e);
+    EXPECT_GT(Peak(m, 4096), 0.01f);
+    e.SetFocused(false);
+    music.PlayOneShot("punch");
+    m.Feed(e);
+    EXPECT_TRUE(m.Muted());
+    EXPECT_FLOAT_EQ(Peak(m, 4096), 0.0f);
+    EXPECT_EQ(m.ShotsPlayed(), 0) << "a punch heard while away is dropped, not saved for later";
+    e.SetFocused(true);
+    m.Feed(e);
+    EXPECT_FALSE(m.Muted());
+    EXPECT_GT(Peak(m, 4096), 0.01f);
 }
 
 struct AdsFixture {

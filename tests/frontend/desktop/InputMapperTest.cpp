@@ -129,6 +129,24 @@ TEST(DesktopKeys, HeldMovementKeysMakeTheAxisAndRepeatsDoNotPressAgain) {
     EXPECT_TRUE(e.input.KeyHeld("W"));
 }
 
+TEST(DesktopWindow, FocusLostMinimisedOrHiddenUnfocusesTheEngineAndFocusGainedBringsItBack) {
+    for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        SCOPED_TRACE(int(away));
+        Engine e;
+        InputMapper m;
+        m.Handle(Key(SDL_KEYDOWN, SDLK_w), e);
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = away;
+        m.Handle(ev, e);
+        EXPECT_FALSE(e.Focused());
+        EXPECT_FALSE(e.input.KeyHeld("W")) << "held keys let go";
+        ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        m.Handle(ev, e);
+        EXPECT_TRUE(e.Focused());
+    }
+}
+
 TEST(DesktopKeys, WindowKeysAndBlockedKeysStayOutOfTheGame) {
     Engine e;
     InputMapper m;

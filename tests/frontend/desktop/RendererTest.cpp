@@ -17,6 +17,7 @@
 #include "platform/core/Services.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "support/NoDisplay.hpp"
 
 namespace {
 
@@ -64,7 +65,10 @@ protected:
     std::vector<uint8_t> px;
 
     void SetUp() override {
-        if (!Gl::Get().ok) GTEST_SKIP() << "no GL ES 3 context: " << Gl::Get().error;
+        if (!Gl::Get().ok) {
+            if (testing_support::MayRunWithoutDisplay()) GTEST_SKIP() << "no GL ES 3 context: " << Gl::Get().error;
+            FAIL() << "no GL ES 3 context: " << Gl::Get().error << " (" << testing_support::kNoDisplayHint << ")";
+        }
         auto& s = e.scenes.Current();
         camera = &s.CreateObject("Main Camera");
         camera->tag = "MainCamera";

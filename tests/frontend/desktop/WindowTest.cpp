@@ -23,6 +23,7 @@
 #include "platform/data/SceneLoader.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/GameRun.hpp"
+#include "support/NoDisplay.hpp"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -195,12 +196,6 @@ WindowRun RunWindow(const fs::path& dir, const std::string& script, const std::v
 const fs::path kGameData = fs::path(STREAK_TEST_DIR) / ".." / "data";
 const fs::path kOwnContent = fs::path(STREAK_TEST_DIR) / "frontend" / "desktop" / "content";
 
-bool HasScenes(std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (!fs::exists(kGameData / "scenes" / (std::string(n) + ".json"))) return false;
-    return true;
-}
-
 // What a player must see of a widget: a button's face in its own colour (read beside the label), or a
 // text's strokes.
 void ExpectButton(const Png& png, SceneData& data, const std::string& scene, const std::string& path) {
@@ -221,7 +216,7 @@ void ExpectButton(const Png& png, SceneData& data, const std::string& scene, con
     if (!b->label.empty()) EXPECT_GT(Ink(png, box), 30) << "the label is drawn";
 }
 
-void ExpectText(const Png& png, SceneData& data, const std::string& scene, const std::string& path, int minInk = 60) {
+void ExpectText(const Png& png, SceneData& data, const std::string& scene, const std::string& path, int minInk) {
     SCOPED_TRACE(path);
     platform::Object* o = data.Find(scene, path);
     ASSERT_NE(o, nullptr) << "no such object in " << scene;
@@ -239,7 +234,10 @@ void ExpectNotBlank(const Png& png) {
 class GameWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Xvfb::Get().Up()) GTEST_SKIP() << Xvfb::Get().Why();
+        if (!Xvfb::Get().Up()) {
+            if (testing_support::MayRunWithoutDisplay()) GTEST_SKIP() << Xvfb::Get().Why();
+            FAIL() << Xvfb::Get().Why() << " (" << testing_support::kNoDisplayHint << ")";
+        }
     }
     // Runs `script` once per suite under `key` and keeps its screenshots.
     static const WindowRun& Cached(const std::string& key, const std::string& script, const std::vector<std::string>& extra) {
@@ -254,75 +252,70 @@ protected:
         EXPECT_TRUE(png.Load(run.shots / (name + ".png"))) << name << ".png was not saved\n" << run.output;
         return png;
     }
-    // Start-up to the shop, as a new player goes.
-    static const WindowRun& Tour() {
-        return Cached("tour", "frames 10\nscreenshot consent\npress Ok\nwait 2.5\nscreenshot menu\npress Play\nwait 1\nscreenshot shop\n", {});
-    }
-    // Level 1 fought and won with the real controls (the same script wins it headless).
-    static const WindowRun& Fight() {
-        // The headless winning script, with a picture taken 0.2 s after the first punch (a screenshot takes
-        // no frames, so the fight plays out the same).
-        std::string script = testing_support::ReadTestScript("level1.txt");
-        const std::string firstPunch = "press Punch\nwait 1.1\n";
-        script.replace(script.find(firstPunch), firstPunch.size(), "press Punch\nwait 0.2\nscreenshot fight\nwait 0.9\n");
-        return Cached("fight", script + "wait 6\nscreenshot won\n", {"--level", "1", "--seed", "3"});
+};
+
+// The runs the screens are taken in, each played once per suite.
+enum class Play {
+    Tour,   // start-up to the shop, as a new player goes
+    Fight,  // level 1 fought and won with the real controls (the same script wins it headless)
+    City,   // the renderer's own scene: every shape, a sky, the minimap, a greyed button
+};
+
+struct Screen;
+
+class GameScreen : public GameWindow, public ::testing::WithParamInterface<Screen> {
+protected:
+    static const WindowRun& Played(Play which) {
+        switch (which) {
+            case Play::Tour:
+                return Cached("tour", "frames 10\nscreenshot consent\npress Ok\nwait 2.5\nscreenshot menu\npress Play\nwait 1\nscreenshot shop\n", {});
+            case Play::Fight: {
+                // The headless winning script, with a picture taken 0.2 s after the first punch (a screenshot
+                // takes no frames, so the fight plays out the same).
+                std::string script = testing_support::ReadTestScript("level1.txt");
+                const std::string firstPunch = "press Punch\nwait 1.1\n";
+                script.replace(script.find(firstPunch), firstPunch.size(), "press Punch\nwait 0.2\nscreenshot fight\nwait 0.9\n");
+                return Cached("fight", script + "wait 6\nscreenshot won\n", {"--level", "1", "--seed", "3"});
+            }
+            case Play::City:
+                return Cached("city", "frames 3\nscreenshot city\n", {"--content-dir", kOwnContent.string(), "--scene", "City"});
+        }
+        throw std::logic_error("no such run");
     }
 };
 
-TEST_F(GameWindow, ConsentDialog) {
-    if (!HasScenes({"Startup"})) GTEST_SKIP() << "the start-up scene is not in data/ yet";
-    const WindowRun& run = Tour();
-    ASSERT_EQ(run.status, 0) << run.output;
-    Png png = Shot(run, "consent");
-    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(kGameData);
-    ExpectButton(png, data, "Startup", "/Canvas/Dialog/Ok");
-    ExpectButton(png, data, "Startup", "/Canvas/Dialog/No");
-    ExpectText(png, data, "Startup", "/Canvas/Dialog/Title");
-    ExpectText(png, data, "Startup", "/Canvas/Dialog/Message", 500);
-}
+// Checks of a screen's own beyond its buttons and texts.
+using ScreenCheck = void (*)(const Png&, SceneData&);
 
-TEST_F(GameWindow, MainMenuWithItsBanner) {
-    if (!HasScenes({"Startup", "Menu"})) GTEST_SKIP() << "the menu scene is not in data/ yet";
-    const WindowRun& run = Tour();
-    ASSERT_EQ(run.status, 0) << run.output;
-    Png png = Shot(run, "menu");
-    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(kGameData);
-    ExpectButton(png, data, "Menu", "/Canvas/Main Menu/Play");
-    ExpectButton(png, data, "Menu", "/Canvas/Main Menu/Exit");
-    ExpectText(png, data, "Menu", "/Canvas/Main Menu/Title");
+// One screen a player meets: the run and picture it is taken from, the scene its widgets come from, the
+// buttons that must show in their colours and the texts (with the least ink their strokes make).
+struct Screen {
+    const char* name;
+    Play run;
+    const char* shot;
+    const char* scene;
+    std::vector<std::string> buttons;
+    std::vector<std::pair<std::string, int>> texts;
+    ScreenCheck more = nullptr;
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+void MenuBanner(const Png& png, SceneData&) {
     // The menu asks for a banner: a light strip across the top with its text.
     Rgb strip = png.At(640, 5);
     EXPECT_GT(strip.r + strip.g + strip.b, 3 * 220) << "the banner's strip";
     EXPECT_GT(Ink(png, {80, 5, 700, 60}), 200) << "the banner's text";
 }
 
-TEST_F(GameWindow, Shop) {
-    if (!HasScenes({"Startup", "Menu"})) GTEST_SKIP() << "the menu scene is not in data/ yet";
-    const WindowRun& run = Tour();
-    ASSERT_EQ(run.status, 0) << run.output;
-    Png png = Shot(run, "shop");
-    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(kGameData);
-    ExpectButton(png, data, "Menu", "/Canvas/Character Selection/Background/Next");
-    ExpectButton(png, data, "Menu", "/Canvas/Character Selection/Background/Next Car");
-    ExpectText(png, data, "Menu", "/Canvas/Character Selection/Background/Energy Label", 20);
+void ShopPortrait(const Png& png, SceneData& data) {
     // The first look's portrait, drawn from its picture name.
     auto* item = data.Find("Menu", "/Canvas/Character Selection/Background/Item 1");
     ASSERT_NE(item, nullptr);
     EXPECT_GT(Ink(png, SceneData::BoxOf(*item->Get<platform::Image>())), 500);
 }
 
-TEST_F(GameWindow, LevelOneHudInAFight) {
-    if (!HasScenes({"Game"})) GTEST_SKIP() << "the play scene is not in data/ yet";
-    const WindowRun& run = Fight();
-    ASSERT_EQ(run.status, 0) << run.output;
-    Png png = Shot(run, "fight");
-    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(kGameData);
-    for (const char* b : {"Punch", "Kick", "Fireball", "Storm"}) ExpectButton(png, data, "Game", std::string("/Canvas/Foot Controls/") + b);
-    ExpectText(png, data, "Game", "/Canvas/Countdown");
+void FightHud(const Png& png, SceneData& data) {
     // The health bar's fill in its colour.
     auto* fill = data.Find("Game", "/Canvas/Health Bar/Fill");
     ASSERT_NE(fill, nullptr);
@@ -345,30 +338,11 @@ TEST_F(GameWindow, LevelOneHudInAFight) {
     EXPECT_GT(blue, 1000) << "blue sky above the street";
 }
 
-TEST_F(GameWindow, LevelWonPanel) {
-    if (!HasScenes({"Game"})) GTEST_SKIP() << "the play scene is not in data/ yet";
-    const WindowRun& run = Fight();
-    ASSERT_EQ(run.status, 0) << run.output;
-    Png png = Shot(run, "won");
-    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(kGameData);
-    ExpectButton(png, data, "Game", "/Canvas/Level Won/Next");
-    ExpectButton(png, data, "Game", "/Canvas/Level Won/Main Menu");
-    ExpectText(png, data, "Game", "/Canvas/Level Won/Level Won Title");
-}
-
-// The renderer's own scene: every shape, a sky, the minimap, a greyed button.
-TEST_F(GameWindow, CityOfEveryShapeWithMinimap) {
-    const WindowRun& run = Cached("city", "frames 3\nscreenshot city\n", {"--content-dir", kOwnContent.string(), "--scene", "City"});
-    ASSERT_EQ(run.status, 0) << run.output;
-    Png png = Shot(run, "city");
-    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(kOwnContent);
-    ExpectButton(png, data, "City", "/Canvas/Punch");
-    ExpectText(png, data, "City", "/Canvas/Timer");
+void CityGreyButtonMinimapAndSky(const Png& png, SceneData& data) {
     // A button that cannot be pressed is greyed: duller than its own colour.
-    auto* fire = data.Find("City", "/Canvas/Fireball")->Get<platform::Button>();
-    Box fb = SceneData::BoxOf(*fire);
+    auto* fireObject = data.Find("City", "/Canvas/Fireball");
+    ASSERT_NE(fireObject, nullptr);
+    Box fb = SceneData::BoxOf(*fireObject->Get<platform::Button>());
     Rgb dull = png.At(fb.x + fb.w / 25, fb.y + fb.h / 2);
     EXPECT_LT(std::max({dull.r, dull.g, dull.b}) - std::min({dull.r, dull.g, dull.b}), 100) << "little colour left";
     EXPECT_LT(dull.r, 200);
@@ -378,6 +352,39 @@ TEST_F(GameWindow, CityOfEveryShapeWithMinimap) {
     Rgb sky = png.At(640, 120);
     EXPECT_GT(sky.b, 200);
 }
+
+const Screen kScreens[] = {
+    {"ConsentDialog", Play::Tour, "consent", "Startup", {"/Canvas/Dialog/Ok", "/Canvas/Dialog/No"},
+     {{"/Canvas/Dialog/Title", 60}, {"/Canvas/Dialog/Message", 500}}},
+    {"MainMenuWithItsBanner", Play::Tour, "menu", "Menu", {"/Canvas/Main Menu/Play", "/Canvas/Main Menu/Exit"},
+     {{"/Canvas/Main Menu/Title", 60}}, MenuBanner},
+    {"Shop", Play::Tour, "shop", "Menu",
+     {"/Canvas/Character Selection/Background/Next", "/Canvas/Character Selection/Background/Next Car"},
+     {{"/Canvas/Character Selection/Background/Energy Label", 20}}, ShopPortrait},
+    {"LevelOneHudInAFight", Play::Fight, "fight", "Game",
+     {"/Canvas/Foot Controls/Punch", "/Canvas/Foot Controls/Kick", "/Canvas/Foot Controls/Fireball",
+      "/Canvas/Foot Controls/Storm"},
+     {{"/Canvas/Countdown", 60}}, FightHud},
+    {"LevelWonPanel", Play::Fight, "won", "Game", {"/Canvas/Level Won/Next", "/Canvas/Level Won/Main Menu"},
+     {{"/Canvas/Level Won/Level Won Title", 60}}},
+    {"CityOfEveryShapeWithMinimap", Play::City, "city", "City", {"/Canvas/Punch"}, {{"/Canvas/Timer", 60}},
+     CityGreyButtonMinimapAndSky},
+};
+
+TEST_P(GameScreen, ShowsWhatAPlayerMustSee) {
+    const Screen& screen = GetParam();
+    const WindowRun& run = Played(screen.run);
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png png = Shot(run, screen.shot);
+    ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
+    SceneData data(screen.run == Play::City ? kOwnContent : kGameData);
+    for (auto& b : screen.buttons) ExpectButton(png, data, screen.scene, b);
+    for (auto& [path, ink] : screen.texts) ExpectText(png, data, screen.scene, path, ink);
+    if (screen.more) screen.more(png, data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreen, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 TEST_F(GameWindow, BadScreenshotNamesAreRefusedAndTheRunGoesOn) {
     TempDir dir("window-names");

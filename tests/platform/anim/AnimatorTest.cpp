@@ -38,7 +38,7 @@ TEST(Animator, TheControllerStartsOneClipPerFrameFromPendingTriggers) {
     e.Frame(1.0f / 60);
     EXPECT_EQ(a.clip, "Attacking");
     EXPECT_FALSE(a.TriggerPending("Attacking"));
-    e.clock.SetScale(0);
+    e.SetTimeScale(0);
     float t = a.clipTime;
     e.Frame(1.0f / 60);
     EXPECT_FLOAT_EQ(a.clipTime, t);  // clips stand still with the game

@@ -185,3 +185,38 @@ TEST(KeepAlive, PersistentObjectsSurviveSceneReplacement) {
     EXPECT_NE(std::find(j.begin(), j.end(), "Gone:destroy"), j.end());
     EXPECT_EQ(std::find(j.begin(), j.end(), "Kept:destroy"), j.end());
 }
+
+// The engine calls a component's per-step hooks only when its class overrides them; the finding is made
+// from the class, so it holds for every compiler, through intermediate classes and for hidden overrides.
+namespace hooks {
+struct Plain : platform::Component {};
+struct FrameOnly : platform::Component {
+    void OnFrame() override {}
+};
+struct FromFrameOnly : FrameOnly {};
+struct AllThree : FromFrameOnly {
+    void OnFixedStep() override {}
+    void OnLateFrame() override {}
+};
+class Hidden : public platform::Component {
+    void OnLateFrame() override {}
+};
+}  // namespace hooks
+
+TEST(Lifecycle, PerStepHooksAreFoundFromTheClass) {
+    struct Case {
+        platform::ComponentHooks got;
+        bool fixed, frame, late;
+    } cases[] = {
+        {platform::HooksOf<hooks::Plain>(), false, false, false},
+        {platform::HooksOf<hooks::FrameOnly>(), false, true, false},
+        {platform::HooksOf<hooks::FromFrameOnly>(), false, true, false},
+        {platform::HooksOf<hooks::AllThree>(), true, true, true},
+        {platform::HooksOf<hooks::Hidden>(), false, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got.fixed, c.fixed);
+        EXPECT_EQ(c.got.frame, c.frame);
+        EXPECT_EQ(c.got.late, c.late);
+    }
+}

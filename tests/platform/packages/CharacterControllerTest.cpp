@@ -21,11 +21,9 @@ protected:
     CharacterController* cc = nullptr;
     platform::Animator* anim = nullptr;
     bool jumpFlag = false;
-    bool* savedTarget = nullptr;
 
     void SetUp() override {
-        savedTarget = CharacterController::jumpFlagTarget;
-        CharacterController::jumpFlagTarget = &jumpFlag;
+        engine.jumpFlagTarget = &jumpFlag;
         camera = &engine.scenes.Current().CreateObject("Camera");
         camera->tag = "MainCamera";
         hero = &engine.scenes.Current().CreateObject("Hero");
@@ -39,7 +37,6 @@ protected:
         cc = &hero->Add<CharacterController>();
         Frame();
     }
-    void TearDown() override { CharacterController::jumpFlagTarget = savedTarget; }
     void Frame() { engine.Frame(1.0f / 60); }
     void Seconds(double s) {
         double end = engine.clock.Time() + s - 1e-6;

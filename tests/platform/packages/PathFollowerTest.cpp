@@ -90,10 +90,10 @@ TEST_F(PathFollowerTest, FollowsTheChildrenOfAPathObjectFromWhereItStandsAndStop
     f.startAtFirstPoint = false;
     Object& actor = f.GetObject();
     actor.transform.SetPosition({100, 0, 0});
-    engine.clock.SetScale(0.0f);
+    engine.SetTimeScale(0.0f);
     Seconds(1.0);
     EXPECT_FLOAT_EQ(actor.transform.Position().z, 0.0f);  // a stopped game moves nobody
-    engine.clock.SetScale(1.0f);
+    engine.SetTimeScale(1.0f);
     Seconds(1.0);
     EXPECT_NEAR(actor.transform.Position().z, 10.0f, 0.2f);
     EXPECT_NEAR(actor.transform.Position().x, 100.0f, 1e-3f);

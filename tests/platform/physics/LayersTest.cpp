@@ -54,3 +54,16 @@ TEST(ContactLayers, RestrictedVolumesPairOnlyWithTheLayersTheyName) {
     EXPECT_EQ(std::find(zone.names.begin(), zone.names.end(), "Hand"), zone.names.end());
     EXPECT_NE(std::find(zone.names.begin(), zone.names.end(), "Body10"), zone.names.end());
 }
+
+// Layer names belong to one engine's world: names met by an earlier engine take no bits from the next one.
+TEST(ContactLayers, EachWorldGivesOutItsOwnBits) {
+    {
+        platform::Engine earlier;
+        for (int i = 0; i < 40; ++i) earlier.physics->LayerBit("Old" + std::to_string(i));
+    }
+    platform::Engine e;
+    EXPECT_EQ(e.physics->LayerBit("Default"), 1u);
+    EXPECT_EQ(e.physics->LayerBit("Player"), 2u);
+    EXPECT_EQ(e.physics->LayerBit("Enemy"), 4u);
+    EXPECT_EQ(e.physics->LayerBit("Player"), 2u);
+}

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -98,8 +104,13 @@ TEST_F(PreferencesTest, WritesReadBackAfterReopen) {
         ASSERT_EQ(heard.size(), 4u);
         EXPECT_EQ(heard.back(), std::make_pair(std::string("Levels Unlocked"), 4));
     }
-    // A temp file left by a crash is not read.
-    WriteFile(dir / "progress.json.tmp-99999", "{\"Levels Unlocked\": 9");
+    // Temporary files left by killed runs are not read, and go at the next start. No process can have the
+    // first number; the second is a live process's save in progress and stays.
+    WriteFile(dir / "progress.json.tmp-99999999", "{\"Levels Unlocked\": 9");
+    WriteFile(dir / ("progress.json.tmp-" + std::to_string(getpid())), "{\"Levels Unlocked\": 8}");
+    const std::string live = "progress.json.tmp-" + std::to_string(getppid());
+    WriteFile(dir / live, "{}");
+    WriteFile(dir / "progress.json.tmp-notes", "not ours");
 
     auto prefs = Open();
     EXPECT_EQ(prefs->GetInt("Levels Unlocked"), 4);
@@ -107,15 +118,45 @@ TEST_F(PreferencesTest, WritesReadBackAfterReopen) {
     EXPECT_EQ(prefs->GetInt("Debt"), -2147483647 - 1);
     EXPECT_TRUE(warnings.empty());
     EXPECT_TRUE(nlohmann::json::parse(ReadFile(File())).is_object());
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        EXPECT_TRUE(n == "progress.json" || n == "progress.json.tmp-99999") << n;
-    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"progress.json", live, "progress.json.tmp-notes"}));
+}
+
+TEST_F(PreferencesTest, AFrameOfWritesReachesTheFileAsOneSave) {
+    auto prefs = Open();
+    prefs->SetInt("Current Cash", 500);
+    prefs->Commit();
+    int saves = 0;
+    prefs->afterRename = [&] { ++saves; };
+    std::vector<std::string> heard;
+    prefs->onWrite = [&](const std::string& k, int) { heard.push_back(k); };
+
+    // A purchase: the cash, then the unlock. Nothing reaches the disk until the commit, which takes both.
+    prefs->SetInt("Current Cash", 200);
+    prefs->SetInt("Cars Unlocked", 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Current Cash", "Cars Unlocked"}));  // heard as they happen
+    EXPECT_TRUE(prefs->Uncommitted());
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), (nlohmann::json{{"Current Cash", 500}}));
+    prefs->Commit();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), (nlohmann::json{{"Cars Unlocked", 2}, {"Current Cash", 200}}));
+
+    prefs->Commit();  // nothing changed: no save
+    EXPECT_EQ(saves, 1);
+
+    // The store going away commits what is left.
+    prefs->SetInt("Levels Unlocked", 3);
+    prefs.reset();
+    EXPECT_EQ(Open()->GetInt("Levels Unlocked"), 3);
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(PreferencesTest, WriteInterruptedBeforeRenameLeavesOldFileIntact) {
     auto prefs = Open();
     prefs->SetInt("Current Cash", 100);
+    prefs->Commit();
     const std::string before = ReadFile(File());
 
     bool hookRan = false;
@@ -132,17 +173,17 @@ TEST_F(PreferencesTest, WriteInterruptedBeforeRenameLeavesOldFileIntact) {
         EXPECT_TRUE(sawTemp);
         throw std::runtime_error("killed");
     };
-    int heard = 0;
-    prefs->onWrite = [&](const std::string&, int) { ++heard; };
-    EXPECT_NO_THROW(prefs->SetInt("Current Cash", 250));
+    prefs->SetInt("Current Cash", 250);
+    EXPECT_NO_THROW(prefs->Commit());
     EXPECT_TRUE(hookRan);
-    EXPECT_EQ(heard, 0);
+    EXPECT_FALSE(prefs->Uncommitted());
     EXPECT_EQ(prefs->GetInt("Current Cash"), 250);  // the game keeps playing with it
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("Could not save progress: ", 0), 0u) << warnings[0];
 
     EXPECT_EQ(ReadFile(File()), before);
     EXPECT_EQ(nlohmann::json::parse(ReadFile(File()))["Current Cash"], 100);
+    prefs->beforeRename = nullptr;
     prefs.reset();
     EXPECT_EQ(Open()->GetInt("Current Cash"), 100);
 }
@@ -152,9 +193,10 @@ TEST_F(PreferencesTest, FailedWriteKeepsValueInMemoryAndWarns) {
     int heard = 0;
     prefs->onWrite = [&](const std::string&, int) { ++heard; };
     fs::remove_all(dir);  // the data directory vanishes under the game (unmounted card)
-    EXPECT_NO_THROW(prefs->SetInt("Cars Unlocked", 2));
+    prefs->SetInt("Cars Unlocked", 2);
+    EXPECT_NO_THROW(prefs->Commit());
     EXPECT_EQ(prefs->GetInt("Cars Unlocked"), 2);
-    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(heard, 1);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("Could not save progress: ", 0), 0u) << warnings[0];
 }
@@ -184,6 +226,7 @@ TEST_P(CorruptFileTest, IsMovedAsideAndStoreStartsEmpty) {
 
     // The game goes on from defaults and saves normally; the moved-aside file stays.
     prefs->SetInt("Levels Unlocked", 2);
+    prefs->Commit();
     EXPECT_EQ(Open()->GetInt("Levels Unlocked"), 2);
     EXPECT_EQ(ReadFile(dir / moved[0]), GetParam().bytes);
 }
@@ -198,8 +241,66 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"FloatValue", "{\"Current Cash\": 500.0}"},
                       CorruptCase{"BoolValue", "{\"PlayFirst\": true}"},
                       CorruptCase{"TooLarge", "{\"Current Cash\": 2147483648}"},
-                      CorruptCase{"TooSmall", "{\"Current Cash\": -2147483649}"}),
+                      CorruptCase{"TooSmall", "{\"Current Cash\": -2147483649}"},
+                      CorruptCase{"OverOneMiB", "{\"Current Cash\": 1" + std::string(1 << 20, ' ') + "}"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, AFileOfExactlyOneMiBIsRead) {
+    fs::create_directories(dir);
+    std::string bytes = "{\"Current Cash\": 7}";
+    bytes.insert(1, std::string(Preferences::kMaxFileBytes - bytes.size(), ' '));
+    ASSERT_EQ(bytes.size(), size_t(1 << 20));
+    WriteFile(File(), bytes);
+    EXPECT_EQ(Open()->GetInt("Current Cash"), 7);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// Something that is not a regular file under the progress file's name is neither read nor waited on, nor
+// moved, nor replaced: the game runs with progress in memory, and the thing stays as it was.
+TEST_F(PreferencesTest, ANonRegularFileIsLeftAloneAndProgressStaysInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "it is a FIFO"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "it is a link to a character device"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, "it is a directory"},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.json", p); }, "leads nowhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        warnings.clear();
+        c.make(File());
+        const auto kind = fs::symlink_status(File()).type();
+
+        // A FIFO that nobody writes to would hold a blocking open forever: open it from a thread, and if
+        // that has not come back in a while, write to the FIFO ourselves to let it go.
+        auto opened = std::async(std::launch::async, [this] { return Open(); });
+        if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "opening the store hangs";
+            int fd = ::open(File().c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        auto prefs = opened.get();
+        EXPECT_TRUE(prefs->File().empty());
+        EXPECT_TRUE(prefs->All().empty());
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("in memory only"), std::string::npos) << warnings[0];
+
+        prefs->SetInt("Current Cash", 100);
+        prefs->Commit();
+        EXPECT_EQ(prefs->GetInt("Current Cash"), 100);
+        EXPECT_EQ(fs::symlink_status(File()).type(), kind);
+        EXPECT_TRUE(CorruptFiles().empty());
+        EXPECT_EQ(warnings.size(), 1u);
+    }
+}
 
 TEST_F(PreferencesTest, CorruptStartsNeverOverwriteEarlierMovedAsideFiles) {
     fs::create_directories(dir);

@@ -47,7 +47,7 @@ TEST(TimedCalls, DelayCountsScaledTime) {
     struct Case { float scale; float delay; int frames; };
     for (Case c : {Case{1.0f, 2.0f, 120}, Case{0.5f, 2.0f, 240}, Case{2.0f, 1.0f, 30}}) {
         Engine e;
-        e.clock.SetScale(c.scale);
+        e.SetTimeScale(c.scale);
         auto& t = e.scenes.Current().CreateObject("T").Add<Timer>();
         t.Invoke(&Timer::Ring, c.delay);
         int n = FramesUntil(e, [&] { return t.fired > 0; });
@@ -68,14 +68,14 @@ TEST(TimedCalls, NothingAdvancesAtScaleZeroButFramesRun) {
     auto& c = e.scenes.Current().CreateObject("C").Add<Counter>();
     t.Invoke(&Timer::Ring, 0.1f);
     t.StartRoutine(t.Sequence());
-    e.clock.SetScale(0);
+    e.SetTimeScale(0);
     for (int i = 0; i < 600; ++i) e.Frame(kFrame);
     EXPECT_EQ(t.fired, 0);
     EXPECT_EQ(t.steps, std::vector<std::string>{"begin"});
     EXPECT_EQ(c.fixed, 0);
     EXPECT_EQ(c.frames, 600);
     EXPECT_EQ(c.late, 600);
-    e.clock.SetScale(1);
+    e.SetTimeScale(1);
     FramesUntil(e, [&] { return t.fired > 0; }, 10);
     EXPECT_EQ(t.fired, 1);
 }
@@ -107,7 +107,7 @@ TEST(Routines, RunToTheFirstWaitAtOnceThenFollowWaitsAndConditions) {
     t.go = true;
     e.Frame(kFrame);
     EXPECT_EQ(t.steps.back(), "go");
-    e.clock.SetScale(0.5f);
+    e.SetTimeScale(0.5f);
     n = FramesUntil(e, [&] { return t.steps.size() == 4; });
     EXPECT_NEAR(n, 120, 1);  // a 1 s wait at half speed lasts 2 s of frames
     EXPECT_TRUE(t.routines.empty());
@@ -154,4 +154,17 @@ TEST(DelayedDestroy, DestroysAfterScaledSeconds) {
     e.Destroy(o, 3.0f);
     int n = FramesUntil(e, [&] { return !r; });
     EXPECT_NEAR(n, 180, 1);
+}
+
+// Every way the game changes the scale goes through the engine, so the event log hears each change once,
+// with no set-up of its own, and a write of the same scale says nothing.
+TEST(TimeScale, EachChangeIsOneTimescaleEvent) {
+    Engine e;
+    std::vector<double> heard;
+    e.events.SetSink([&](const std::string& type, nlohmann::json f) {
+        if (type == "timescale") heard.push_back(f["value"].get<double>());
+    });
+    for (float s : {0.5f, 0.5f, 0.0f, -2.0f, 1.0f}) e.SetTimeScale(s);
+    EXPECT_EQ(heard, (std::vector<double>{0.5, 0.0, 1.0}));
+    EXPECT_EQ(e.clock.Scale(), 1.0f);
 }

@@ -244,3 +244,31 @@ TEST(Reachability, OfflineForcesNotReachable) {
     Engine fresh;  // by default the system is asked
     EXPECT_EQ(fresh.services->InternetReachable(), platform::SystemInternetReachable());
 }
+
+TEST_F(Downloads, WaitingFramesHandEveryResultOverOnTheFrameAfterItsRequest) {
+    // Unpaced frames (headless) wait for the downloads in flight: a served body, a refused address and a
+    // silent server's time-out all land on the next frame, the last after its real time-out.
+    e.services->waitForDownloads = true;
+    SilentServer silent;
+    DownloadLimits quick = DownloadLimits::ForText();
+    quick.connectSeconds = 0.3;
+    quick.totalSeconds = 0.5;
+    e.Frame(kFrame);
+    Download served = Download::Text(http.Url("/hello"));
+    Download refused = Download::Text("ftp://127.0.0.1/feed.txt");
+    Download stalled = Download::Start(silent.Url("/feed"), DownloadKind::Text, quick);
+    EXPECT_FALSE(served.IsDone());
+    e.Frame(kFrame);
+    ASSERT_TRUE(served.IsDone());
+    EXPECT_EQ(served.Text(), "line one\r\nline two");
+    ASSERT_TRUE(refused.IsDone());
+    EXPECT_FALSE(refused.Succeeded());
+    ASSERT_TRUE(stalled.IsDone());
+    EXPECT_NE(stalled.Error().find("timed out"), std::string::npos) << stalled.Error();
+
+    // A released download is not waited for.
+    Download held = Download::Text(http.Url("/held"));
+    held.Release();
+    e.Frame(kFrame);
+    http.gate.Open();
+}

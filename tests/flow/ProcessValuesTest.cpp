@@ -4,13 +4,14 @@
 #include "flow/LevelMasterHandler.hpp"
 #include "flow/MenuHandler.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/ProcessValues.hpp"
 #include "platform/core/StateReport.hpp"
 #include "player/PlayerControls.hpp"
 #include "player/PlayerReaction.hpp"
 
 namespace {
 
-TEST(GameVocabulary, ResetPutsEveryProcessWideValueBackAndTheStateReportShowsThem) {
+TEST(ProcessValues, ResetPutsEveryProcessWideValueBackAndTheStateReportShowsThem) {
     platform::Engine engine;
     game::MenuHandler::levelIndex = 7;
     game::MenuHandler::characterIndex = 3;
@@ -26,7 +27,7 @@ TEST(GameVocabulary, ResetPutsEveryProcessWideValueBackAndTheStateReportShowsThe
     EXPECT_EQ(s["targetEnemies"], -2);
     EXPECT_EQ(s["slowMotion"], true);
 
-    game::ResetProcessValues();
+    platform::ProcessValues::ResetAll();
     s = platform::StateReport::Collect();
     EXPECT_EQ(s["levelIndex"], 0);
     EXPECT_EQ(s["characterIndex"], 0);

@@ -1,0 +1,241 @@
+#include "frontend/common/AutoPlayer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <glm/glm.hpp>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/core/StateReport.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace frontend {
+
+using nlohmann::json;
+using platform::Engine;
+
+namespace {
+constexpr int kThinkEvery = 3;  // frames between two looks at the screen
+
+glm::vec2 Flat(const json& position) { return {position[0].get<float>(), position[2].get<float>()}; }
+float DegreesBetween(float from, float to) {
+    float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    return d;
+}
+// The yaw that looks from `a` to `b` (0 along +z, 90 along +x).
+float YawTo(glm::vec2 a, glm::vec2 b) { return glm::degrees(std::atan2(b.x - a.x, b.y - a.y)); }
+// A stick setting as a script writes it: tenths, so that the recorded script says what was used.
+float Tenths(float v) { return std::round(std::clamp(v, -1.0f, 1.0f) * 10.0f) / 10.0f + 0.0f; }
+
+platform::Button* FindButton(Engine& e, const std::string& name) {
+    platform::Button* found = nullptr;
+    int count = 0;
+    for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
+        for (auto& o : s->Objects())
+            if (o->name == name && o->ActiveInHierarchy() && !o->IsDestroyed())
+                for (auto& c : o->Components())
+                    if (auto* b = dynamic_cast<platform::Button*>(c.get()); b && b->Enabled() && b->interactable)
+                        found = b, ++count;
+    return count == 1 ? found : nullptr;
+}
+}  // namespace
+
+void AutoPlayer::Line(const std::string& line) {
+    if (idleFrames_ > 0) script_ += "frames " + std::to_string(idleFrames_) + "\n";
+    idleFrames_ = 0;
+    script_ += line + "\n";
+}
+
+std::string AutoPlayer::Script() const {
+    return idleFrames_ > 0 ? script_ + "frames " + std::to_string(idleFrames_) + "\n" : script_;
+}
+
+void AutoPlayer::Stick(Engine& e, float x, float y) {
+    x = Tenths(x);
+    y = Tenths(y);
+    if (x == stickX_ && y == stickY_) return;
+    stickX_ = x;
+    stickY_ = y;
+    e.input.joystick = {x, y};
+    char line[64];
+    std::snprintf(line, sizeof line, "joystick %g %g", x, y);
+    Line(line);
+}
+
+bool AutoPlayer::Press(Engine& e, const std::string& button) {
+    platform::Button* b = FindButton(e, button);
+    if (!b) return false;
+    Line("press " + button);
+    b->Press();
+    return true;
+}
+
+void AutoPlayer::Key(Engine& e, const std::string& key) {
+    Line("key " + key);
+    e.input.Press(key);
+}
+
+AutoPlayer::Outcome AutoPlayer::BeforeFrame(Engine& e, float frameSeconds) {
+    if (outcome_ == Outcome::Playing && frame_ % kThinkEvery == 0) Think(e, platform::StateReport::Collect());
+    ++frame_;
+    ++idleFrames_;
+    now_ += frameSeconds;
+    return outcome_;
+}
+
+void AutoPlayer::Think(Engine& e, const json& s) {
+    const std::string screen = s.value("screen", "");
+    if (screen == "Level Won") {
+        outcome_ = Outcome::Won;
+        Stick(e, 0, 0);
+        return;
+    }
+    if (screen == "Game Over" || screen == "Level Failed") {
+        outcome_ = Outcome::Lost;
+        Stick(e, 0, 0);
+        return;
+    }
+    if (screen == "Objective") {
+        Press(e, "Objective Next");
+        return;
+    }
+    if (screen == "Low Health") {
+        // Once per level the video is watched to the end for the health it gives; after that, no.
+        Stick(e, 0, 0);
+        if (!offered_ && FindButton(e, "Watch")) {
+            Line("rewarded complete");
+            e.services->ads.QueueRewardedOutcome(true);
+            Press(e, "Watch");
+            offered_ = true;
+        } else {
+            Press(e, "Close");
+        }
+        return;
+    }
+    if (screen == "Pause Menu") {
+        Press(e, "Resume");
+        return;
+    }
+    if (s.value("scene", "") != "Game" || s.value("timescale", 1.0) == 0.0) return;
+
+    const json& car = s["car"];
+    const json& hero = s["hero"];
+    if (!car.is_null() && car["driven"].get<bool>()) {
+        // At the wheel: for the finish marker, the one that is not the car itself.
+        const glm::vec2 at = Flat(car["position"]);
+        for (auto& m : s["minimap"]) {
+            glm::vec2 p = Flat(m["position"]);
+            if (glm::distance(p, at) > 3.0f) return Drive(e, car, p.x, p.y);
+        }
+        Stick(e, 0, 0);
+        return;
+    }
+    if (hero.is_null()) return;
+    const glm::vec2 at = Flat(hero["position"]);
+
+    // A car running away along its road is caught in high speed, past whatever stands in the way.
+    if (!car.is_null() && car["speed"].get<double>() > 0.1) {
+        const glm::vec2 c = Flat(car["position"]);
+        const float facing = glm::radians(car["facing"].get<float>());
+        // Aim a little ahead of it, where it will be.
+        const glm::vec2 ahead = c + glm::vec2(std::sin(facing), std::cos(facing)) * 3.0f;
+        if (!hero["highSpeed"].get<bool>() && hero["energy"].get<double>() >= 0.1 && now_ - lastSpeed_ > 0.5)
+            if (Press(e, "Blur")) lastSpeed_ = now_;
+        WalkTo(e, s, hero, ahead.x, ahead.y, 0.0f);
+        return;
+    }
+
+    bool enemies = false;
+    for (auto& en : s["enemies"]) enemies = enemies || en["state"] != "down";
+    if (enemies) return Fight(e, s, hero);
+
+    if (!car.is_null()) {
+        // A car standing by the road: to its driver's door, and in.
+        if (Press(e, "Drive")) return Stick(e, 0, 0);
+        const glm::vec2 c = Flat(car["position"]);
+        const float facing = glm::radians(car["facing"].get<float>());
+        const glm::vec2 forward(std::sin(facing), std::cos(facing));
+        const glm::vec2 left(-forward.y, forward.x);
+        const glm::vec2 door = c + left * 2.8f;
+        return WalkTo(e, s, hero, door.x, door.y, 2.0f);
+    }
+
+    // Nothing to fight: the marker on the minimap is where to go (the person to rescue, the safe point).
+    const json* best = nullptr;
+    float nearest = 1e9f;
+    for (auto& m : s["minimap"]) {
+        float d = glm::distance(Flat(m["position"]), at);
+        if (d > 1.0f && d < nearest) nearest = d, best = &m;  // the hero's own marker is not a goal
+    }
+    if (!best) return Stick(e, 0, 0);
+    const glm::vec2 goal = Flat((*best)["position"]);
+    if (nearest > 25.0f && !hero["highSpeed"].get<bool>() && hero["energy"].get<double>() >= 0.6 && now_ - lastSpeed_ > 0.5)
+        if (Press(e, "Blur")) lastSpeed_ = now_;
+    if (nearest < 8.0f && hero["highSpeed"].get<bool>() && now_ - lastSpeed_ > 0.5)
+        if (Press(e, "Blur Stop")) lastSpeed_ = now_;
+    WalkTo(e, s, hero, goal.x, goal.y, 0.0f);
+}
+
+void AutoPlayer::Fight(Engine& e, const json& s, const json& hero) {
+    const glm::vec2 at = Flat(hero["position"]);
+    const json* target = nullptr;
+    float distance = 1e9f;
+    int crowd = 0;
+    for (auto& en : s["enemies"]) {
+        if (en["state"] == "down") continue;
+        float d = glm::distance(Flat(en["position"]), at);
+        if (d < 4.5f) ++crowd;
+        if (d < distance) distance = d, target = &en;
+    }
+    const glm::vec2 goal = Flat((*target)["position"]);
+    const bool fast = hero["highSpeed"].get<bool>();
+    if (distance > 15.0f && !fast && hero["energy"].get<double>() >= 0.5 && now_ - lastSpeed_ > 0.5) {
+        if (Press(e, "Blur")) lastSpeed_ = now_;
+    } else if (distance < 7.0f && fast && now_ - lastSpeed_ > 0.5) {
+        if (Press(e, "Blur Stop")) lastSpeed_ = now_;
+    }
+    WalkTo(e, s, hero, goal.x, goal.y, 2.5f);
+
+    const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, goal)));
+    const bool aimed = off < 32.0f;
+    if (crowd >= 3 && now_ - lastStorm_ > 1.0) {
+        if (Press(e, "Storm")) lastStorm_ = now_;
+    }
+    if (aimed && distance < 1.5f && now_ - lastPunch_ > 0.56) {
+        if (Press(e, "Punch")) lastPunch_ = now_;
+    }
+    if (aimed && distance < 1.7f && now_ - lastKick_ > 1.56) {
+        if (Press(e, "Kick")) lastKick_ = now_;
+    }
+    if (aimed && distance > 3.0f && distance < 12.0f && now_ - lastFire_ > 3.0) {
+        Key(e, "F");
+        lastFire_ = now_;
+    }
+}
+
+void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, float z, float slowWithin) {
+    const glm::vec2 at = Flat(hero["position"]);
+    glm::vec2 d = glm::vec2(x, z) - at;
+    const float distance = glm::length(d);
+    if (distance < 0.2f) return Stick(e, 0, 0);
+    d /= distance;
+    // The stick moves the hero relative to where the camera looks.
+    float yaw = s["camera"].is_null() ? 0.0f : glm::radians(s["camera"]["facing"].get<float>());
+    const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
+    const glm::vec2 right(forward.y, -forward.x);
+    const float magnitude = distance > slowWithin ? 1.0f : 0.3f;
+    Stick(e, glm::dot(d, right) * magnitude, glm::dot(d, forward) * magnitude);
+}
+
+void AutoPlayer::Drive(Engine& e, const json& car, float x, float z) {
+    const glm::vec2 at = Flat(car["position"]);
+    const float off = DegreesBetween(car["facing"].get<float>(), YawTo(at, {x, z}));
+    // Steer into the bearing; ease off the throttle in a sharp turn.
+    Stick(e, std::clamp(off / 30.0f, -1.0f, 1.0f), std::abs(off) > 60.0f ? 0.4f : 1.0f);
+}
+
+}  // namespace frontend

@@ -1,0 +1,51 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+namespace frontend {
+
+// The built-in player (--autoplay). It plays the level on screen through a player's own inputs: the
+// joystick, the HUD buttons pressed by name and the keys, and it reads only what the screen shows a player
+// (the `state` event's hero, enemies, car, camera, minimap markers and active screen). Every few frames it
+// looks and decides: it fights the nearest enemy (closing in, punches and kicks, a fireball on the way, the
+// storm on a crowd, high speed when far), chases a runaway car in high speed, gets into a car that stands
+// by the road and drives it to the finish marker, and otherwise walks to the marker on the minimap.
+//
+// It also writes down what it did as script lines, so a session it played can be replayed by the script
+// runner frame for frame.
+class AutoPlayer {
+public:
+    enum class Outcome { Playing, Won, Lost };
+
+    // Call before every frame with the frame's length. Returns what the level has come to so far.
+    Outcome BeforeFrame(platform::Engine& engine, float frameSeconds);
+    Outcome Result() const { return outcome_; }
+    // The script lines of what it did (runs of the same stick merged, waits as frame counts).
+    std::string Script() const;
+
+private:
+    void Think(platform::Engine& engine, const nlohmann::json& state);
+    void Fight(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
+    void WalkTo(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, float x, float z,
+                float slowWithin);
+    void Drive(platform::Engine& engine, const nlohmann::json& car, float x, float z);
+    void Stick(platform::Engine& engine, float x, float y);
+    bool Press(platform::Engine& engine, const std::string& button);
+    void Key(platform::Engine& engine, const std::string& key);
+    void Line(const std::string& line);
+
+    Outcome outcome_ = Outcome::Playing;
+    long long frame_ = 0;        // frames seen
+    double now_ = 0.0;           // unscaled seconds seen
+    double lastPunch_ = -10.0, lastKick_ = -10.0, lastFire_ = -10.0, lastStorm_ = -10.0, lastSpeed_ = -10.0;
+    bool offered_ = false;       // the low-health offer was taken once already
+    float stickX_ = 0.0f, stickY_ = 0.0f;
+    std::string script_;
+    long long idleFrames_ = 0;   // frames since the last script line
+};
+
+}  // namespace frontend

@@ -1,0 +1,89 @@
+#include "frontend/common/PointerTarget.hpp"
+
+#include <vector>
+
+#include "frontend/common/CanvasLayout.hpp"
+#include "frontend/common/WidgetWalk.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace frontend {
+
+using platform::Object;
+
+namespace {
+
+// The control that answers a pointer on `o`: one on the object itself or on its nearest ancestor.
+template <class T>
+T* ControlOf(Object& o) {
+    for (Object* p = &o; p; p = p->Parent()) {
+        if (auto* t = p->Get<T>(); t && t->Enabled()) return t;
+        if (p->Get<platform::Canvas>()) break;
+    }
+    return nullptr;
+}
+
+PointerTarget Taken(Object& o) {
+    PointerTarget t;
+    t.object = &o;
+    if ((t.button = ControlOf<platform::Button>(o))) t.kind = PointerTarget::Kind::Button;
+    else if ((t.slider = ControlOf<platform::Slider>(o))) t.kind = PointerTarget::Kind::Slider;
+    else if ((t.joystick = ControlOf<platform::Joystick>(o))) t.kind = PointerTarget::Kind::Joystick;
+    else t.kind = PointerTarget::Kind::Blocked;
+    return t;
+}
+
+}  // namespace
+
+PointerTarget PointerTarget::At(platform::Engine& e, glm::vec2 window, glm::vec2 px) {
+    CanvasLayout device = CanvasLayout::ForDevice(e, window);
+    glm::vec4 banner = CanvasLayout::BannerRect(e, window);
+    if (banner.w > 0 && RectContains(banner, device.ToCanvas(px))) return {Kind::Banner};
+    auto canvases = VisibleCanvases(e);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        CanvasLayout layout = CanvasLayout::ForScreens(e, window, (*it)->referenceSize);
+        glm::vec2 p = layout.ToCanvas(px);
+        std::vector<Object*> order;
+        VisitInDrawOrder(**it, [&](Object& o) { order.push_back(&o); });
+        for (auto o = order.rbegin(); o != order.rend(); ++o) {
+            bool takes = false, popup = false;
+            for (auto& comp : (*o)->Components()) {
+                auto* w = dynamic_cast<platform::Widget*>(comp.get());
+                if (!w || !w->Enabled()) continue;
+                popup = popup || w->popup;
+                if (!RectContains(layout.RectOf(*w), p)) continue;
+                if (w->catchesPointer || dynamic_cast<platform::Button*>(w) || dynamic_cast<platform::Slider*>(w) ||
+                    dynamic_cast<platform::Joystick*>(w))
+                    takes = true;
+                else if (auto* img = dynamic_cast<platform::Image*>(w); img && img->color.a > 0.01f)
+                    takes = true;
+                else if (dynamic_cast<platform::Text*>(w))
+                    takes = takes || ControlOf<platform::Button>(**o) || ControlOf<platform::Slider>(**o);
+            }
+            if (takes) return Taken(**o);
+            if (popup) {
+                PointerTarget t{Kind::Blocked};
+                t.object = *o;
+                return t;
+            }
+        }
+    }
+    return {};
+}
+
+bool PointerTarget::Reaches(platform::Engine& e, platform::Button& b, glm::vec2 window, std::string& why) {
+    auto* canvas = b.GetObject().GetInParents<platform::Canvas>();
+    // A button on no canvas is on no screen: nothing can lie over it.
+    if (!canvas) return true;
+    CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
+    glm::vec4 r = layout.RectOf(b);
+    PointerTarget t = At(e, window, layout.ToWindow({r.x + r.z / 2, r.y + r.w / 2}));
+    if (t.button == &b) return true;
+    if (t.kind == Kind::Banner) why = "is under the banner";
+    else if (t.object) why = "is covered by \"" + t.object->name + "\"";
+    else why = "is not on the screen";
+    return false;
+}
+
+}  // namespace frontend

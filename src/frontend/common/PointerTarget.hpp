@@ -1,0 +1,35 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+
+namespace platform {
+class Engine;
+class Object;
+class Button;
+class Slider;
+class Joystick;
+}
+
+namespace frontend {
+
+// What a pointer at a point of the window lands on: the one rule for the window's mouse and fingers and a
+// script's `press`. Canvases are looked at top first, and within a canvas the last-drawn widget first. A
+// control (button, slider, joystick), a visible picture or panel, or a widget marked `catchesPointer`
+// takes the pointer; a text takes it for the control it belongs to. A `popup` that shows takes every
+// pointer that nothing drawn over it took, wherever it is on screen. The banner's band is the banner's.
+struct PointerTarget {
+    enum class Kind { World, Button, Slider, Joystick, Blocked, Banner };
+    Kind kind = Kind::World;
+    platform::Object* object = nullptr;  // the object whose widget took the pointer (Blocked and controls)
+    platform::Button* button = nullptr;
+    platform::Slider* slider = nullptr;
+    platform::Joystick* joystick = nullptr;
+
+    // `windowPixel` has its origin at the window's top-left.
+    static PointerTarget At(platform::Engine& engine, glm::vec2 windowPixels, glm::vec2 windowPixel);
+
+    // Whether a finger on the middle of `button` presses it. When not, `why` says what is in the way.
+    static bool Reaches(platform::Engine& engine, platform::Button& button, glm::vec2 windowPixels, std::string& why);
+};
+
+}  // namespace frontend
