@@ -202,8 +202,8 @@ platform::Texture ProceduralArt::WindowTexture() {
 
 platform::Texture ProceduralArt::RoadTexture() {
     // Across the road (u): kerb, gutter, asphalt with a white edge line, a dashed centre line; along it (v)
-    // one tile is two road widths, with three dashes. 64 x 128 pixels, a few microseconds to fill.
-    const int w = 64, h = 128;
+    // one tile is two road widths, with three dashes. 128 x 128 pixels, well under a millisecond to fill.
+    const int w = 128, h = 128;
     platform::Texture t;
     t.width = w;
     t.height = h;
@@ -220,8 +220,8 @@ platform::Texture ProceduralArt::RoadTexture() {
             glm::vec3 c = glm::vec3(0.36f, 0.36f, 0.39f) * (0.9f + 0.2f * rnd());  // asphalt grain
             if (edge < 0.05f) c = glm::vec3(0.78f, 0.77f, 0.74f) * (edge < 0.015f ? 0.8f : 1.0f);  // kerb stones
             else if (edge < 0.075f) c = glm::vec3(0.26f, 0.26f, 0.28f);  // gutter
-            else if (edge > 0.1f && edge < 0.115f) c = glm::vec3(0.92f, 0.92f, 0.88f);  // edge line
-            else if (edge > 0.48f && std::fmod(v * 3.0f, 1.0f) < 0.4f) c = glm::vec3(0.95f, 0.85f, 0.35f);  // centre dashes
+            else if (edge > 0.1f && edge < 0.112f) c = glm::vec3(0.92f, 0.92f, 0.88f);  // edge line
+            else if (edge > 0.492f && std::fmod(v * 3.0f, 1.0f) < 0.4f) c = glm::vec3(0.95f, 0.85f, 0.35f);  // centre dashes
             uint8_t* p = &t.pixels[(size_t(y) * w + x) * 4];
             p[0] = uint8_t(std::min(1.0f, c.r) * 255);
             p[1] = uint8_t(std::min(1.0f, c.g) * 255);
