@@ -259,7 +259,7 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
             if (auto* m = o->Get<platform::MinimapMarker>(); m && m->Enabled() && !m->hidden)
                 dots.push_back({o->transform.Position(), m->color});
-            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == "building")
+            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == platform::Model::Shape::Building)
                 blocks.push_back({o->transform.WorldMatrix(), md->size});
         }
     if (dots.empty()) return;

@@ -20,6 +20,7 @@
 #include "frontend/common/CanvasLayout.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/GameRun.hpp"
@@ -156,19 +157,20 @@ int Ink(const Png& png, Box box) {
     return ink;
 }
 
-// Scenes of a content directory, built as the game builds them, for the widgets' places and colours.
+// Scenes of a content directory, built as the game builds them, for the widgets' places and colours; with
+// `banner`, screens are laid out below the banner, as the window lays them out while one shows.
 class SceneData {
 public:
-    explicit SceneData(const fs::path& content) : loader_(content) {}
+    SceneData(const fs::path& content, bool banner) : loader_(content) { engine_.services->ads.bannerShown = banner; }
     platform::Object* Find(const std::string& scene, const std::string& path) {
         auto it = scenes_.find(scene);
         if (it == scenes_.end()) it = scenes_.emplace(scene, loader_.Build(scene, -1, loader_.Read(scene))).first;
         return it->second->FindPath(path);
     }
     // Where a widget lands in a 1280 x 720 screenshot.
-    static Box BoxOf(const platform::Widget& w) {
-        frontend::CanvasLayout layout(kWindow);
-        glm::vec4 r = layout.RectOf(w) * layout.Scale();
+    Box BoxOf(const platform::Widget& w) const {
+        auto layout = frontend::CanvasLayout::ForScreens(engine_, kWindow);
+        glm::vec4 r = layout.ToPixels(layout.RectOf(w));
         return {int(r.x), int(kWindow.y - r.y - r.w), int(r.z), int(r.w)};
     }
 
@@ -214,7 +216,7 @@ void ExpectButton(const Png& png, SceneData& data, const std::string& scene, con
     ASSERT_NE(o, nullptr) << "no such object in " << scene;
     auto* b = o->Get<platform::Button>();
     ASSERT_NE(b, nullptr);
-    Box box = SceneData::BoxOf(*b);
+    Box box = data.BoxOf(*b);
     Rgb want{int(b->color.r * 255), int(b->color.g * 255), int(b->color.b * 255)};
     // A see-through button mixes with what is behind it; allow for that much.
     int slack = int((1.0f - b->color.a) * 3 * 255) + 40;
@@ -232,7 +234,7 @@ void ExpectText(const Png& png, SceneData& data, const std::string& scene, const
     ASSERT_NE(o, nullptr) << "no such object in " << scene;
     auto* t = o->Get<platform::Text>();
     ASSERT_NE(t, nullptr);
-    EXPECT_GT(Ink(png, SceneData::BoxOf(*t)), minInk) << "text \"" << t->text << "\" is drawn";
+    EXPECT_GT(Ink(png, data.BoxOf(*t)), minInk) << "text \"" << t->text << "\" is drawn";
 }
 
 void ExpectNotBlank(const Png& png) {
@@ -307,6 +309,7 @@ struct Screen {
     std::vector<std::string> buttons;
     std::vector<std::pair<std::string, int>> texts;
     ScreenCheck more = nullptr;
+    bool banner = false;  // the screen asks for a banner
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -322,7 +325,7 @@ void ShopPortrait(const Png& png, SceneData& data) {
     // The first look's portrait, drawn from its picture name.
     auto* item = data.Find("Menu", "/Canvas/Character Selection/Background/Item 1");
     ASSERT_NE(item, nullptr);
-    EXPECT_GT(Ink(png, SceneData::BoxOf(*item->Get<platform::Image>())), 500);
+    EXPECT_GT(Ink(png, data.BoxOf(*item->Get<platform::Image>())), 500);
 }
 
 void FightHud(const Png& png, SceneData& data) {
@@ -330,13 +333,13 @@ void FightHud(const Png& png, SceneData& data) {
     auto* fill = data.Find("Game", "/Canvas/Health Bar/Fill");
     ASSERT_NE(fill, nullptr);
     auto* fillImage = fill->Get<platform::Image>();
-    Box hb = SceneData::BoxOf(*fillImage);
+    Box hb = data.BoxOf(*fillImage);
     Rgb bar = png.At(hb.x + 6, hb.y + hb.h / 2);
     EXPECT_LE(bar.Distance({int(fillImage->color.r * 255), int(fillImage->color.g * 255), int(fillImage->color.b * 255)}), 40);
     // The joystick's rim and thumb stand out from the street behind them.
     auto* stick = data.Find("Game", "/Canvas/Joystick");
     ASSERT_NE(stick, nullptr);
-    EXPECT_GT(Ink(png, SceneData::BoxOf(*stick->Get<platform::Joystick>())), 300);
+    EXPECT_GT(Ink(png, data.BoxOf(*stick->Get<platform::Joystick>())), 300);
     // The world: the middle of the screen (the hero among the thugs) is no flat colour, and there is sky.
     EXPECT_GT(Ink(png, {440, 200, 400, 320}), 2000);
     int blue = 0;
@@ -352,7 +355,7 @@ void CityGreyButtonMinimapAndSky(const Png& png, SceneData& data) {
     // A button that cannot be pressed is greyed: duller than its own colour.
     auto* fireObject = data.Find("City", "/Canvas/Fireball");
     ASSERT_NE(fireObject, nullptr);
-    Box fb = SceneData::BoxOf(*fireObject->Get<platform::Button>());
+    Box fb = data.BoxOf(*fireObject->Get<platform::Button>());
     Rgb dull = png.At(fb.x + fb.w / 25, fb.y + fb.h / 2);
     EXPECT_LT(std::max({dull.r, dull.g, dull.b}) - std::min({dull.r, dull.g, dull.b}), 100) << "little colour left";
     EXPECT_LT(dull.r, 200);
@@ -367,10 +370,10 @@ const Screen kScreens[] = {
     {"ConsentDialog", Play::Tour, "consent", "Startup", {"/Canvas/Dialog/Ok", "/Canvas/Dialog/No"},
      {{"/Canvas/Dialog/Title", 60}, {"/Canvas/Dialog/Message", 500}}},
     {"MainMenuWithItsBanner", Play::Tour, "menu", "Menu", {"/Canvas/Main Menu/Play", "/Canvas/Main Menu/Exit"},
-     {{"/Canvas/Main Menu/Title", 60}}, MenuBanner},
+     {{"/Canvas/Main Menu/Title", 60}}, MenuBanner, true},
     {"Shop", Play::Tour, "shop", "Menu",
      {"/Canvas/Character Selection/Background/Next", "/Canvas/Character Selection/Background/Next Car"},
-     {{"/Canvas/Character Selection/Background/Energy Label", 20}}, ShopPortrait},
+     {{"/Canvas/Character Selection/Background/Energy Label", 20}}, ShopPortrait, true},
     {"LevelOneHudInAFight", Play::Fight, "fight", "Game",
      {"/Canvas/Foot Controls/Punch", "/Canvas/Foot Controls/Kick", "/Canvas/Foot Controls/Fireball",
       "/Canvas/Foot Controls/Storm"},
@@ -387,7 +390,7 @@ TEST_P(GameScreen, ShowsWhatAPlayerMustSee) {
     ASSERT_EQ(run.status, 0) << run.output;
     Png png = Shot(run, screen.shot);
     ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(screen.run == Play::City ? kOwnContent : kGameData);
+    SceneData data(screen.run == Play::City ? kOwnContent : kGameData, screen.banner);
     for (auto& b : screen.buttons) ExpectButton(png, data, screen.scene, b);
     for (auto& [path, ink] : screen.texts) ExpectText(png, data, screen.scene, path, ink);
     if (screen.more) screen.more(png, data);
