@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/common/WidgetWalk.hpp"
 #include "platform/core/Engine.hpp"
@@ -27,19 +28,7 @@ glm::vec4 ButtonTint(const platform::Button& b, glm::vec4 c) {
 }
 
 GLuint MakeTexture(GLenum format, int w, int h, const void* pixels, bool mipmaps) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+    return GlTexture::Make(format, w, h, pixels, mipmaps, GlTexture::Wrap::Clamp);
 }
 
 }  // namespace
@@ -268,7 +257,7 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
             if (auto* m = o->Get<platform::MinimapMarker>(); m && m->Enabled() && !m->hidden)
                 dots.push_back({o->transform.Position(), m->color});
-            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == "building")
+            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == platform::Model::Shape::Building)
                 blocks.push_back({o->transform.WorldMatrix(), md->size});
         }
     if (dots.empty()) return;
