@@ -4,6 +4,7 @@
 #include "flow/LevelMasterHandler.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/physics/Volume.hpp"
@@ -22,6 +23,8 @@ void EnemyHealthHandler::OnFrame() {
     once = true;
     died = true;
     platform::Object& self = GetObject();
+    GetEngine().RaiseImpact(platform::Impacts::Kind::Down, self.transform.Position() + glm::vec3(0, 0.9f, 0),
+                            self.CreationIndex());
     if (auto* anim = self.Get<platform::Animator>()) {
         anim->SetTrigger(params::Death);
         anim->SetBool(params::Died, true);

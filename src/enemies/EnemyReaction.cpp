@@ -4,6 +4,7 @@
 #include "flow/GameVocabulary.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/physics/Volume.hpp"
 
@@ -27,6 +28,16 @@ void EnemyReaction::Hit(bool& lock, const char* trigger, float damage, platform:
     if (platform::Object* cam = FindWithTag(tags::MainCamera))
         if (auto* audio = cam->Get<platform::AudioSource>()) audio->PlayOneShot(hitSound);
     if (auto* health = self.Get<EnemyHealthHandler>()) health->ReduceHealth(damage);
+    // Where the blow landed, for the sparks: chest height, a little towards whoever struck.
+    const bool heavy = release != &EnemyReaction::PunchWait;
+    glm::vec3 at = self.transform.Position() + glm::vec3(0, 1.2f, 0);
+    if (platform::Object* hero = FindWithTag(tags::Player)) {
+        glm::vec3 towards = hero->transform.Position() - self.transform.Position();
+        towards.y = 0;
+        if (glm::length(towards) > 1e-3f) at += glm::normalize(towards) * 0.35f;
+    }
+    GetEngine().RaiseImpact(heavy ? platform::Impacts::Kind::HeavyHit : platform::Impacts::Kind::Hit, at,
+                            self.CreationIndex());
     StartRoutine((this->*release)());
 }
 

@@ -36,6 +36,8 @@ void LevelHandler::OnFrame() {
         if (auto* t = o->Get<platform::Text>()) t->text = std::to_string(count);
     if (!once && count <= 0) {
         once = true;
+        platform::Object* hero = player.Get();
+        GetEngine().RaiseImpact(platform::Impacts::Kind::Win, hero ? hero->transform.Position() : glm::vec3(0.0f));
         Invoke(&LevelHandler::Victory, 4.0f);
     }
 }

@@ -29,6 +29,8 @@ void PlayerReaction::OnContactEnter(platform::Volume& other) {
         if (Object* c = FindWithTag(tags::MainCamera))
             if (auto* src = c->Get<platform::AudioSource>()) src->PlayOneShot(hitSound);
         RecieveDamage();
+        GetEngine().RaiseImpact(platform::Impacts::Kind::HeroHit, GetObject().transform.Position() + glm::vec3(0, 1.2f, 0),
+                                GetObject().CreationIndex());
     };
     if (tag == tags::EnemyHand) {
         hit("Hit by Enemy Hand", params::PunchReaction);

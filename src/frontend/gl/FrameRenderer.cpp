@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "frontend/gl/GlProgram.hpp"
+#include "platform/core/Engine.hpp"
 
 namespace frontend {
 
@@ -37,6 +38,8 @@ bool FrameRenderer::Init(std::string& error, std::string& warning) {
 void FrameRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const UiRenderer::Overlays& ov) {
     DrawCounter::Calls() = 0;
     scene_.Render(e, pixels);
+    float time = float(e.clock.UnscaledTime());
+    ui_.drawStand = [&](const std::string& look, glm::vec4 rect) { scene_.RenderStand(look, rect, pixels, time); };
     ui_.Draw(e, pixels, scene_.LastView(), ov);
     drawCalls_ = DrawCounter::Calls();
 }

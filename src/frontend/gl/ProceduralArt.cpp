@@ -200,6 +200,57 @@ platform::Texture ProceduralArt::WindowTexture() {
     return t;
 }
 
+platform::Texture ProceduralArt::RoadTexture() {
+    // Across the road (u): kerb, gutter, asphalt with a white edge line, a dashed centre line; along it (v)
+    // one tile is two road widths, with three dashes. 128 x 128 pixels, well under a millisecond to fill.
+    const int w = 128, h = 128;
+    platform::Texture t;
+    t.width = w;
+    t.height = h;
+    t.pixels.assign(size_t(w) * h * 4, 255);
+    uint32_t seed = 777;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float u = (float(x) + 0.5f) / float(w), v = (float(y) + 0.5f) / float(h);
+            float edge = std::min(u, 1.0f - u);  // 0 at either kerb, 0.5 in the middle
+            glm::vec3 c = glm::vec3(0.36f, 0.36f, 0.39f) * (0.9f + 0.2f * rnd());  // asphalt grain
+            if (edge < 0.05f) c = glm::vec3(0.78f, 0.77f, 0.74f) * (edge < 0.015f ? 0.8f : 1.0f);  // kerb stones
+            else if (edge < 0.075f) c = glm::vec3(0.26f, 0.26f, 0.28f);  // gutter
+            else if (edge > 0.1f && edge < 0.112f) c = glm::vec3(0.92f, 0.92f, 0.88f);  // edge line
+            else if (edge > 0.492f && std::fmod(v * 3.0f, 1.0f) < 0.4f) c = glm::vec3(0.95f, 0.85f, 0.35f);  // centre dashes
+            uint8_t* p = &t.pixels[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(std::min(1.0f, c.r) * 255);
+            p[1] = uint8_t(std::min(1.0f, c.g) * 255);
+            p[2] = uint8_t(std::min(1.0f, c.b) * 255);
+        }
+    return t;
+}
+
+platform::Texture ProceduralArt::PavementTexture() {
+    // One 2 m tile of paving: four slabs with dark joints, each slab a slightly different stone.
+    const int w = 32, h = 32;
+    platform::Texture t;
+    t.width = w;
+    t.height = h;
+    t.pixels.assign(size_t(w) * h * 4, 255);
+    const float shade[4] = {0.8f, 0.74f, 0.77f, 0.71f};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int slab = (x / 16) + 2 * (y / 16);
+            bool joint = x % 16 == 0 || y % 16 == 0;
+            float g = joint ? 0.48f : shade[slab] + 0.03f * float((x * 7 + y * 13) % 5) / 4.0f;
+            uint8_t* p = &t.pixels[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(g * 255);
+            p[1] = uint8_t(g * 0.97f * 255);
+            p[2] = uint8_t(g * 0.92f * 255);
+        }
+    return t;
+}
+
 platform::Texture ProceduralArt::LookTexture(const std::string& name) {
     if (Lower(name) == "windows") return WindowTexture();
     glm::vec3 suit = LookColor(name);
@@ -229,6 +280,35 @@ platform::Texture ProceduralArt::Icon(const std::string& name, int size) {
         return false;
     };
     const glm::vec2 mid{0.5f, 0.5f};
+    if (n.rfind("glyph ", 0) == 0) {
+        // White silhouettes for the ability buttons, tinted like the label beside them (y runs up).
+        const glm::vec4 ink{1, 1, 1, 1};
+        if (has({"fist"})) {
+            for (int i = 0; i < 4; ++i) p.RoundRect({0.2f + i * 0.15f, 0.5f, 0.13f, 0.3f}, 0.06f, ink);
+            p.RoundRect({0.2f, 0.2f, 0.58f, 0.36f}, 0.1f, ink);
+            p.Polygon({{0.78f, 0.5f}, {0.9f, 0.42f}, {0.88f, 0.26f}, {0.74f, 0.22f}}, ink);
+        } else if (has({"boot"})) {
+            p.Polygon({{0.3f, 0.9f}, {0.56f, 0.9f}, {0.56f, 0.46f}, {0.86f, 0.36f}, {0.9f, 0.2f}, {0.3f, 0.2f}}, ink);
+            p.Rect({0.26f, 0.1f, 0.66f, 0.08f}, ink);
+        } else if (has({"flame"})) {
+            p.Fill([](glm::vec2 q) {
+                glm::vec2 v = q - glm::vec2(0.5f, 0.34f);
+                float tip = 0.6f;
+                return glm::length(v) < 0.25f || (v.y > 0 && v.y < tip && std::fabs(v.x + 0.08f * std::sin(v.y * 9.0f)) < 0.25f * (1 - v.y / tip));
+            }, ink);
+        } else if (has({"whirlwind"})) {
+            // A funnel of bands, widest at the top, each a little to the side of the one above.
+            const float bands[][3] = {{0.12f, 0.78f, 0.76f}, {0.2f, 0.63f, 0.62f}, {0.3f, 0.49f, 0.48f}, {0.4f, 0.36f, 0.33f}, {0.46f, 0.22f, 0.2f}};
+            for (const auto& b : bands) p.RoundRect({b[0], b[1], b[2], 0.1f}, 0.05f, ink);
+        } else if (has({"picture"})) {
+            // A landscape: two hills under a sun, the usual sign for "a picture goes here".
+            p.Circle({0.68f, 0.7f}, 0.1f, ink);
+            p.Polygon({{0.1f, 0.2f}, {0.38f, 0.62f}, {0.58f, 0.32f}, {0.68f, 0.44f}, {0.9f, 0.2f}}, ink);
+        } else {
+            p.Polygon(Bolt(mid, 0.85f), ink);
+        }
+        return p.Done();
+    }
     if (has({"flash", "hero", "character", "look", "skin", "player"})) {
         Portrait(p, LookColor(name));
     } else if (has({"coin", "cash", "money"})) {

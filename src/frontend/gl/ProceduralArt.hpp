@@ -10,6 +10,7 @@ namespace frontend {
 //
 // Model textures by name (Model::texture):
 //   "windows"                  a facade of windows, some lit (also every "building" shape)
+//   "road", "pavement"         the street's surfaces, repeating by the metre
 //   any other name             a hero suit with a lightning emblem, coloured by the first colour word in the
 //                              name (red, blue, green, yellow, gold, orange, purple, pink, cyan, black, white,
 //                              silver, grey), else by its last digit (1 red, 2 blue, 3 green, 4 gold, 5 purple,
@@ -22,10 +23,14 @@ namespace frontend {
 //   "home" "menu" | "car" | "shop" "cart" | "time" "clock" | "enemy" "skull" | "logo" | "ad" "video" |
 //   "privacy" "policy" | "rate" | "more" "games"; anything else: a badge coloured by a hash of the name.
 //   Names containing "frame", "panel", "background", "bar", "fill" or "round" are drawn as rounded panels,
-//   not pictures (see IsPanelName).
+//   not pictures (see IsPanelName); "frame" alone is an empty picture frame, drawn as a neutral placeholder
+//   until its picture arrives. "glyph fist|boot|flame|whirlwind|bolt|picture": white silhouettes to tint.
 class ProceduralArt {
 public:
     static platform::Texture WindowTexture();
+    // Ground: "road" (kerbs, lane lines, centre dashes; runs along v) and "pavement" (paving slabs).
+    static platform::Texture RoadTexture();
+    static platform::Texture PavementTexture();
     static platform::Texture LookTexture(const std::string& name);
     // A square picture of `size` pixels, rows top to bottom, transparent around the drawing.
     static platform::Texture Icon(const std::string& name, int size = 128);

@@ -53,23 +53,13 @@ int SceneBatcher::TextureSlot(const std::string& name) {
     return int(textures_.size() - 1);
 }
 
-void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
-    view_ = View{};
-    light_ = FindLighting(e);
-    for (Group& g : groups_) g.items.clear();
-    modelCount_ = 0;
-    platform::Object* camObj = ActiveCamera(e);
-    if (!camObj) return;
-    auto* cam = camObj->Get<platform::Camera>();
-    glm::vec3 eye = camObj->transform.Position();
-    glm::quat rot = camObj->transform.Rotation();
+void SceneBatcher::SetCamera(glm::vec3 eye, glm::quat rot, float fieldOfView, glm::ivec2 size) {
     // The game's world is left-handed (+Z forward); GL looks down -Z, so the view mirrors Z.
     glm::mat4 view = Scale({1, 1, -1}) * glm::inverse(Translate(eye) * glm::mat4_cast(rot));
     float aspect = float(size.x) / float(std::max(1, size.y));
-    glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fieldOfView, 5.0f, 170.0f)), aspect, 0.1f, 800.0f);
+    glm::mat4 proj = glm::perspective(glm::radians(std::clamp(fieldOfView, 5.0f, 170.0f)), aspect, 0.1f, 800.0f);
     glm::mat4 vp = proj * view;
     view_.valid = true;
-    view_.motionBlur = cam->motionBlur;
     view_.position = eye;
     view_.forward = rot * glm::vec3(0, 0, 1);
     view_.viewProj = vp;
@@ -82,7 +72,80 @@ void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
     planes_[4] = t[3] + t[2];
     planes_[5] = t[3] - t[2];
     for (auto& p : planes_) p /= glm::length(glm::vec3(p));
+}
+
+void SceneBatcher::BuildStand(const std::string& look, float time, glm::ivec2 size) {
+    view_ = View{};
+    light_ = Lighting{};
+    light_.toSun = glm::normalize(glm::vec3(-0.5f, 0.8f, 0.9f));  // from in front, over the left shoulder
+    for (Group& g : groups_) g.items.clear();
+    modelCount_ = 0;
+    // A camera in front of the stand, a little above the hero's waist, looking back at it.
+    glm::vec3 eye{0, 1.4f, 3.3f}, target{0, 1.0f, 0};
+    glm::vec3 f = glm::normalize(target - eye), right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
+    SetCamera(eye, glm::quat_cast(glm::mat3(right, glm::cross(f, right), f)), 34.0f, size);
+    hasHero_ = false;
+    const float top = 0.14f;
+    Add(kCylinder, kWhite, false, Translate({0, top / 2, 0}) * Scale({1.3f, top, 1.3f}), {0.22f, 0.24f, 0.32f, 1}, {0, 0, 0, 0});
+    Add(kCylinder, kWhite, false, Translate({0, top * 0.55f, 0}) * Scale({1.34f, top * 0.35f, 1.34f}), {1.0f, 0.8f, 0.2f, 1}, {3, 0, 0, 0});
+    platform::Model m;
+    m.shape = platform::Model::Shape::Humanoid;
+    m.size = {0.6f, 1.8f, 0.396f};
+    m.color = {1, 1, 1, 1};
+    m.texture = look;
+    HumanoidPose::Input pose;
+    pose.time = time;
+    glm::mat4 world = Translate({0, top + 0.9f, 0}) * glm::rotate(glm::mat4(1.0f), time * 0.9f, glm::vec3(0, 1, 0));
+    AddHumanoid(m, world, pose, 0);
+    modelCount_ = 1;
+    SortGroups();
+}
+
+void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
+    view_ = View{};
+    light_ = FindLighting(e);
+    for (Group& g : groups_) g.items.clear();
+    modelCount_ = 0;
+    // Effects run on the engine's clock: game time for sparks and dust (a paused game holds them), real time
+    // for the confetti over a won level.
+    double game = e.clock.Time(), real = e.clock.UnscaledTime();
+    dt_ = lastTime_ < 0 || game < lastTime_ ? 0.0f : float(std::min(0.1, game - lastTime_));
+    float realDt = lastReal_ < 0 || real < lastReal_ ? 0.0f : float(std::min(0.1, real - lastReal_));
+    lastTime_ = game;
+    lastReal_ = real;
+    now_ = real;
+    particles_.Update(dt_, realDt);
+    platform::Object* camObj = ActiveCamera(e);
+    ReadImpacts(e, real);
+    if (!camObj) return;
+    auto* cam = camObj->Get<platform::Camera>();
+    glm::vec3 eye = camObj->transform.Position();
+    glm::quat rot = camObj->transform.Rotation();
+    if (platform::Object* subject = cam->lookAt.Get()) {
+        glm::vec3 f = subject->transform.Position() + cam->lookAtOffset - eye;
+        if (glm::length(f) > 1e-3f && std::abs(glm::normalize(f).y) < 0.999f) {
+            f = glm::normalize(f);
+            glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
+            rot = glm::quat_cast(glm::mat3(right, glm::cross(f, right), f));
+        }
+    }
+    // Heavy blows shake the picture (not the game's camera) for a quarter of a second.
+    float shake = float(std::max(0.0, 1.0 - (real - heavyAt_) / 0.25));
+    if (shake > 0.0f) {
+        float k = shake * shake * 0.12f, w = float(real) * 60.0f;
+        eye += rot * glm::vec3(std::sin(w * 1.3f) * k, std::sin(w * 1.7f + 1.0f) * k, 0.0f);
+    }
+    SetCamera(eye, rot, cam->fieldOfView, size);
+    view_.motionBlur = cam->motionBlur;
+    view_.hurt = float(std::max(0.0, 1.0 - (real - heroHitAt_) / 0.45));
+    hasHero_ = false;
+    if (platform::Object* hero = e.FindWithTag("Player")) {
+        hasHero_ = true;
+        hero_ = hero->transform.Position() + glm::vec3(0, 1.0f, 0);
+    }
     Gather(e);
+    AddParticles();
+    SortGroups();
     // Groups that stayed empty for a while are dropped so the list does not grow with every texture seen.
     std::erase_if(groups_, [](const Group& g) { return g.items.empty() && g.items.capacity() == 0; });
     for (Group& g : groups_)
@@ -119,11 +182,166 @@ void SceneBatcher::Add(Mesh mesh, int texture, bool transparent, const glm::mat4
     groups_.back().items.push_back({model, color, params});
 }
 
+void SceneBatcher::ReadImpacts(platform::Engine& e, double now) {
+    const auto& recent = e.impacts.Recent();
+    if (e.impacts.LastSerial() < impactsSeen_) impactsSeen_ = 0;  // another run: start over
+    glm::vec3 eye = view_.position;
+    if (platform::Object* cam = ActiveCamera(e)) eye = cam->transform.Position();
+    for (const auto& im : recent) {
+        if (im.serial <= impactsSeen_) continue;
+        using K = platform::Impacts::Kind;
+        glm::vec3 facing = eye - im.position;
+        switch (im.kind) {
+            case K::Hit:
+            case K::HeavyHit:
+                particles_.Spawn(im.kind == K::Hit ? ParticleSystem::Burst::Hit : ParticleSystem::Burst::HeavyHit, im.position, facing);
+                struck_[im.object] = im.time;
+                if (im.kind == K::HeavyHit) heavyAt_ = im.time;
+                break;
+            case K::Down: particles_.Spawn(ParticleSystem::Burst::Down, im.position, facing); break;
+            case K::HeroHit: heroHitAt_ = im.time; break;
+            case K::Win: particles_.Spawn(ParticleSystem::Burst::Win, im.position, facing); break;
+        }
+    }
+    impactsSeen_ = e.impacts.LastSerial();
+    std::erase_if(struck_, [now](const auto& s) { return now - s.second > 1.0; });
+}
+
+void SceneBatcher::AddParticles() {
+    for (const ParticleSystem::Particle& p : particles_.Live()) {
+        if (!Visible(p.position, p.size + 0.2f)) continue;
+        glm::mat4 at = Translate(p.position);
+        float speed = glm::length(p.velocity);
+        if (p.stretch > 0.0f && speed > 0.5f) {
+            // A spark: a streak along its flight.
+            glm::vec3 z = p.velocity / speed;
+            glm::vec3 x = glm::normalize(glm::cross(std::abs(z.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0), z));
+            glm::vec3 y = glm::cross(z, x);
+            at = at * glm::mat4(glm::vec4(x, 0), glm::vec4(y, 0), glm::vec4(z, 0), glm::vec4(0, 0, 0, 1)) *
+                 Scale({p.size, p.size, p.size + speed * p.stretch});
+        } else {
+            at = at * glm::rotate(glm::mat4(1.0f), p.spin * p.age, glm::vec3(0.3f, 1.0f, 0.5f)) * Scale(glm::vec3(p.size));
+        }
+        float fade = p.Fade();
+        Add(kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
+    }
+}
+
+bool SceneBatcher::Encloses(const glm::mat4& box, glm::vec3 point, float margin) {
+    glm::vec3 scale{glm::length(glm::vec3(box[0])), glm::length(glm::vec3(box[1])), glm::length(glm::vec3(box[2]))};
+    glm::vec3 local = glm::vec3(glm::inverse(box) * glm::vec4(point, 1)) * scale;
+    return glm::all(glm::lessThan(glm::abs(local), scale * 0.5f + margin));
+}
+
+bool SceneBatcher::HidesHero(const glm::mat4& box) const {
+    if (!hasHero_) return false;
+    // The sight line from the eye to the hero's chest, in the unit box's own space (slab test).
+    glm::mat4 inv = glm::inverse(box);
+    glm::vec3 a = glm::vec3(inv * glm::vec4(view_.position, 1)), b = glm::vec3(inv * glm::vec4(hero_, 1));
+    glm::vec3 d = b - a;
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-6f) {
+            if (std::abs(a[i]) > 0.5f) return false;
+            continue;
+        }
+        float u = (-0.5f - a[i]) / d[i], v = (0.5f - a[i]) / d[i];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return t1 > 0.0f && t0 < 0.97f;
+}
+
+void SceneBatcher::AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time) {
+    glm::vec3 centre = glm::vec3(world[3]);
+    particles_.Stream(m.effect, o.CreationIndex(), centre, m.size, m.color, dt_);
+    if (m.effect == "fireball") {
+        // A white-hot core inside an orange glow; the trail comes from the particles.
+        float pulse = 1.0f + 0.12f * std::sin(time * 40.0f);
+        Add(kSphere, kWhite, false, Translate(centre) * Scale(glm::vec3(0.42f * pulse)), {1.0f, 0.95f, 0.7f, 1}, {3, 0, 0, 0});
+        Add(kSphere, kWhite, true, Translate(centre) * Scale(glm::vec3(0.95f * pulse)), {1.0f, 0.55f, 0.1f, 0.45f}, {3, 0, 0, 0});
+    } else if (m.effect == "storm") {
+        // Debris whirled round the storm's axis, faster and wider towards the top.
+        uint32_t seed = uint32_t(o.CreationIndex()) * 7919u;
+        float height = m.size.y * 4.0f;
+        for (int i = 0; i < 70; ++i) {
+            uint32_t k = seed + uint32_t(i) * 131u;
+            float rise = std::fmod(Unit(k) + time * (0.25f + 0.3f * Unit(k + 1)), 1.0f);
+            float r = (0.25f + 0.75f * rise) * 0.5f * m.size.x * (0.7f + 0.5f * Unit(k + 4));
+            float angle = Unit(k + 2) * 6.2832f + time * (5.0f + 3.0f * Unit(k + 3));
+            glm::vec3 p = centre + glm::vec3(std::cos(angle) * r, rise * height - 0.5f * m.size.y, std::sin(angle) * r);
+            float piece = 0.08f + 0.14f * Unit(k + 5);
+            glm::mat4 at = Translate(p) * glm::rotate(glm::mat4(1.0f), angle * 3.0f, glm::vec3(0.5f, 1, 0.2f)) *
+                           Scale({piece, piece * 0.6f, piece * 1.3f});
+            float fade = std::min(1.0f, (1.0f - rise) * 4.0f);
+            glm::vec3 c = Unit(k + 6) < 0.3f ? glm::vec3(0.35f, 0.3f, 0.25f) : glm::vec3(m.color) * (0.6f + 0.4f * Unit(k + 7));
+            Add(kBox, kWhite, true, at, {c, 0.9f * fade}, {0, 0, 0, 0});
+        }
+    }
+}
+
+void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who) {
+    float height = std::max(m.size.y, 0.05f);
+    float girth = (m.size.x / height) / (0.8f / 1.8f);
+    auto parts = HumanoidPose::Pose(pose, height, girth);
+    const glm::vec4 lit{0, 0, 0, 0};
+    int tex = m.texture.empty() ? kWhite : TextureSlot(m.texture);
+    glm::vec3 body = glm::vec3(m.color);
+    // Skin and hair vary from person to person.
+    static const glm::vec3 skins[] = {{0.96f, 0.76f, 0.6f}, {0.85f, 0.62f, 0.45f}, {0.6f, 0.42f, 0.3f}, {0.98f, 0.84f, 0.72f}};
+    static const glm::vec3 hairs[] = {{0.12f, 0.08f, 0.05f}, {0.35f, 0.2f, 0.1f}, {0.85f, 0.7f, 0.35f}, {0.08f, 0.08f, 0.08f}};
+    const glm::vec3 skin = skins[who % 4];
+    const glm::vec3 hair = hairs[(who / 4) % 4];
+    bool torsoDone = false;
+    // A struck enemy flashes white for a moment; every character carries a soft rim light.
+    float flash = 0.0f;
+    if (auto it = struck_.find(who); it != struck_.end())
+        flash = float(std::max(0.0, 1.0 - (now_ - it->second) / 0.16));
+    auto part = [&](Mesh mesh, int texture, const glm::mat4& at, glm::vec4 color, glm::vec4 params) {
+        if (flash > 0.0f) {
+            Add(mesh, kWhite, false, at, {glm::mix(glm::vec3(color) * 0.7f, glm::vec3(1.0f, 0.97f, 0.92f), 0.4f + 0.6f * flash), 1}, {3, 0, 0, 0});
+            return;
+        }
+        params.x += 0.5f;  // a half in the mode: lit with a rim
+        Add(mesh, texture, false, at, color, params);
+    };
+    for (auto& p : parts) {
+        Mesh mesh = p.mesh == HumanoidPose::Mesh::Box ? kBox : kSphere;
+        glm::mat4 at = world * p.local;
+        switch (p.role) {
+            case HumanoidPose::Role::Skin: part(mesh, kWhite, at, {skin, 1}, lit); break;
+            case HumanoidPose::Role::Eyes: part(mesh, kWhite, at, {0.08f, 0.08f, 0.1f, 1}, lit); break;
+            case HumanoidPose::Role::Shoes: part(mesh, kWhite, at, {0.15f, 0.15f, 0.18f, 1}, lit); break;
+            case HumanoidPose::Role::Hair:
+                if (!m.texture.empty()) part(mesh, tex, at, {1, 1, 1, 1}, {1, 0.05f, 0.03f, 0.45f});
+                else part(mesh, kWhite, at, {hair, 1}, lit);
+                break;
+            case HumanoidPose::Role::Body:
+            case HumanoidPose::Role::Legs:
+                if (!m.texture.empty()) {
+                    // The torso shows the whole suit (emblem, belt); limbs take its plain colour.
+                    glm::vec4 params = !torsoDone ? glm::vec4(1, 1, 0, 0) : glm::vec4(1, 0.05f, 0.03f, 0.45f);
+                    torsoDone = true;
+                    part(mesh, tex, at, {1, 1, 1, m.color.a}, params);
+                } else {
+                    glm::vec3 c = p.role == HumanoidPose::Role::Legs ? body * 0.55f + 0.05f : body;
+                    part(mesh, kWhite, at, {c, m.color.a}, lit);
+                }
+                break;
+        }
+    }
+    glm::mat4 shadow = world * Translate({0, -height / 2 + 0.03f, 0}) * Scale({height * 0.5f, 1, height * 0.5f});
+    Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.35f}, {4, 0, 0, 0});
+}
+
 void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o, float time) {
-    const std::string& shape = m.shape;
+    using Shape = platform::Model::Shape;
+    const Shape shape = m.shape;
     glm::mat4 world = o.transform.WorldMatrix() * Translate(m.offset);
     // Characters and cars stand on their object's origin (plus offset), as their body volumes do.
-    if (shape == "humanoid" || shape == "car") world = world * Translate({0, m.size.y / 2, 0});
+    if (shape == Shape::Humanoid || shape == Shape::Car) world = world * Translate({0, m.size.y / 2, 0});
     glm::vec3 centre = glm::vec3(world[3]);
     float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
     float radius = 0.5f * glm::length(m.size) * scale;
@@ -133,49 +351,12 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
     int tex = m.texture.empty() ? kWhite : TextureSlot(m.texture);
     glm::vec4 mode = m.texture.empty() ? lit : glm::vec4(1, 1, 0, 0);
 
-    if (shape == "humanoid") {
-        const auto* anim = o.Get<platform::Animator>();
+    if (shape == Shape::Humanoid) {
         float phase = float(o.CreationIndex() % 97) * 0.37f;
-        float height = std::max(m.size.y, 0.05f);
-        float girth = (m.size.x / height) / (0.8f / 1.8f);
-        auto parts = HumanoidPose::Pose(HumanoidPose::FromAnimator(anim, time, phase), height, girth);
-        glm::vec3 body = glm::vec3(m.color);
-        // Skin and hair vary from person to person.
-        static const glm::vec3 skins[] = {{0.96f, 0.76f, 0.6f}, {0.85f, 0.62f, 0.45f}, {0.6f, 0.42f, 0.3f}, {0.98f, 0.84f, 0.72f}};
-        static const glm::vec3 hairs[] = {{0.12f, 0.08f, 0.05f}, {0.35f, 0.2f, 0.1f}, {0.85f, 0.7f, 0.35f}, {0.08f, 0.08f, 0.08f}};
-        const glm::vec3 skin = skins[o.CreationIndex() % 4];
-        const glm::vec3 hair = hairs[(o.CreationIndex() / 4) % 4];
-        bool torsoDone = false;
-        for (auto& p : parts) {
-            Mesh mesh = p.mesh == HumanoidPose::Mesh::Box ? kBox : kSphere;
-            glm::mat4 at = world * p.local;
-            switch (p.role) {
-                case HumanoidPose::Role::Skin: Add(mesh, kWhite, false, at, {skin, 1}, lit); break;
-                case HumanoidPose::Role::Eyes: Add(mesh, kWhite, false, at, {0.08f, 0.08f, 0.1f, 1}, lit); break;
-                case HumanoidPose::Role::Shoes: Add(mesh, kWhite, false, at, {0.15f, 0.15f, 0.18f, 1}, lit); break;
-                case HumanoidPose::Role::Hair:
-                    if (!m.texture.empty()) Add(mesh, tex, false, at, {1, 1, 1, 1}, {1, 0.05f, 0.03f, 0.45f});
-                    else Add(mesh, kWhite, false, at, {hair, 1}, lit);
-                    break;
-                case HumanoidPose::Role::Body:
-                case HumanoidPose::Role::Legs:
-                    if (!m.texture.empty()) {
-                        // The torso shows the whole suit (emblem, belt); limbs take its plain colour.
-                        glm::vec4 params = !torsoDone ? glm::vec4(1, 1, 0, 0) : glm::vec4(1, 0.05f, 0.03f, 0.45f);
-                        torsoDone = true;
-                        Add(mesh, tex, false, at, {1, 1, 1, m.color.a}, params);
-                    } else {
-                        glm::vec3 c = p.role == HumanoidPose::Role::Legs ? body * 0.55f + 0.05f : body;
-                        Add(mesh, kWhite, false, at, {c, m.color.a}, lit);
-                    }
-                    break;
-            }
-        }
-        glm::mat4 shadow = world * Translate({0, -height / 2 + 0.03f, 0}) * Scale({height * 0.5f, 1, height * 0.5f});
-        Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.35f}, {4, 0, 0, 0});
+        AddHumanoid(m, world, HumanoidPose::FromAnimator(o.Get<platform::Animator>(), time, phase), o.CreationIndex());
         return;
     }
-    if (shape == "car") {
+    if (shape == Shape::Car) {
         // Built for a 2 x 1.5 x 4.4 m car facing +Z, then stretched to the model's size.
         glm::mat4 base = world * Scale(m.size / glm::vec3(2.0f, 1.5f, 4.4f));
         glm::vec4 paint = m.color;
@@ -197,15 +378,29 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.4f}, {4, 0, 0, 0});
         return;
     }
-    if (shape == "building") {
+    if (shape == Shape::Building) {
         glm::vec3 s = m.size * glm::vec3(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2])));
         // Bays of 3 m, floors of 3.5 m; the window texture holds four of each.
         glm::vec4 params{2, std::max(1.0f, std::round(s.x / 3.0f)) / 4.0f, std::max(1.0f, std::round(s.z / 3.0f)) / 4.0f,
                          std::max(1.0f, std::round(s.y / 3.5f)) / 4.0f};
-        Add(kBox, kWindows, false, world * Scale(m.size), m.color, params);
+        glm::mat4 box = world * Scale(m.size);
+        glm::vec4 color = m.color;
+        // Whatever stands between the follow camera and the hero fades, so the hero is always seen.
+        if (HidesHero(box) || Encloses(box, view_.position, 0.6f)) color.a = 0.22f;
+        Add(kBox, kWindows, false, box, color, params);
+        // The street darkens where the walls meet it.
+        const float reach = 2.2f;
+        glm::vec2 foot{m.size.x, m.size.z};
+        glm::vec2 apron = foot + 2.0f * reach;
+        glm::mat4 shade = world * Translate({0, -m.size.y / 2 + 0.04f, 0}) * Scale({apron.x, 1, apron.y});
+        Add(kPlane, kWhite, true, shade, {0, 0, 0, 0.42f}, {5, foot.x / apron.x, foot.y / apron.y, 0});
         return;
     }
-    if (shape == "particles") {
+    if (shape == Shape::Particles && !m.effect.empty()) {
+        AddEffect(m, o, world, time);
+        return;
+    }
+    if (shape == Shape::Particles) {
         // A swirl of glowing specks that rise through the model's box and fade at the top.
         const int count = 28;
         uint32_t seed = uint32_t(o.CreationIndex()) * 7919u;
@@ -222,9 +417,24 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         }
         return;
     }
-    Mesh mesh = shape == "sphere" ? kSphere : shape == "capsule" ? kCapsule : shape == "cylinder" ? kCylinder
-              : shape == "plane" ? kPlane : kBox;
-    Add(mesh, tex, false, world * Scale(m.size), m.texture.empty() ? m.color : glm::vec4(1, 1, 1, m.color.a), mode);
+    Mesh mesh = shape == Shape::Sphere ? kSphere : shape == Shape::Capsule ? kCapsule : shape == Shape::Cylinder ? kCylinder
+              : shape == Shape::Plane ? kPlane : kBox;
+    glm::mat4 box = world * Scale(m.size);
+    glm::vec4 color = m.texture.empty() ? m.color : glm::vec4(1, 1, 1, m.color.a);
+    if (m.texture == "road" || m.texture == "pavement") {
+        // Ground textures repeat by the metre: a road tile is as long as two road widths, a pavement slab 2 m.
+        glm::vec3 s = m.size * glm::vec3(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2])));
+        if (m.texture == "road") {
+            bool alongX = s.x > s.z;
+            float width = alongX ? s.z : s.x, length = alongX ? s.x : s.z;
+            mode = {6, 1, alongX ? 1.0f : 0.0f, std::max(1.0f, std::round(length / (2.0f * width)))};
+        } else {
+            mode = {6, std::max(1.0f, std::round(s.x / 2.0f)), 0, std::max(1.0f, std::round(s.z / 2.0f))};
+        }
+    } else if (mesh != kPlane && m.size.y > 1.2f && (HidesHero(box) || Encloses(box, view_.position, 0.3f))) {
+        color.a = std::min(color.a, 0.3f);
+    }
+    Add(mesh, tex, false, box, color, mode);
 }
 
 void SceneBatcher::Gather(platform::Engine& e) {
@@ -235,6 +445,9 @@ void SceneBatcher::Gather(platform::Engine& e) {
             for (auto& c : o->Components())
                 if (auto* m = dynamic_cast<platform::Model*>(c.get()); m && m->Enabled()) AddModel(*m, *o, time);
         }
+}
+
+void SceneBatcher::SortGroups() {
     // Solids first, then what is see-through. Among the solids the buildings go first (they hide the most)
     // and flat ground last, and each kind runs near to far, so that hidden pixels fail the depth test
     // before they are shaded: the software renderers of desktops are fragment-bound.

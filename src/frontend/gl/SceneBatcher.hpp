@@ -1,7 +1,12 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "frontend/gl/HumanoidPose.hpp"
+#include "frontend/gl/ParticleSystem.hpp"
 
 namespace platform {
 class Engine;
@@ -23,7 +28,10 @@ public:
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
-        glm::vec4 params;  // x: mode (0 lit, 1 textured, 2 windows, 3 glowing, 4 blob shadow), yzw: per mode
+        // x: mode (0 lit, 1 textured, 2 windows, 3 glowing, 4 blob shadow, 5 contact shadow, 6 ground: repeats
+        // y across and w along, z set for a road that runs along X), plus a
+        // half for lit and textured shapes that take a rim light (the characters); yzw: per mode.
+        glm::vec4 params;
     };
     struct Group {
         Mesh mesh;
@@ -38,6 +46,7 @@ public:
         glm::vec3 position{0.0f};
         glm::vec3 forward{0.0f, 0.0f, 1.0f};
         glm::mat4 viewProj{1.0f};
+        float hurt = 0.0f;  // 1 the moment the hero is struck, fading to 0: the screen edge's red flash
     };
     // The sky and the sun: the active Sky component, or a clear day.
     struct Lighting {
@@ -51,6 +60,10 @@ public:
     // view stays invalid and no group has items.
     void Build(platform::Engine& engine, glm::ivec2 size);
 
+    // Instead of the scenes: a hero look (a Model texture name) on a stand turning once every seven
+    // seconds at game time `time`, framed by its own camera for a picture of `size` pixels. For the shop.
+    void BuildStand(const std::string& look, float time, glm::ivec2 size);
+
     const View& GetView() const { return view_; }
     const Lighting& GetLighting() const { return light_; }
     const std::vector<Group>& Groups() const { return groups_; }
@@ -58,6 +71,7 @@ public:
     // The name of texture slot `slot` ("" for white, "windows", or a look's name).
     const std::string& TextureName(int slot) const { return textures_[size_t(slot)]; }
     int TextureCount() const { return int(textures_.size()); }
+    const ParticleSystem& Particles() const { return particles_; }
 
     // The camera object the world is seen through: an active object with an enabled Camera, the one
     // tagged "MainCamera" first. Null when there is none.
@@ -65,8 +79,17 @@ public:
     static Lighting FindLighting(platform::Engine& engine);
 
 private:
+    void SetCamera(glm::vec3 eye, glm::quat rotation, float fieldOfView, glm::ivec2 size);
+    void SortGroups();
     void Gather(platform::Engine& engine);
+    void ReadImpacts(platform::Engine& engine, double now);
     void AddModel(const platform::Model& m, const platform::Object& o, float time);
+    void AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who);
+    void AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time);
+    void AddParticles();
+    bool HidesHero(const glm::mat4& box) const;
+    // Whether `point` lies inside the unit box `box` maps, grown by `margin` metres (a camera in a wall).
+    static bool Encloses(const glm::mat4& box, glm::vec3 point, float margin);
     void Add(Mesh mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);
     int TextureSlot(const std::string& name);
     bool Visible(const glm::vec3& centre, float radius) const;
@@ -77,6 +100,14 @@ private:
     std::vector<Group> groups_;
     std::vector<std::string> textures_{"", "windows"};
     int modelCount_ = 0;
+    ParticleSystem particles_;
+    float dt_ = 0.0f;
+    double lastTime_ = -1.0, lastReal_ = -1.0, now_ = 0.0;
+    uint64_t impactsSeen_ = 0;
+    std::map<uint64_t, double> struck_;  // enemies by creation index: when a blow last landed on them
+    double heavyAt_ = -1e9, heroHitAt_ = -1e9;
+    bool hasHero_ = false;
+    glm::vec3 hero_{0.0f};
 };
 
 }  // namespace frontend

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/MeshBuilder.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/gl/SceneShaders.hpp"
@@ -11,16 +12,7 @@ namespace frontend {
 namespace {
 
 GLuint MakeTexture(const platform::Texture& t, bool repeat) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    return id;
+    return GlTexture::Make(GL_RGBA, t.width, t.height, t.pixels.data(), true, repeat ? GlTexture::Wrap::Repeat : GlTexture::Wrap::Clamp);
 }
 
 }  // namespace
@@ -35,8 +27,7 @@ SceneRenderer::~SceneRenderer() {
     }
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    for (GLuint t : textures_)
-        if (t) glDeleteTextures(1, &t);
+    for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
     if (blurFbo_) glDeleteFramebuffers(1, &blurFbo_);
     if (blurColor_) glDeleteTextures(1, &blurColor_);
     if (blurDepth_) glDeleteRenderbuffers(1, &blurDepth_);
@@ -75,25 +66,30 @@ bool SceneRenderer::Init(std::string& error) {
         }
     }
     glBindVertexArray(0);
-    Texture(SceneBatcher::kWhite);
-    Texture(SceneBatcher::kWindows);
+    Texture("");
+    Texture("windows");
     return true;
 }
 
-GLuint SceneRenderer::Texture(int slot) {
-    if (size_t(slot) >= textures_.size()) textures_.resize(size_t(slot) + 1, 0);
-    GLuint& t = textures_[size_t(slot)];
-    if (t) return t;
-    if (slot == SceneBatcher::kWhite) {
+GLuint SceneRenderer::Texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    GLuint t;
+    if (name.empty()) {
         platform::Texture w;
         w.width = w.height = 1;
         w.pixels = {255, 255, 255, 255};
         t = MakeTexture(w, false);
-    } else if (slot == SceneBatcher::kWindows) {
+    } else if (name == "windows") {
         t = MakeTexture(ProceduralArt::WindowTexture(), true);
+    } else if (name == "road") {
+        t = MakeTexture(ProceduralArt::RoadTexture(), true);
+    } else if (name == "pavement") {
+        t = MakeTexture(ProceduralArt::PavementTexture(), true);
     } else {
-        t = MakeTexture(ProceduralArt::LookTexture(batcher_.TextureName(slot)), false);
+        t = MakeTexture(ProceduralArt::LookTexture(name), false);
     }
+    textures_[name] = t;
     return t;
 }
 
@@ -140,36 +136,16 @@ void SceneRenderer::DrawSky(const SceneBatcher::Lighting& light, const glm::mat4
     lit_.Use();
 }
 
-void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
-    instanceCount_ = 0;
-    batcher_.Build(e, size);
-    const SceneBatcher::View& view = batcher_.GetView();
-    const SceneBatcher::Lighting& light = batcher_.GetLighting();
-    glViewport(0, 0, size.x, size.y);
-    if (!view.valid) {
-        // No camera: the sky's colour behind the screens.
-        glClearColor(light.horizon.r, light.horizon.g, light.horizon.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    const glm::mat4& vp = view.viewProj;
-    const glm::vec3 eye = view.position;
-    const auto& groups = batcher_.Groups();
-
-    GLint target = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    if (view.motionBlur) {
-        EnsureBlurTarget(size);
-        glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
-    }
-    glViewport(0, 0, size.x, size.y);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
+    const glm::mat4& vp = batcher.GetView().viewProj;
+    const glm::vec3 eye = batcher.GetView().position;
+    const auto& groups = batcher.Groups();
+    const SceneBatcher::Lighting& light = batcher.GetLighting();
 
     // All instances of the frame in one buffer; each group draws its slice.
     size_t total = 0;
     for (auto& g : groups) total += g.items.size();
-    instanceCount_ = int(total);
+    instanceCount_ += int(total);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total * sizeof(SceneBatcher::Instance)), nullptr, GL_STREAM_DRAW);
     size_t offset = 0;
@@ -190,7 +166,7 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     glUniform3fv(lit_.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
     glUniform3fv(lit_.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
     glUniform1f(lit_.Uniform("uAmbient"), light.ambient);
-    glUniform2f(lit_.Uniform("uFog"), 120.0f, 600.0f);
+    glUniform2f(lit_.Uniform("uFog"), 40.0f, 260.0f);  // fog starts 40 m out and thickens over ~260 m
     glUniform1i(lit_.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -203,7 +179,7 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     for (size_t i = 0; i < groups.size(); ++i) {
         const SceneBatcher::Group& g = groups[i];
         if (g.items.empty()) continue;
-        if (g.transparent && !skyDrawn) {
+        if (sky && g.transparent && !skyDrawn) {
             DrawSky(light, vp, eye);
             skyDrawn = true;
         }
@@ -223,16 +199,54 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), base + offsetof(Instance, model) + c * sizeof(glm::vec4));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), base + offsetof(Instance, color));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), base + offsetof(Instance, params));
-        glBindTexture(GL_TEXTURE_2D, Texture(g.texture));
+        glBindTexture(GL_TEXTURE_2D, Texture(batcher.TextureName(g.texture)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(g.items.size()));
         ++DrawCounter::Calls();
     }
-    if (!skyDrawn) DrawSky(light, vp, eye);
+    if (sky && !skyDrawn) DrawSky(light, vp, eye);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+
+}
+
+void SceneRenderer::RenderStand(const std::string& look, glm::vec4 rect, glm::ivec2 size, float time) {
+    glm::ivec2 at{int(rect.x), int(rect.y)}, extent{std::max(1, int(rect.z)), std::max(1, int(rect.w))};
+    stand_.BuildStand(look, time, extent);
+    glViewport(at.x, at.y, extent.x, extent.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(at.x, at.y, extent.x, extent.y);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawGroups(stand_, false);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+}
+
+void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
+    instanceCount_ = 0;
+    batcher_.Build(e, size);
+    const SceneBatcher::View& view = batcher_.GetView();
+    const SceneBatcher::Lighting& light = batcher_.GetLighting();
+    glViewport(0, 0, size.x, size.y);
+    if (!view.valid) {
+        // No camera: the sky's colour behind the screens.
+        glClearColor(light.horizon.r, light.horizon.g, light.horizon.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (view.motionBlur) {
+        EnsureBlurTarget(size);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
+    }
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawGroups(batcher_, true);
 
     if (view.motionBlur) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));

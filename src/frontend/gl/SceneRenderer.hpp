@@ -2,6 +2,7 @@
 #include <GLES3/gl3.h>
 
 #include <glm/glm.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     const View& LastView() const { return batcher_.GetView(); }
     int Instances() const { return instanceCount_; }
     int Models() const { return batcher_.Models(); }
+    size_t Particles() const { return batcher_.Particles().Live().size(); }
+
+    // A hero look turning on its stand (the shop), drawn over what is there in the pixel rectangle `rect`
+    // (x, y from the bottom-left, width, height) of a `size` framebuffer, at game time `time`.
+    void RenderStand(const std::string& look, glm::vec4 rect, glm::ivec2 size, float time);
 
     static platform::Object* ActiveCamera(platform::Engine& engine) { return SceneBatcher::ActiveCamera(engine); }
 
@@ -41,16 +47,18 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
     };
-    GLuint Texture(int slot);
+    GLuint Texture(const std::string& name);
+    // Uploads the batcher's instances and draws its groups; the sky too when `sky` is set.
+    void DrawGroups(const SceneBatcher& batcher, bool sky);
     void EnsureBlurTarget(glm::ivec2 size);
     void DrawSky(const SceneBatcher::Lighting& light, const glm::mat4& viewProj, glm::vec3 eye);
 
-    SceneBatcher batcher_;
+    SceneBatcher batcher_, stand_;
     GlProgram lit_, sky_, blur_;
     GpuMesh meshes_[SceneBatcher::kMeshCount];
     GLuint instanceBuffer_ = 0;
     GLuint emptyVao_ = 0;
-    std::vector<GLuint> textures_;  // by the batcher's texture slot; 0 until first used
+    std::map<std::string, GLuint> textures_;  // by name ("" white, "windows", "road", a look's name)
     std::vector<size_t> offsets_;
     int instanceCount_ = 0;
     GLuint blurFbo_ = 0, blurColor_ = 0, blurDepth_ = 0;

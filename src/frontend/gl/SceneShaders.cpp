@@ -19,16 +19,23 @@ out vec2 vUv;
 out vec4 vColor;
 out float vRoof;
 flat out int vMode;
+flat out float vRim;
+flat out vec4 vParams;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = mat3(m) * aNormal;
-    vMode = int(iParams.x + 0.5);
+    vMode = int(floor(iParams.x + 0.01));
+    vRim = fract(iParams.x) > 0.25 ? 1.0 : 0.0;
+    vParams = iParams;
     vec2 uv = aUv;
     vRoof = 0.0;
     if (vMode == 1) uv = aUv * iParams.y + iParams.zw;
-    else if (vMode == 2) {
+    else if (vMode == 6) {
+        vec2 r = iParams.z > 0.5 ? vec2(aUv.y, aUv.x) : aUv;
+        uv = vec2(r.x * iParams.y, r.y * iParams.w);
+    } else if (vMode == 2) {
         float tiles = abs(aNormal.x) > 0.5 ? iParams.z : iParams.y;
         uv = aUv * vec2(tiles, iParams.w);
         vRoof = abs(aNormal.y);
@@ -39,6 +46,8 @@ void main() {
 }
 )";
 
+// Hemisphere ambient (sky above, the street's bounce below) plus the sun, a rim light on characters,
+// darkening where walls meet the street, and fog that fades into the sky's horizon colour.
 const char* const SceneShaders::kLitFs = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
@@ -47,6 +56,8 @@ in vec2 vUv;
 in vec4 vColor;
 in float vRoof;
 flat in int vMode;
+flat in float vRim;
+flat in vec4 vParams;
 uniform sampler2D uTex;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -63,24 +74,39 @@ void main() {
         outColor = vec4(0.0, 0.0, 0.0, base.a * (1.0 - smoothstep(0.35, 1.0, d)));
         return;
     }
+    if (vMode == 5) {
+        // Contact shade round a building's foot: darkest at the wall, gone `reach` metres out.
+        vec2 q = (abs(vUv - 0.5) * 2.0 - vParams.yz) / max(vec2(1e-3), 1.0 - vParams.yz);
+        float d = clamp(max(q.x, q.y), 0.0, 1.0);
+        outColor = vec4(0.0, 0.0, 0.0, base.a * (1.0 - d) * (1.0 - d));
+        return;
+    }
     vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCamPos - vWorld);
     float diff = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uSkyHorizon * 0.55, uSkyTop, n.y * 0.5 + 0.5) * uAmbient;
+    vec3 ground = uSkyHorizon * 0.35 + vec3(0.06, 0.05, 0.03);
+    vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyTop, 0.6), n.y * 0.5 + 0.5) * uAmbient * 1.15;
     vec3 direct = uSunColor * diff * (1.1 - 0.6 * uAmbient);
     vec3 rgb;
     if (vMode == 3) {
         rgb = base.rgb;
     } else {
-        if (vMode == 1) base *= texture(uTex, vUv);
+        if (vMode == 1 || vMode == 6) base *= texture(uTex, vUv);
         rgb = base.rgb * (ambient + direct);
         if (vMode == 2 && vRoof < 0.5) {
             vec4 t = texture(uTex, vUv);
             if (t.a > 0.75) rgb = mix(rgb, t.rgb, 0.9);
             else if (t.a > 0.25) rgb = mix(rgb, mix(t.rgb, uSkyTop, 0.35) * (ambient + 0.7 * direct) + 0.04, smoothstep(0.25, 0.5, t.a));
+            rgb *= mix(0.5, 1.0, smoothstep(0.0, 2.5, vWorld.y));
+        }
+        if (vRim > 0.5) {
+            float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
+            rgb += rim * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);
         }
     }
-    float f = clamp((distance(vWorld, uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    outColor = vec4(mix(rgb, uSkyHorizon, f * f), base.a);
+    float dist = distance(vWorld, uCamPos);
+    float f = 1.0 - exp(-max(dist - uFog.x, 0.0) / uFog.y);
+    outColor = vec4(mix(rgb, uSkyHorizon, clamp(f, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -123,7 +149,9 @@ void main() {
 }
 )";
 
-// Speed blur: each pixel gathers the picture along the line towards the middle of the screen.
+// Speed blur: each pixel gathers the picture along the line towards the middle of the screen. The taps
+// start at a different point for each pixel, so the gathered copies melt into one smear instead of
+// showing as stepped outlines.
 const char* const SceneShaders::kBlurFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -132,8 +160,9 @@ uniform float uStrength;
 out vec4 outColor;
 void main() {
     vec2 d = (vUv - 0.5) * uStrength;
+    float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     vec3 acc = vec3(0.0);
-    for (int i = 0; i < 6; ++i) acc += texture(uScene, vUv - d * (float(i) / 5.0)).rgb;
+    for (int i = 0; i < 6; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / 6.0)).rgb;
     outColor = vec4(acc / 6.0, 1.0);
 }
 )";

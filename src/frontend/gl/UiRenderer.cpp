@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/common/WidgetWalk.hpp"
 #include "platform/core/Engine.hpp"
@@ -27,19 +28,7 @@ glm::vec4 ButtonTint(const platform::Button& b, glm::vec4 c) {
 }
 
 GLuint MakeTexture(GLenum format, int w, int h, const void* pixels, bool mipmaps) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+    return GlTexture::Make(format, w, h, pixels, mipmaps, GlTexture::Wrap::Clamp);
 }
 
 }  // namespace
@@ -127,14 +116,30 @@ void UiRenderer::DrawText(const std::string& text, glm::vec4 rect, float fontSiz
     }
 }
 
+std::string UiRenderer::AbilityGlyph(const std::string& label) {
+    std::string l;
+    for (char c : label) l += char(std::tolower(static_cast<unsigned char>(c)));
+    if (l == "punch") return "glyph fist";
+    if (l == "kick") return "glyph boot";
+    if (l == "fireball") return "glyph flame";
+    if (l == "storm") return "glyph whirlwind";
+    if (l == "speed") return "glyph bolt";
+    return {};
+}
+
 void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
     auto* button = o.Get<platform::Button>();
     if (button && !button->Enabled()) button = nullptr;
     bool imageDrawn = false;
+    // The health bar jolts when the hero is struck.
+    bool jolted = false;
+    if (jolt_ != glm::vec2(0.0f))
+        for (const platform::Object* a = &o; a && !jolted; a = a->Parent()) jolted = a->name == "Health Bar";
     for (auto& comp : o.Components()) {
         auto* w = dynamic_cast<platform::Widget*>(comp.get());
         if (!w || !w->Enabled()) continue;
         glm::vec4 rect = layout.RectOf(*w);
+        if (jolted) rect += glm::vec4(jolt_, 0, 0);
         glm::vec4 px = Px(layout, rect);
         float s = layout.Scale();
         if (auto* img = dynamic_cast<platform::Image*>(w)) {
@@ -148,12 +153,26 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                 glm::vec4 uv{pic.rect.x / size.x, pic.rect.y / size.y, (pic.rect.x + pic.rect.z * fill) / size.x,
                              (pic.rect.y + pic.rect.w) / size.y};
                 batch_.Picture(PictureTexture(pic.texture), shown, uv, c);
+            } else if (img->pictureName == "frame") {
+                // A picture frame still waiting for its picture (a promotion tile before its icon arrives):
+                // a quiet grey tile with the sign for a picture, never a blank white square.
+                float radius = std::min(24.0f * s, std::min(px.z, px.w) * 0.2f);
+                batch_.RoundRect(px, radius, {0.36f, 0.39f, 0.47f, c.a});
+                batch_.RoundRect(px, radius, {0.55f, 0.58f, 0.66f, c.a}, 3.0f * s);
+                float side = std::min(px.z, px.w) * 0.5f;
+                glm::vec4 sign{px.x + (px.z - side) / 2, px.y + (px.w - side) / 2, side, side};
+                batch_.Icon(sign, IconUv("glyph picture"), {0.62f, 0.65f, 0.72f, c.a});
             } else if (!img->pictureName.empty() && ProceduralArt::IsPanelName(img->pictureName)) {
                 // Panels get round corners; a backdrop that fills the screen stays square.
                 bool backdrop = rect.z >= layout.Extent().x * 0.95f && rect.w >= layout.Extent().y * 0.95f;
                 float radius = backdrop ? 0.0f : std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
                 if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
                 else batch_.RoundRect(shown, std::min(radius, shown.z / 2), c);
+            } else if (drawStand && img->pictureName.rfind("look ", 0) == 0) {
+                // The look as the hero's own model turning on a stand, between what lies under and over it.
+                batch_.End();
+                drawStand(img->pictureName, px);
+                batch_.Begin(pixels_, fontTexture_, iconTexture_);
             } else if (!img->pictureName.empty()) {
                 glm::vec4 uv = IconUv(img->pictureName);
                 uv.z = uv.x + (uv.z - uv.x) * fill;
@@ -201,13 +220,25 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             glm::vec4 c = ButtonTint(*button, button->color);
             glm::vec4 ink = Luma(glm::vec3(c)) > 0.62f ? glm::vec4(0.1f, 0.1f, 0.14f, 1) : glm::vec4(1);
             if (!button->interactable) ink.a = 0.6f;
+            std::string glyph = AbilityGlyph(button->label);
+            glm::vec4 labelRect = rect;
+            if (!glyph.empty()) {
+                // The ability's picture beside its label: to the left on a wide button, above it on a square one.
+                bool wide = rect.z >= rect.w * 1.6f;
+                float side = wide ? rect.w * 0.62f : rect.w * 0.46f;
+                glm::vec4 at = wide ? glm::vec4(rect.x + rect.w * 0.2f, rect.y + (rect.w - side) / 2, side, side)
+                                    : glm::vec4(rect.x + (rect.z - side) / 2, rect.y + rect.w * 0.42f, side, side);
+                batch_.Icon(Px(layout, at), IconUv(glyph), ink);
+                labelRect = wide ? glm::vec4(rect.x + rect.w * 0.2f + side, rect.y, rect.z - rect.w * 0.2f - side, rect.w)
+                                 : glm::vec4(rect.x, rect.y + rect.w * 0.06f, rect.z, rect.w * 0.4f);
+            }
             // The label shrinks to fit a narrow button.
-            float size = std::min(rect.w * 0.42f, 56.0f);
+            float size = std::min(glyph.empty() ? rect.w * 0.42f : rect.w * 0.26f, 56.0f);
             if (font_.Loaded()) {
                 float width = font_.Measure(button->label, size * layout.Scale(), true) / layout.Scale();
-                if (width > rect.z * 0.86f) size *= rect.z * 0.86f / width;
+                if (width > labelRect.z * 0.86f) size *= labelRect.z * 0.86f / width;
             }
-            DrawText(button->label, rect, size, "center", ink, true, layout);
+            DrawText(button->label, labelRect, size, "center", ink, true, layout);
         }
     }
 }
@@ -226,7 +257,7 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
             if (auto* m = o->Get<platform::MinimapMarker>(); m && m->Enabled() && !m->hidden)
                 dots.push_back({o->transform.Position(), m->color});
-            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == "building")
+            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == platform::Model::Shape::Building)
                 blocks.push_back({o->transform.WorldMatrix(), md->size});
         }
     if (dots.empty()) return;
@@ -291,9 +322,10 @@ void UiRenderer::DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::V
             if (!m || !m->Enabled() || m->hidden || !m->objective) continue;
             glm::vec4 clip = view.viewProj * glm::vec4(o->transform.Position(), 1.0f);
             if (clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) continue;  // in view
-            // Behind the camera the projection mirrors; the direction on screen is then turned round.
+            // Behind the camera the projection mirrors, so the direction is turned round; and a goal behind
+            // the player is shown at the bottom edge (turn round), to its side.
             glm::vec2 d = glm::vec2(clip) * (clip.w < 0.0f ? -1.0f : 1.0f);
-            if (glm::length(d) < 1e-4f) d = {0, -1};
+            if (clip.w <= 0.0f) d.y = -std::max(std::fabs(d.y), std::fabs(d.x) + 1e-3f);
             d = glm::normalize(d);
             float k = std::min(half.x / std::max(std::fabs(d.x), 1e-4f), half.y / std::max(std::fabs(d.y), 1e-4f));
             glm::vec2 at = mid + d * k;
@@ -344,8 +376,11 @@ void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
 }
 
 void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& ov) {
+    pixels_ = pixels;
     batch_.Begin(pixels, fontTexture_, iconTexture_);
     glm::vec2 window(pixels);
+    float shake = view.hurt * view.hurt, t = float(e.clock.UnscaledTime());
+    jolt_ = shake > 0.0f ? glm::vec2(std::sin(t * 70.0f) * 14.0f, std::cos(t * 53.0f) * 6.0f) * shake : glm::vec2(0.0f);
     for (platform::Canvas* canvas : VisibleCanvases(e)) {
         CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
         VisitInDrawOrder(*canvas, [&](platform::Object& o) { DrawObject(o, layout); });
@@ -355,6 +390,22 @@ void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRendere
     CanvasLayout screen = CanvasLayout::ForScreens(e, window);
     if (ov.minimap && view.valid) DrawMinimap(e, view, screen);
     if (view.valid) DrawObjectiveArrows(e, view, screen);
+    if (view.hurt > 0.0f) {
+        // The hero was struck: the window's edge flashes red, strongest at the rim.
+        CanvasLayout edge{window};
+        glm::vec2 ext = edge.Extent();
+        const int bands = 10;
+        const float depth = 120.0f;
+        for (int i = 0; i < bands; ++i) {
+            float d = depth * float(i) / bands, w = depth / bands;
+            float a = 0.5f * view.hurt * (1.0f - float(i) / bands) * (1.0f - float(i) / bands);
+            glm::vec4 red{0.9f, 0.05f, 0.05f, a};
+            batch_.Solid(Px(edge, {d, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(edge, {ext.x - d - w, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(edge, {d + w, d, ext.x - 2 * d - 2 * w, w}), red);
+            batch_.Solid(Px(edge, {d + w, ext.y - d - w, ext.x - 2 * d - 2 * w, w}), red);
+        }
+    }
     glm::vec4 b = CanvasLayout::BannerRect(e, window);
     if (ov.banner && b.w > 0) {
         CanvasLayout device = CanvasLayout::ForDevice(e, window);

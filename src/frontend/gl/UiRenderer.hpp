@@ -2,6 +2,7 @@
 #include <GLES3/gl3.h>
 
 #include <glm/glm.hpp>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,8 +40,15 @@ public:
     };
     void Draw(platform::Engine& engine, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& overlays);
 
+    // Draws a hero look's 3D model into a pixel rectangle (the shop's portraits, pictures named "look ...");
+    // unset, the portraits stay flat pictures.
+    std::function<void(const std::string& look, glm::vec4 pixelRect)> drawStand;
+
     // Where the minimap sits on a canvas of `extent` (reference units).
     static glm::vec4 MinimapRect(glm::vec2 extent);
+    // The picture an ability button carries beside its label ("Punch" a fist, "Kick" a boot, "Fireball" a
+    // flame, "Storm" a whirlwind, "Speed" a bolt); empty for every other button.
+    static std::string AbilityGlyph(const std::string& label);
 
 private:
     void DrawObject(platform::Object& o, const CanvasLayout& layout);
@@ -54,6 +62,8 @@ private:
     glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const { return l.ToPixels(canvasRect); }
 
     UiBatch batch_;
+    glm::vec2 jolt_{0.0f};  // this frame's shake of the health bar, reference units
+    glm::ivec2 pixels_{1};
     FontAtlas font_;
     GLuint fontTexture_ = 0, iconTexture_ = 0;
     std::map<std::string, int> iconCells_;

@@ -9,6 +9,7 @@
 #include "platform/audio/SoundOutbox.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/EventLog.hpp"
+#include "platform/core/Impacts.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/input/InputState.hpp"
 #include "platform/time/Clock.hpp"
@@ -35,6 +36,7 @@ public:
     Clock clock;
     Scheduler scheduler;
     EventLog events;
+    Impacts impacts;
     InputState input;
     SoundOutbox sounds;
     std::unique_ptr<PhysicsWorld> physics;
@@ -57,6 +59,7 @@ public:
     // Uniform float in [min, max], both ends included.
     float RandomRange(float min, float max);
     void Seed(uint64_t seed) { rng_.seed(seed); }
+    static constexpr uint64_t kDefaultSeed = 12345;  // the generator's seed when none is given
 
     Object* FindWithTag(std::string_view tag) const;
     Object* FindByName(std::string_view name) const;
@@ -66,6 +69,9 @@ public:
     // The one place the game-time scale is set (negative is taken as 0); a change is a `timescale` event.
     void SetTimeScale(float s) {
         if (clock.SetScale(s)) events.Emit("timescale", {{"value", clock.Scale()}});
+    }
+    void RaiseImpact(Impacts::Kind kind, glm::vec3 position, uint64_t object = 0) {
+        impacts.Raise(kind, position, object, clock.UnscaledTime());
     }
 
     // A fatal error (refused scene file): recorded, and the frontend ends the run with `status`.
@@ -103,7 +109,7 @@ private:
     std::vector<Component*> unstarted_;
     std::vector<std::function<void()>> pumps_;
     std::unique_ptr<Scene> prefabs_;
-    std::mt19937_64 rng_{12345};
+    std::mt19937_64 rng_{kDefaultSeed};
     int failStatus_ = 0;
     std::string failMessage_;
     bool quit_ = false;
