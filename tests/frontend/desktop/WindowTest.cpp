@@ -20,6 +20,7 @@
 #include "frontend/common/CanvasLayout.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -157,7 +158,8 @@ int Ink(const Png& png, Box box) {
     return ink;
 }
 
-// Scenes of a content directory, built as the game builds them, for the widgets' places and colours.
+// Scenes of a content directory, built as the game builds them, for the widgets' places and colours; with
+// `banner`, screens are laid out below the banner, as the window lays them out while one shows.
 class SceneData {
 public:
     // `banner`: the pictures were taken with the menu's banner up, so the screens lie below it.
@@ -478,6 +480,56 @@ TEST_F(GameWindow, BadScreenshotNamesAreRefusedAndTheRunGoesOn) {
     EXPECT_NE(run.output.find("refused"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dir.path / "outside.png"));
     EXPECT_TRUE(fs::exists(run.shots / "inside.png"));
+}
+
+TEST_F(GameWindow, ARecordedSessionPlaysBackHeadlessWithTheSameEvents) {
+    // A fight (keys held and tapped, the stick, HUD presses, a pause by key, random punches) and the shop
+    // (a rewarded video), each played in the window with --record and the recording then run headless
+    // from the same progress: the event logs agree byte for byte.
+    struct Session {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;  // the window's; the replay takes the seed from the recording
+        std::vector<std::string> replayArgs;
+        std::string progress;
+    } sessions[] = {
+        {"fight",
+         "frames 2\npress Objective Next\ndown W\nframes 40\nup W\njoystick 0.5 0.5\nwait 0.5\njoystick 0 0\n"
+         "key J\nhold K 0.3\npress Punch\nstate\nwait 1\nkey Escape\nframes 5\nstate\nkey Escape\nwait 1\nstate\n",
+         {"--level", "1", "--seed", "4"}, {"--level", "1"}, ""},
+        {"shop",
+         "wait 1.2\npress Play\nframes 2\npress Next Car\npress Buy 2\nframes 2\nrewarded complete\npress Watch\n"
+         "frames 3\npress Buy 2\nframes 2\nstate\n",
+         {}, {}, R"({"PlayFirst": 1, "PersonalAds": 1, "Current Cash": 300})"},
+    };
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.name);
+        TempDir dir(std::string("window-record-") + s.name);
+        fs::create_directories(dir.path / "data");
+        fs::create_directories(dir.path / "replay");
+        if (!s.progress.empty()) {
+            std::ofstream(dir.path / "data" / "progress.json") << s.progress;
+            std::ofstream(dir.path / "replay" / "progress.json") << s.progress;
+        }
+        const fs::path recording = dir.path / "session.txt";
+        std::vector<std::string> args = s.args;
+        for (const char* a : {"--events", "--record"}) args.push_back(a), args.push_back((dir.path / (std::string(a + 2) + ".txt")).string());
+        WindowRun window = RunWindow(dir.path, s.script, args, Xvfb::Get().Display());
+        ASSERT_EQ(window.status, 0) << window.output;
+        const fs::path windowEvents = dir.path / "events.txt";
+        fs::rename(dir.path / "record.txt", recording);
+
+        std::stringstream recorded;
+        recorded << std::ifstream(recording).rdbuf();
+        EXPECT_NE(recorded.str().find("\nframe 0.016666668"), std::string::npos) << recorded.str();
+        auto replay = testing_support::RunGame(dir.path / "replay", recorded.str(), s.replayArgs);
+        ASSERT_EQ(replay.status, 0) << replay.output;
+        std::stringstream a, b;
+        a << std::ifstream(windowEvents).rdbuf();
+        b << std::ifstream(dir.path / "replay" / "events.jsonl").rdbuf();
+        EXPECT_FALSE(replay.Of("state").empty());
+        EXPECT_EQ(a.str(), b.str()) << recorded.str();
+    }
 }
 
 TEST(GameWindowWithoutDisplay, SaysSoAndPointsToHeadless) {
