@@ -82,8 +82,14 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
     e.scenes.SetSource(std::make_shared<platform::SceneLoader>(content));
     e.scenes.waitForReads = true;
     std::vector<json> errors;
+    // The hero's health stays in 0..100 while the hero lives. The killing blow and any hit after it may take
+    // it below 0 (two hurt volumes at 5 health, a thug still striking the fallen hero): the health is never
+    // clamped, and a level start puts it back to 100.
+    bool heroDown = false;
+    double lastHealth = 100.0;
     e.events.SetSink([&](const std::string& type, json f) {
         if (type == "error") errors.push_back(f);
+        if (type == "scene") heroDown = false;
         if (type == "scene" && f.value("name", "") == "Game") ++tally.levels;
         if (type == "pref" && f.value("key", "") == "Cars Unlocked") ++tally.purchases;
         if (type == "pref" && f.value("key", "") == "Levels Unlocked") ++tally.wins;
@@ -100,7 +106,9 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
         auto fail = [&](const std::string& why) { broken = why + " after " + what + ": " + s.dump(); };
         if (e.Failed()) return fail("the game failed (" + e.FailMessage() + ")");
         if (!errors.empty()) return fail("an error event " + errors[0].dump());
-        if (health < 0.0 || health > 100.0) return fail("health outside 0..100");
+        if (lastHealth <= 10.0 && health <= 0.0) heroDown = true;
+        lastHealth = health;
+        if (health > 100.0 || (health < 0.0 && !heroDown)) return fail("health outside 0..100 while the hero lives");
         for (auto& [key, value] : s["prefs"].items())
             if (key != "PersonalAds" && key != "PlayFirst" && value.get<int>() < 0) return fail(key + " negative");
         if (level < 0 || level > 10 || (scene == "Game" && level < 1)) return fail("level number outside 1..10");

@@ -76,7 +76,7 @@ protected:
         camera->transform.SetPosition({0, 1.5f, -6});
         sky = &s.CreateObject("Sky").Add<platform::Sky>();
         auto& ground = s.CreateObject("Ground").Add<platform::Model>();
-        ground.shape = "plane";
+        ground.shape = platform::Model::Shape::Plane;
         ground.size = {100, 1, 100};
         ground.color = {0.3f, 0.7f, 0.3f, 1};
         auto& box = s.CreateObject("Box");

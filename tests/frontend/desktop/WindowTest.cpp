@@ -20,6 +20,7 @@
 #include "frontend/common/CanvasLayout.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -157,7 +158,8 @@ int Ink(const Png& png, Box box) {
     return ink;
 }
 
-// Scenes of a content directory, built as the game builds them, for the widgets' places and colours.
+// Scenes of a content directory, built as the game builds them, for the widgets' places and colours; with
+// `banner`, screens are laid out below the banner, as the window lays them out while one shows.
 class SceneData {
 public:
     // `banner`: the pictures were taken with the menu's banner up, so the screens lie below it.
