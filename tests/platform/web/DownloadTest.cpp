@@ -281,6 +281,14 @@ TEST_F(Downloads, WaitingFramesHandEveryResultOverOnTheFrameAfterItsRequest) {
     ASSERT_TRUE(stalled.IsDone());
     EXPECT_NE(stalled.Error().find("timed out"), std::string::npos) << stalled.Error();
 
+    // Reasons say what went wrong, never how long it took (real time would make logs differ between runs).
+    EXPECT_EQ(stalled.Error().find(" after "), std::string::npos) << stalled.Error();
+    Download closed = Download::Text("http://127.0.0.1:9/feed");
+    e.Frame(kFrame);
+    ASSERT_TRUE(closed.IsDone());
+    EXPECT_FALSE(closed.Succeeded());
+    EXPECT_EQ(closed.Error().find(" ms"), std::string::npos) << closed.Error();
+
     // A released download is not waited for.
     Download held = Download::Text(http.Url("/held"));
     held.Release();
