@@ -58,6 +58,9 @@ void AutoPlayer::Stick(Engine& e, float x, float y) {
     x = Tenths(x);
     y = Tenths(y);
     if (x == stickX_ && y == stickY_) return;
+    // A tenth either way is the rounding of a steady aim: the hand stays where it is.
+    const bool resting = x == 0.0f && y == 0.0f, wasResting = stickX_ == 0.0f && stickY_ == 0.0f;
+    if (resting == wasResting && std::abs(x - stickX_) < 0.15f && std::abs(y - stickY_) < 0.15f) return;
     stickX_ = x;
     stickY_ = y;
     e.input.joystick = {x, y};
@@ -70,7 +73,7 @@ bool AutoPlayer::Press(Engine& e, const std::string& button) {
     platform::Button* b = FindButton(e, button);
     if (!b) return false;
     Line("press " + button);
-    b->Press();
+    if (b->Press() && onPress) onPress(button);
     return true;
 }
 
@@ -80,7 +83,8 @@ void AutoPlayer::Key(Engine& e, const std::string& key) {
 }
 
 AutoPlayer::Outcome AutoPlayer::BeforeFrame(Engine& e, float frameSeconds) {
-    if (outcome_ == Outcome::Playing && frame_ % kThinkEvery == 0) Think(e, platform::StateReport::Collect());
+    // The first frame starts the scene's components: there is something to look at from the next one on.
+    if (outcome_ == Outcome::Playing && frame_ % kThinkEvery == 1) Think(e, platform::StateReport::Collect());
     ++frame_;
     ++idleFrames_;
     now_ += frameSeconds;
@@ -119,6 +123,16 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     if (screen == "Pause Menu") {
         Press(e, "Resume");
         return;
+    }
+    // From the start-up to a level as a player goes: consent, Play, past the shop, the newest level
+    // unlocked, past its cutscene.
+    if (screen == "Dialog") return void(Press(e, "Ok"));
+    if (screen == "Main Menu") return void(Press(e, "Play"));
+    if (screen == "Character Selection") return void(Press(e, "Next"));
+    if (screen == "Skip Area") return void(Press(e, "Skip"));
+    if (screen == "Level Selection") {
+        const int unlocked = s["prefs"].value("Levels Unlocked", 1);
+        return void(Press(e, "Level " + std::to_string(std::clamp(unlocked, 1, 10))));
     }
     if (s.value("scene", "") != "Game" || s.value("timescale", 1.0) == 0.0) return;
 

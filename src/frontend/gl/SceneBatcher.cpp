@@ -122,6 +122,14 @@ void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
     auto* cam = camObj->Get<platform::Camera>();
     glm::vec3 eye = camObj->transform.Position();
     glm::quat rot = camObj->transform.Rotation();
+    if (platform::Object* subject = cam->lookAt.Get()) {
+        glm::vec3 f = subject->transform.Position() + cam->lookAtOffset - eye;
+        if (glm::length(f) > 1e-3f && std::abs(glm::normalize(f).y) < 0.999f) {
+            f = glm::normalize(f);
+            glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
+            rot = glm::quat_cast(glm::mat3(right, glm::cross(f, right), f));
+        }
+    }
     // Heavy blows shake the picture (not the game's camera) for a quarter of a second.
     float shake = float(std::max(0.0, 1.0 - (real - heavyAt_) / 0.25));
     if (shake > 0.0f) {
@@ -218,6 +226,12 @@ void SceneBatcher::AddParticles() {
         float fade = p.Fade();
         Add(kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
     }
+}
+
+bool SceneBatcher::Encloses(const glm::mat4& box, glm::vec3 point, float margin) {
+    glm::vec3 scale{glm::length(glm::vec3(box[0])), glm::length(glm::vec3(box[1])), glm::length(glm::vec3(box[2]))};
+    glm::vec3 local = glm::vec3(glm::inverse(box) * glm::vec4(point, 1)) * scale;
+    return glm::all(glm::lessThan(glm::abs(local), scale * 0.5f + margin));
 }
 
 bool SceneBatcher::HidesHero(const glm::mat4& box) const {
@@ -373,7 +387,7 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         glm::mat4 box = world * Scale(m.size);
         glm::vec4 color = m.color;
         // Whatever stands between the follow camera and the hero fades, so the hero is always seen.
-        if (HidesHero(box)) color.a = 0.22f;
+        if (HidesHero(box) || Encloses(box, view_.position, 0.6f)) color.a = 0.22f;
         Add(kBox, kWindows, false, box, color, params);
         // The street darkens where the walls meet it.
         const float reach = 2.2f;
@@ -414,11 +428,11 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         if (m.texture == "road") {
             bool alongX = s.x > s.z;
             float width = alongX ? s.z : s.x, length = alongX ? s.x : s.z;
-            mode = {6, std::max(1.0f, std::round(length / (2.0f * width))), alongX ? 1.0f : 0.0f, 0};
+            mode = {6, 1, alongX ? 1.0f : 0.0f, std::max(1.0f, std::round(length / (2.0f * width)))};
         } else {
-            mode = {1, std::max(1.0f, std::round(std::max(s.x, s.z) / 2.0f)), 0, 0};
+            mode = {6, std::max(1.0f, std::round(s.x / 2.0f)), 0, std::max(1.0f, std::round(s.z / 2.0f))};
         }
-    } else if (mesh != kPlane && m.size.y > 1.2f && HidesHero(box)) {
+    } else if (mesh != kPlane && m.size.y > 1.2f && (HidesHero(box) || Encloses(box, view_.position, 0.3f))) {
         color.a = std::min(color.a, 0.3f);
     }
     Add(mesh, tex, false, box, color, mode);

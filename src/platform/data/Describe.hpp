@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -48,6 +49,21 @@ struct Action {
 template <class T>
 struct FieldCodec;
 
+// While a loaded tree of objects is copied: the copy of each object of the source tree. A reference into the
+// source tree is pointed at the copy; one to anything outside it (a prefab, another object) stays as it is.
+struct CopyMap {
+    std::unordered_map<const Object*, Object*> objects;
+    Object* Map(Object* o) const {
+        auto it = objects.find(o);
+        return it == objects.end() ? o : it->second;
+    }
+};
+// Copies one configured field: a plain value is assigned, references are pointed into the copy.
+template <class T>
+struct FieldCopy {
+    static void Copy(T& dst, const T& src, const CopyMap&) { dst = src; }
+};
+
 // What a component type tells the engine about itself: its configurable fields and bindable operations.
 struct OpInfo {
     enum class Arg { None, String, Int, Float } arg = Arg::None;
@@ -57,6 +73,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* self, const nlohmann::json&, LoadContext&, const std::string& ptr)> load;
     std::function<nlohmann::json(const void* self)> dump;
+    std::function<void(void* self, const void* source, const CopyMap&)> copy;
 };
 struct TypeInfo {
     std::string name;
@@ -87,7 +104,10 @@ public:
              [member](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
                  FieldCodec<F>::Load(static_cast<C*>(self)->*member, j, ctx, ptr);
              },
-             [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const C*>(self)->*member); }});
+             [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const C*>(self)->*member); },
+             [member](void* self, const void* source, const CopyMap& map) {
+                 FieldCopy<F>::Copy(static_cast<C*>(self)->*member, static_cast<const C*>(source)->*member, map);
+             }});
         return *this;
     }
     // A bindable operation taking nothing, a string, an integer or a float (an argument of another kind
@@ -154,6 +174,10 @@ public:
     static void LoadFields(const TypeInfo& info, void* self, const nlohmann::json& j, LoadContext& ctx,
                            const std::string& ptr, const std::vector<std::string>& reserved);
     static nlohmann::json DumpFields(const TypeInfo& info, const void* self);
+    // Copies every described field of `source` into `self` (both of type `info`).
+    static void CopyFields(const TypeInfo& info, void* self, const void* source, const CopyMap& map) {
+        for (auto& f : info.fields) f.copy(self, source, map);
+    }
 };
 
 #define STREAK_COMPONENT(T) \
@@ -304,6 +328,42 @@ struct FieldCodec<S> {
         Registry::LoadFields(Registry::Struct<S>(), &v, j, ctx, p, {});
     }
     static nlohmann::json Dump(const S& v) { return Registry::DumpFields(Registry::Struct<S>(), &v); }
+};
+
+template <>
+struct FieldCopy<Ref<Object>> {
+    static void Copy(Ref<Object>& dst, const Ref<Object>& src, const CopyMap& map) { dst = map.Map(src.Get()); }
+};
+// Like loading, a component reference names the first component of its type on the (copied) object.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct FieldCopy<Ref<T>> {
+    static void Copy(Ref<T>& dst, const Ref<T>& src, const CopyMap& map) {
+        T* c = src.Get();
+        Object* from = c ? &c->GetObject() : nullptr;
+        Object* to = map.Map(from);
+        dst = to == from ? c : to->template Get<T>();
+    }
+};
+template <>
+struct FieldCopy<Action> {
+    static void Copy(Action& dst, const Action& src, const CopyMap& map) {
+        dst = src;
+        dst.target = map.Map(src.target.Get());
+    }
+};
+template <class T>
+struct FieldCopy<std::vector<T>> {
+    static void Copy(std::vector<T>& dst, const std::vector<T>& src, const CopyMap& map) {
+        dst.clear();
+        dst.resize(src.size());
+        for (size_t i = 0; i < src.size(); ++i) FieldCopy<T>::Copy(dst[i], src[i], map);
+    }
+};
+template <class S>
+    requires requires(Describer<S>& d) { S::Describe(d); } && (!std::is_base_of_v<Component, S>)
+struct FieldCopy<S> {
+    static void Copy(S& dst, const S& src, const CopyMap& map) { Registry::CopyFields(Registry::Struct<S>(), &dst, &src, map); }
 };
 
 }  // namespace platform

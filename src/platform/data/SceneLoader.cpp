@@ -30,13 +30,9 @@ void CheckFileName(const std::string& name, const char* kind) {
     if (!ok) throw DataError("", Quote(name) + " is not a " + kind + " name");
 }
 
-// What an object remembers of the file it came from, so that it can be copied: the node, its file and the
-// loader whose content directory the node's prefab references name.
+// Marks an object built from a file (its components and children came from the file, not from code).
 struct NodeSource {
-    json node;
     std::string file;
-    bool prefabRoot = false;
-    SceneLoader* loader = nullptr;
 };
 
 std::string Escape(const std::string& key) {
@@ -166,7 +162,7 @@ struct Builder {
         o.transform.localScale = scale;
     }
 
-    Object& Node(const json& node, Object* parent, const std::string& ptr, LoadContext* ctx, bool prefabRoot) {
+    Object& Node(const json& node, Object* parent, const std::string& ptr, LoadContext* ctx) {
         if (!node.is_object()) WrongType(ptr, "an object", node);
         static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "components",
                                       "children", "prefab"};
@@ -210,12 +206,7 @@ struct Builder {
             if (!node.contains("name")) throw DataError(ptr, "an object needs a \"name\"");
             o = &scene.CreateObject("", parent);
             made.push_back(o);
-            auto src = std::make_shared<NodeSource>();
-            src->node = node;
-            src->file = file;
-            src->prefabRoot = prefabRoot;
-            src->loader = &loader;
-            o->source = src;
+            o->source = std::make_shared<NodeSource>(NodeSource{file});
         }
         ApplyTransformAndFlags(node, *o, ptr);
         if (node.contains("components")) {
@@ -242,7 +233,7 @@ struct Builder {
         if (node.contains("children")) {
             const json& kids = node["children"];
             if (!kids.is_array()) WrongType(ptr + "/children", "an array", kids);
-            for (size_t i = 0; i < kids.size(); ++i) Node(kids[i], o, ptr + "/children/" + std::to_string(i), ctx, false);
+            for (size_t i = 0; i < kids.size(); ++i) Node(kids[i], o, ptr + "/children/" + std::to_string(i), ctx);
         }
         return *o;
     }
@@ -260,7 +251,7 @@ struct Builder {
         auto deferred = std::make_unique<Deferred>();
         Deferred* d = deferred.get();
         contexts.push_back(std::move(deferred));
-        Object& root = Node(node, parent, ptr, d, true);
+        Object& root = Node(node, parent, ptr, d);
         auto ctx = std::make_unique<PrefabContext>(scene, loader, root);
         d->real = ctx.get();
         contexts.push_back(std::move(ctx));
@@ -344,7 +335,7 @@ std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildInde
         if (!doc.contains("objects") || !doc["objects"].is_array())
             throw DataError("/objects", "a scene needs an \"objects\" array");
         const json& objs = doc["objects"];
-        for (size_t i = 0; i < objs.size(); ++i) b.Node(objs[i], nullptr, "/objects/" + std::to_string(i), ctx.get(), false);
+        for (size_t i = 0; i < objs.size(); ++i) b.Node(objs[i], nullptr, "/objects/" + std::to_string(i), ctx.get());
     } catch (const DataError& e) {
         throw std::runtime_error(Where(b.file, e));
     }
@@ -383,33 +374,55 @@ Object& SceneLoader::Prefab(const std::string& name) {
         takeOut();
         throw;
     }
-    // The builder's contexts die here; library objects keep only their source nodes.
+    // The builder's contexts die here: the library keeps the built objects, which spawns copy.
     return *root;
 }
 
-Object& SceneLoader::Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation) {
-    auto src = std::static_pointer_cast<const NodeSource>(source.source);
-    if (!src) throw std::runtime_error("\"" + source.name + "\" was not loaded from a file and cannot be copied");
-    Builder b{scene, *src->loader, src->file, {}, {}, {}, {}};
-    Object* root;
-    // Build switched off so that no hook runs before every field is set.
-    json node = src->node;
-    bool active = !node.contains("active") || node["active"].get<bool>();
-    node["active"] = false;
-    auto ctx = std::make_unique<SceneContext>(scene, *src->loader);
-    try {
-        root = src->prefabRoot ? &b.PrefabTree(node, nullptr, "") : &b.Node(node, nullptr, "", ctx.get(), false);
-    } catch (const DataError& e) {
-        throw std::runtime_error(Where(b.file, e));
+namespace {
+
+struct CopiedComponent {
+    const TypeInfo* info;
+    const Component* from;
+    Component* to;
+};
+
+// Copies `from` and its subtree: the objects and components the file made, not those added in code later.
+Object& CopyTree(const Object& from, Scene& scene, Object* parent, CopyMap& map, std::vector<CopiedComponent>& comps) {
+    Object& o = scene.CreateObject(from.name, parent);
+    // The copy's root is built switched off, so that no hook runs before every field is set.
+    o.SetActive(parent ? from.ActiveSelf() : false);
+    o.tag = from.tag;
+    o.transform.localPosition = from.transform.localPosition;
+    o.transform.localRotation = from.transform.localRotation;
+    o.transform.localScale = from.transform.localScale;
+    o.source = from.source;
+    map.objects[&from] = &o;
+    for (auto& c : from.Components()) {
+        const TypeInfo* info = Registry::Find(c->TypeName());
+        if (!info || !info->make) continue;
+        auto comp = info->make();
+        comp->Attach(o, c->TypeName());
+        comp->SetEnabled(c->Enabled());
+        comps.push_back({info, c.get(), &o.AddComponent(std::move(comp))});
     }
-    b.Finish();
-    auto copySrc = std::make_shared<NodeSource>(*src);
-    root->source = copySrc;
-    root->name = source.name;
-    root->transform.SetPosition(position);
-    root->transform.SetRotation(rotation);
-    root->SetActive(active);
-    return *root;
+    for (Object* child : from.Children())
+        if (child->source && !child->IsDestroyed()) CopyTree(*child, scene, &o, map, comps);
+    return o;
+}
+
+}  // namespace
+
+// Spawning copies the built objects: the template's file is read and checked once, when it is loaded.
+Object& SceneLoader::Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation) {
+    if (!source.source) throw std::runtime_error("\"" + source.name + "\" was not loaded from a file and cannot be copied");
+    CopyMap map;
+    std::vector<CopiedComponent> comps;
+    Object& root = CopyTree(source, scene, nullptr, map, comps);
+    for (auto& c : comps) Registry::CopyFields(*c.info, c.to, c.from, map);
+    root.transform.SetPosition(position);
+    root.transform.SetRotation(rotation);
+    root.SetActive(source.ActiveSelf());
+    return root;
 }
 
 // ---- registry and codecs -----------------------------------------------------------------------------

@@ -40,7 +40,8 @@ void Model::Describe(Describer<Model>& d) {
         .Field("effect", &Model::effect);
 }
 void Camera::Describe(Describer<Camera>& d) {
-    d.Field("fieldOfView", &Camera::fieldOfView).Field("motionBlur", &Camera::motionBlur);
+    d.Field("fieldOfView", &Camera::fieldOfView).Field("motionBlur", &Camera::motionBlur).Field("lookAt", &Camera::lookAt)
+        .Field("lookAtOffset", &Camera::lookAtOffset);
 }
 void MinimapMarker::Describe(Describer<MinimapMarker>& d) {
     d.Field("color", &MinimapMarker::color).Field("hidden", &MinimapMarker::hidden).Field("objective", &MinimapMarker::objective);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 #include "platform/data/Describe.hpp"
 
 namespace platform {
@@ -34,11 +35,15 @@ public:
     static void Describe(Describer<Model>& d);
 };
 
-// A camera. `motionBlur` is the image-effects flag the renderer honours.
+// A camera. `motionBlur` is the image-effects flag the renderer honours. With `lookAt` set the view turns
+// to keep that object (plus `lookAtOffset`, metres in the world) in its middle wherever the camera moves:
+// cutscene cameras follow their actors so.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;
     bool motionBlur = false;
+    Ref<Object> lookAt;
+    glm::vec3 lookAtOffset{0.0f, 1.0f, 0.0f};
     static void Describe(Describer<Camera>& d);
 };
 

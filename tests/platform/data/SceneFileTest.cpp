@@ -59,9 +59,14 @@ protected:
 }  // namespace
 
 TEST_F(SceneFiles, LoadsFieldsReferencesActionsAndPrefabCopies) {
-    Write("prefabs/Ball.json", R"({"name": "Ball", "tag": "RangeBlast", "children": [{"name": "Core"}],
-        "components": [{"type": "Sample", "target": "./Core", "count": 7},
-                       {"type": "Volume", "isTrigger": true, "radius": 0.5}]})");
+    Write("prefabs/Ball.json", R"({"name": "Ball", "tag": "RangeBlast",
+        "children": [{"name": "Core", "active": false, "components": [{"type": "Text", "text": "core"}]},
+                     {"prefab": "Spark", "name": "Spark", "position": [0, 1, 0]}],
+        "components": [{"type": "Sample", "target": "./Core", "count": 7, "text": "./Core",
+                        "list": ["./Spark/Glow", "."]},
+                       {"type": "Volume", "isTrigger": true, "radius": 0.5},
+                       {"type": "Button", "onClick": [{"target": ".", "component": "Sample", "op": "Hit"}]}]})");
+    Write("prefabs/Spark.json", R"({"name": "Spark", "children": [{"name": "Glow", "scale": [2, 2, 2]}]})");
     Write("scenes/Main.json", R"({"objects": [
         {"name": "Level", "active": false, "position": [1, 2, 3], "rotation": [0, 90, 0],
          "children": [{"name": "Spawn", "position": [0, 0, 5]}]},
@@ -93,15 +98,37 @@ TEST_F(SceneFiles, LoadsFieldsReferencesActionsAndPrefabCopies) {
     EXPECT_EQ(ctl->pressed, 1);
     EXPECT_EQ(ctl->lastArg, "Play");
 
-    // A copy of the prefab: its own references point into the copy, not the template.
-    auto& ball = e.Spawn(*ctl->list[1], {10, 0, 0}, glm::quat(1, 0, 0, 0));
-    auto* s = ball.Get<Sample>();
-    EXPECT_EQ(s->count, 7);
-    EXPECT_EQ(s->target.Get(), ball.FindChild("Core"));
-    EXPECT_EQ(ball.tag, "RangeBlast");
-    EXPECT_TRUE(ball.ActiveInHierarchy());
-    EXPECT_EQ(ball.transform.Position(), glm::vec3(10, 0, 0));
+    // Copies are made from the loaded template: its files are not read again.
+    Write("prefabs/Ball.json", "not json");
+    Write("prefabs/Spark.json", "not json");
+    // A copy of the prefab, and a copy of that copy: references point into each copy, not the template.
+    auto& first = e.Spawn(*ctl->list[1], {10, 0, 0}, glm::quat(1, 0, 0, 0));
+    auto& second = e.Spawn(first, {0, 0, 20}, glm::quat(1, 0, 0, 0));
+    for (platform::Object* ball : {&first, &second}) {
+        auto* s = ball->Get<Sample>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->count, 7);
+        platform::Object* core = ball->FindChild("Core");
+        EXPECT_EQ(s->target.Get(), core);
+        EXPECT_EQ(s->text.Get(), core->Get<platform::Text>());
+        EXPECT_EQ(s->text->text, "core");
+        EXPECT_FALSE(core->ActiveSelf());
+        ASSERT_EQ(s->list.size(), 2u);
+        platform::Object* glow = ball->FindChild("Spark")->FindChild("Glow");
+        EXPECT_EQ(s->list[0].Get(), glow);
+        EXPECT_EQ(s->list[1].Get(), ball);
+        EXPECT_EQ(glow->transform.localScale, glm::vec3(2, 2, 2));
+        EXPECT_EQ(ball->FindChild("Spark")->transform.localPosition, glm::vec3(0, 1, 0));
+        EXPECT_EQ(ball->tag, "RangeBlast");
+        EXPECT_EQ(ball->name, "Ball");
+        EXPECT_TRUE(ball->ActiveInHierarchy());
+        EXPECT_TRUE(ball->Get<platform::Button>()->Press());
+        EXPECT_EQ(s->pressed, 1);
+    }
+    EXPECT_EQ(first.transform.Position(), glm::vec3(10, 0, 0));
+    EXPECT_EQ(second.transform.Position(), glm::vec3(0, 0, 20));
     EXPECT_FALSE(ctl->list[1]->ActiveInHierarchy());  // templates never run
+    EXPECT_EQ(ctl->list[1]->Get<Sample>()->pressed, 0);
 }
 
 // `depth` objects, each the only child of the one before; `inner` is the last one's child.
