@@ -235,32 +235,27 @@ void PhysicsWorld::Impl::FindPairs() {
     size_t buckets = 16;
     while (buckets < 2 * total) buckets <<= 1;
     const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+    // Calls fn(x, z, bucket) for every cell of every volume in the grid.
+    auto eachCell = [&](auto&& fn) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (isBig[i]) continue;
+            const Cells& c = cells[i];
+            for (int x = c.x0; x <= c.x1; ++x)
+                for (int z = c.z0; z <= c.z1; ++z) fn(i, x, z, CellHash(x, z) & mask);
+        }
+    };
     bucketStart.assign(buckets + 1, 0);
     bucketTriggers.assign(buckets, 0);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (isBig[i]) continue;
-        const Cells& c = cells[i];
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int z = c.z0; z <= c.z1; ++z) {
-                uint32_t b = CellHash(x, z) & mask;
-                ++bucketStart[b + 1];
-                bucketTriggers[b] += trigger[i];
-            }
-    }
+    eachCell([&](uint32_t i, int, int, uint32_t b) {
+        ++bucketStart[b + 1];
+        bucketTriggers[b] += trigger[i];
+    });
     for (size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
     fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
     fillSolid.resize(buckets);
     for (size_t b = 0; b < buckets; ++b) fillSolid[b] = bucketStart[b] + bucketTriggers[b];
     entries.resize(total);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (isBig[i]) continue;
-        const Cells& c = cells[i];
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int z = c.z0; z <= c.z1; ++z) {
-                uint32_t b = CellHash(x, z) & mask;
-                entries[trigger[i] ? fillTrigger[b]++ : fillSolid[b]++] = {i, x, z};
-            }
-    }
+    eachCell([&](uint32_t i, int x, int z, uint32_t b) { entries[trigger[i] ? fillTrigger[b]++ : fillSolid[b]++] = {i, x, z}; });
 
     for (size_t b = 0; b < buckets; ++b) {
         const uint32_t s = bucketStart[b], e = bucketStart[b + 1], t = s + bucketTriggers[b];
