@@ -139,6 +139,7 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         return;
     }
     if (hero.is_null()) return;
+    if (policy != Policy::Full) return Naive(e, s, hero);
     const glm::vec2 at = Flat(hero["position"]);
 
     // A car running away along its road is caught in high speed, past whatever stands in the way.
@@ -219,6 +220,38 @@ void AutoPlayer::Fight(Engine& e, const json& s, const json& hero) {
         Key(e, "F");
         lastFire_ = now_;
     }
+}
+
+void AutoPlayer::Naive(Engine& e, const json& s, const json& hero) {
+    if (policy == Policy::Stand) {
+        Stick(e, 0, 0);
+        if (now_ - lastPunch_ > 0.56 && Press(e, "Punch")) lastPunch_ = now_;
+        if (now_ - lastKick_ > 1.56 && Press(e, "Kick")) lastKick_ = now_;
+        return;
+    }
+    const glm::vec2 at = Flat(hero["position"]);
+    const json* target = nullptr;
+    float distance = 1e9f;
+    for (auto& en : s["enemies"]) {
+        if (en["state"] == "down") continue;
+        float d = glm::distance(Flat(en["position"]), at);
+        if (d < distance) distance = d, target = &en;
+    }
+    if (!target) return Stick(e, 0, 0);
+    const glm::vec2 enemy = Flat((*target)["position"]);
+    const bool ready = FindButton(e, "Fireball") != nullptr;
+    const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, enemy)));
+    if (ready && off < 20.0f) {
+        Key(e, "F");
+        lastFire_ = now_;
+    }
+    if (ready) {
+        // Turn to face it, edging towards it as the stick turns the hero.
+        WalkTo(e, s, hero, enemy.x, enemy.y, 1e9f);
+        return;
+    }
+    const glm::vec2 away = at + (at - enemy);
+    WalkTo(e, s, hero, away.x, away.y, 0.0f);
 }
 
 void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, float z, float slowWithin) {

@@ -21,6 +21,11 @@ namespace frontend {
 class AutoPlayer {
 public:
     enum class Outcome { Playing, Won, Lost };
+    // How it plays. Full is the built-in player above; the other two are the naive ways a new player tries
+    // first, kept to measure the fights against: Stand stands still pressing Punch and Kick, Kite only throws
+    // fireballs at the nearest enemy while backing away from it. Neither goes after an objective.
+    enum class Policy { Full, Stand, Kite };
+    Policy policy = Policy::Full;
 
     // Call before every frame with the frame's length. Returns what the level has come to so far.
     Outcome BeforeFrame(platform::Engine& engine, float frameSeconds);
@@ -33,6 +38,7 @@ public:
 private:
     void Think(platform::Engine& engine, const nlohmann::json& state);
     void Fight(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
+    void Naive(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
     void WalkTo(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, float x, float z,
                 float slowWithin);
     void Drive(platform::Engine& engine, const nlohmann::json& car, float x, float z);
