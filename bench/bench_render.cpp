@@ -161,6 +161,72 @@ void BM_Level(benchmark::State& state) {
 }
 BENCHMARK(BM_Level)->Args({10, 0})->Args({10, 1})->ArgNames({"level", "blur"})->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// Level 10 in the thick of it, every effect at once: the high-speed blur and the runner's dust (the hero
+// running a circle), a storm and fireballs always in flight, a blow landing every few frames (sparks, a
+// flash, the struck enemy flashing, heavy ones shaking the view), an enemy going down, the hero struck
+// (the red edge) and the win's confetti falling.
+void BM_LevelEveryEffect(benchmark::State& state) {
+    Offscreen& ctx = Context();
+    if (!ctx.ok) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    Level level(10);
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    platform::Engine& e = level.engine;
+    auto prefab = [&](const char* name) -> platform::Object* {
+        for (auto& o : e.Prefabs().Objects())
+            if (o->name == name && !o->Parent()) return o.get();
+        return nullptr;
+    };
+    platform::Object* fireball = prefab("Fireball");
+    platform::Object* storm = prefab("Storm");
+    platform::Object* hero = e.FindWithTag("Player");
+    if (!fireball || !storm || !hero) {
+        state.SkipWithError("level 10 lacks the fireball or storm prefab, or the hero");
+        return;
+    }
+    if (platform::Object* dust = e.FindWithTag("BlurPatricle")) dust->SetActive(true);
+    if (auto* cam = level.camera->Get<platform::Camera>()) cam->motionBlur = true;
+    std::vector<double> ms;
+    double calls = 0, instances = 0, particles = 0;
+    long long frame = 0;
+    frontend::UiRenderer::Overlays overlays;
+    e.RaiseImpact(platform::Impacts::Kind::Win, level.centre);
+    for (auto _ : state) {
+        float a = float(frame) / 60.0f;
+        hero->transform.SetPosition(level.centre + glm::vec3(4.0f * std::cos(a), 0, 4.0f * std::sin(a)));
+        if (frame % 120 == 0) e.Spawn(*storm, level.centre + glm::vec3(3, 0, 3), glm::quat(1, 0, 0, 0));
+        if (frame % 20 == 0)
+            e.Spawn(*fireball, hero->transform.Position() + glm::vec3(0, 1.2f, 0), glm::quat(glm::vec3(0, a * 3.0f, 0)));
+        if (frame % 6 == 0)
+            e.RaiseImpact(frame % 12 == 0 ? platform::Impacts::Kind::HeavyHit : platform::Impacts::Kind::Hit,
+                          level.centre + glm::vec3(1.5f * std::sin(a * 2.0f), 1.2f, 1.5f));
+        if (frame % 90 == 0) e.RaiseImpact(platform::Impacts::Kind::Down, level.centre + glm::vec3(-2, 0.9f, 2));
+        if (frame % 45 == 0) e.RaiseImpact(platform::Impacts::Kind::HeroHit, hero->transform.Position());
+        if (frame % 300 == 0) e.RaiseImpact(platform::Impacts::Kind::Win, level.centre);
+        e.Frame(kFrame);
+        level.PlaceCamera(frame++);
+        auto t0 = std::chrono::steady_clock::now();
+        ctx.target.Bind();
+        level.renderer.Draw(e, {kWidth, kHeight}, overlays);
+        glFinish();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+        calls = std::max(calls, double(level.renderer.DrawCalls()));
+        instances += level.renderer.Scene().Instances();
+        particles += double(level.renderer.Scene().Particles());
+    }
+    Report(state, ms, calls);
+    state.counters["instances"] = instances / double(std::max<size_t>(1, ms.size()));
+    state.counters["particles"] = particles / double(std::max<size_t>(1, ms.size()));
+}
+BENCHMARK(BM_LevelEveryEffect)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
 // The world alone (no screens over it), to tell the two costs apart.
 void BM_LevelWorldOnly(benchmark::State& state) {
     Offscreen& ctx = Context();

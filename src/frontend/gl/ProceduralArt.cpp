@@ -202,8 +202,8 @@ platform::Texture ProceduralArt::WindowTexture() {
 
 platform::Texture ProceduralArt::RoadTexture() {
     // Across the road (u): kerb, gutter, asphalt with a white edge line, a dashed centre line; along it (v)
-    // one tile is two road widths, with three dashes. 64 x 128 pixels, a few microseconds to fill.
-    const int w = 64, h = 128;
+    // one tile is two road widths, with three dashes. 128 x 128 pixels, well under a millisecond to fill.
+    const int w = 128, h = 128;
     platform::Texture t;
     t.width = w;
     t.height = h;
@@ -220,8 +220,8 @@ platform::Texture ProceduralArt::RoadTexture() {
             glm::vec3 c = glm::vec3(0.36f, 0.36f, 0.39f) * (0.9f + 0.2f * rnd());  // asphalt grain
             if (edge < 0.05f) c = glm::vec3(0.78f, 0.77f, 0.74f) * (edge < 0.015f ? 0.8f : 1.0f);  // kerb stones
             else if (edge < 0.075f) c = glm::vec3(0.26f, 0.26f, 0.28f);  // gutter
-            else if (edge > 0.1f && edge < 0.115f) c = glm::vec3(0.92f, 0.92f, 0.88f);  // edge line
-            else if (edge > 0.48f && std::fmod(v * 3.0f, 1.0f) < 0.4f) c = glm::vec3(0.95f, 0.85f, 0.35f);  // centre dashes
+            else if (edge > 0.1f && edge < 0.112f) c = glm::vec3(0.92f, 0.92f, 0.88f);  // edge line
+            else if (edge > 0.492f && std::fmod(v * 3.0f, 1.0f) < 0.4f) c = glm::vec3(0.95f, 0.85f, 0.35f);  // centre dashes
             uint8_t* p = &t.pixels[(size_t(y) * w + x) * 4];
             p[0] = uint8_t(std::min(1.0f, c.r) * 255);
             p[1] = uint8_t(std::min(1.0f, c.g) * 255);
@@ -300,6 +300,10 @@ platform::Texture ProceduralArt::Icon(const std::string& name, int size) {
             // A funnel of bands, widest at the top, each a little to the side of the one above.
             const float bands[][3] = {{0.12f, 0.78f, 0.76f}, {0.2f, 0.63f, 0.62f}, {0.3f, 0.49f, 0.48f}, {0.4f, 0.36f, 0.33f}, {0.46f, 0.22f, 0.2f}};
             for (const auto& b : bands) p.RoundRect({b[0], b[1], b[2], 0.1f}, 0.05f, ink);
+        } else if (has({"picture"})) {
+            // A landscape: two hills under a sun, the usual sign for "a picture goes here".
+            p.Circle({0.68f, 0.7f}, 0.1f, ink);
+            p.Polygon({{0.1f, 0.2f}, {0.38f, 0.62f}, {0.58f, 0.32f}, {0.68f, 0.44f}, {0.9f, 0.2f}}, ink);
         } else {
             p.Polygon(Bolt(mid, 0.85f), ink);
         }

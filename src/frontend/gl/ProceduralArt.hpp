@@ -23,7 +23,8 @@ namespace frontend {
 //   "home" "menu" | "car" | "shop" "cart" | "time" "clock" | "enemy" "skull" | "logo" | "ad" "video" |
 //   "privacy" "policy" | "rate" | "more" "games"; anything else: a badge coloured by a hash of the name.
 //   Names containing "frame", "panel", "background", "bar", "fill" or "round" are drawn as rounded panels,
-//   not pictures (see IsPanelName).
+//   not pictures (see IsPanelName); "frame" alone is an empty picture frame, drawn as a neutral placeholder
+//   until its picture arrives. "glyph fist|boot|flame|whirlwind|bolt|picture": white silhouettes to tint.
 class ProceduralArt {
 public:
     static platform::Texture WindowTexture();

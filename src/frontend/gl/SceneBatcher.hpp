@@ -28,7 +28,8 @@ public:
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
-        // x: mode (0 lit, 1 textured, 2 windows, 3 glowing, 4 blob shadow, 5 contact shadow, 6 road), plus a
+        // x: mode (0 lit, 1 textured, 2 windows, 3 glowing, 4 blob shadow, 5 contact shadow, 6 ground: repeats
+        // y across and w along, z set for a road that runs along X), plus a
         // half for lit and textured shapes that take a rim light (the characters); yzw: per mode.
         glm::vec4 params;
     };
@@ -87,6 +88,8 @@ private:
     void AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time);
     void AddParticles();
     bool HidesHero(const glm::mat4& box) const;
+    // Whether `point` lies inside the unit box `box` maps, grown by `margin` metres (a camera in a wall).
+    static bool Encloses(const glm::mat4& box, glm::vec3 point, float margin);
     void Add(Mesh mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);
     int TextureSlot(const std::string& name);
     bool Visible(const glm::vec3& centre, float radius) const;

@@ -34,6 +34,7 @@ public:
     const View& LastView() const { return batcher_.GetView(); }
     int Instances() const { return instanceCount_; }
     int Models() const { return batcher_.Models(); }
+    size_t Particles() const { return batcher_.Particles().Live().size(); }
 
     // A hero look turning on its stand (the shop), drawn over what is there in the pixel rectangle `rect`
     // (x, y from the bottom-left, width, height) of a `size` framebuffer, at game time `time`.

@@ -34,7 +34,7 @@ void main() {
     if (vMode == 1) uv = aUv * iParams.y + iParams.zw;
     else if (vMode == 6) {
         vec2 r = iParams.z > 0.5 ? vec2(aUv.y, aUv.x) : aUv;
-        uv = vec2(r.x, r.y * iParams.y);
+        uv = vec2(r.x * iParams.y, r.y * iParams.w);
     } else if (vMode == 2) {
         float tiles = abs(aNormal.x) > 0.5 ? iParams.z : iParams.y;
         uv = aUv * vec2(tiles, iParams.w);
@@ -162,8 +162,8 @@ void main() {
     vec2 d = (vUv - 0.5) * uStrength;
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     vec3 acc = vec3(0.0);
-    for (int i = 0; i < 8; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / 8.0)).rgb;
-    outColor = vec4(acc / 8.0, 1.0);
+    for (int i = 0; i < 6; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / 6.0)).rgb;
+    outColor = vec4(acc / 6.0, 1.0);
 }
 )";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/common/WidgetWalk.hpp"
 #include "platform/core/Engine.hpp"
@@ -27,19 +28,7 @@ glm::vec4 ButtonTint(const platform::Button& b, glm::vec4 c) {
 }
 
 GLuint MakeTexture(GLenum format, int w, int h, const void* pixels, bool mipmaps) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+    return GlTexture::Make(format, w, h, pixels, mipmaps, GlTexture::Wrap::Clamp);
 }
 
 }  // namespace
@@ -164,6 +153,15 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                 glm::vec4 uv{pic.rect.x / size.x, pic.rect.y / size.y, (pic.rect.x + pic.rect.z * fill) / size.x,
                              (pic.rect.y + pic.rect.w) / size.y};
                 batch_.Picture(PictureTexture(pic.texture), shown, uv, c);
+            } else if (img->pictureName == "frame") {
+                // A picture frame still waiting for its picture (a promotion tile before its icon arrives):
+                // a quiet grey tile with the sign for a picture, never a blank white square.
+                float radius = std::min(24.0f * s, std::min(px.z, px.w) * 0.2f);
+                batch_.RoundRect(px, radius, {0.36f, 0.39f, 0.47f, c.a});
+                batch_.RoundRect(px, radius, {0.55f, 0.58f, 0.66f, c.a}, 3.0f * s);
+                float side = std::min(px.z, px.w) * 0.5f;
+                glm::vec4 sign{px.x + (px.z - side) / 2, px.y + (px.w - side) / 2, side, side};
+                batch_.Icon(sign, IconUv("glyph picture"), {0.62f, 0.65f, 0.72f, c.a});
             } else if (!img->pictureName.empty() && ProceduralArt::IsPanelName(img->pictureName)) {
                 // Panels get round corners; a backdrop that fills the screen stays square.
                 bool backdrop = rect.z >= layout.Extent().x * 0.95f && rect.w >= layout.Extent().y * 0.95f;
@@ -259,7 +257,7 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
             if (auto* m = o->Get<platform::MinimapMarker>(); m && m->Enabled() && !m->hidden)
                 dots.push_back({o->transform.Position(), m->color});
-            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == "building")
+            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == platform::Model::Shape::Building)
                 blocks.push_back({o->transform.WorldMatrix(), md->size});
         }
     if (dots.empty()) return;
@@ -324,9 +322,10 @@ void UiRenderer::DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::V
             if (!m || !m->Enabled() || m->hidden || !m->objective) continue;
             glm::vec4 clip = view.viewProj * glm::vec4(o->transform.Position(), 1.0f);
             if (clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) continue;  // in view
-            // Behind the camera the projection mirrors; the direction on screen is then turned round.
+            // Behind the camera the projection mirrors, so the direction is turned round; and a goal behind
+            // the player is shown at the bottom edge (turn round), to its side.
             glm::vec2 d = glm::vec2(clip) * (clip.w < 0.0f ? -1.0f : 1.0f);
-            if (glm::length(d) < 1e-4f) d = {0, -1};
+            if (clip.w <= 0.0f) d.y = -std::max(std::fabs(d.y), std::fabs(d.x) + 1e-3f);
             d = glm::normalize(d);
             float k = std::min(half.x / std::max(std::fabs(d.x), 1e-4f), half.y / std::max(std::fabs(d.y), 1e-4f));
             glm::vec2 at = mid + d * k;
@@ -392,18 +391,19 @@ void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRendere
     if (ov.minimap && view.valid) DrawMinimap(e, view, screen);
     if (view.valid) DrawObjectiveArrows(e, view, screen);
     if (view.hurt > 0.0f) {
-        // The hero was struck: the screen's edge flashes red, strongest at the rim.
-        glm::vec2 ext = screen.Extent();
+        // The hero was struck: the window's edge flashes red, strongest at the rim.
+        CanvasLayout edge{window};
+        glm::vec2 ext = edge.Extent();
         const int bands = 10;
         const float depth = 120.0f;
         for (int i = 0; i < bands; ++i) {
             float d = depth * float(i) / bands, w = depth / bands;
             float a = 0.5f * view.hurt * (1.0f - float(i) / bands) * (1.0f - float(i) / bands);
             glm::vec4 red{0.9f, 0.05f, 0.05f, a};
-            batch_.Solid(Px(screen, {d, d, w, ext.y - 2 * d}), red);
-            batch_.Solid(Px(screen, {ext.x - d - w, d, w, ext.y - 2 * d}), red);
-            batch_.Solid(Px(screen, {d + w, d, ext.x - 2 * d - 2 * w, w}), red);
-            batch_.Solid(Px(screen, {d + w, ext.y - d - w, ext.x - 2 * d - 2 * w, w}), red);
+            batch_.Solid(Px(edge, {d, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(edge, {ext.x - d - w, d, w, ext.y - 2 * d}), red);
+            batch_.Solid(Px(edge, {d + w, d, ext.x - 2 * d - 2 * w, w}), red);
+            batch_.Solid(Px(edge, {d + w, ext.y - d - w, ext.x - 2 * d - 2 * w, w}), red);
         }
     }
     glm::vec4 b = CanvasLayout::BannerRect(e, window);

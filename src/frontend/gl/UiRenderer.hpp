@@ -62,8 +62,8 @@ private:
     glm::vec4 Px(const CanvasLayout& l, glm::vec4 canvasRect) const { return l.ToPixels(canvasRect); }
 
     UiBatch batch_;
-    glm::vec2 jolt_{0.0f};
-    glm::ivec2 pixels_{1};  // this frame's shake of the health bar, reference units
+    glm::vec2 jolt_{0.0f};  // this frame's shake of the health bar, reference units
+    glm::ivec2 pixels_{1};
     FontAtlas font_;
     GLuint fontTexture_ = 0, iconTexture_ = 0;
     std::map<std::string, int> iconCells_;

@@ -4,16 +4,27 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 #include "platform/data/Describe.hpp"
 
 namespace platform {
 
-// What an object looks like to the renderer. Shapes: "box", "sphere", "capsule", "cylinder", "plane",
-// "humanoid" (head, torso, arms, legs posed from the object's Animator), "car", "building" (a box with
-// window texture), "particles".
+// What an object looks like to the renderer.
 class Model : public Component {
 public:
-    std::string shape = "box";
+    // In scene files by their lower-case names ("box", "humanoid", ...); any other name is refused.
+    enum class Shape {
+        Box,
+        Sphere,
+        Capsule,
+        Cylinder,
+        Plane,
+        Humanoid,   // head, torso, arms, legs posed from the object's Animator
+        Car,
+        Building,   // a box with window texture
+        Particles,  // see `effect`
+    };
+    Shape shape = Shape::Box;
     glm::vec3 size{1.0f};
     glm::vec3 offset{0.0f};
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
@@ -24,11 +35,15 @@ public:
     static void Describe(Describer<Model>& d);
 };
 
-// A camera. `motionBlur` is the image-effects flag the renderer honours.
+// A camera. `motionBlur` is the image-effects flag the renderer honours. With `lookAt` set the view turns
+// to keep that object (plus `lookAtOffset`, metres in the world) in its middle wherever the camera moves:
+// cutscene cameras follow their actors so.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;
     bool motionBlur = false;
+    Ref<Object> lookAt;
+    glm::vec3 lookAtOffset{0.0f, 1.0f, 0.0f};
     static void Describe(Describer<Camera>& d);
 };
 

@@ -1,6 +1,8 @@
 #include "platform/web/WebService.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <cctype>
 
@@ -16,6 +18,7 @@ namespace platform {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<DownloadState*>(user);
     size_t n = size * count;
@@ -116,6 +119,7 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
 }
 
 std::once_flag g_curlInit;
+#endif
 std::mutex g_servicesMutex;
 std::map<const Engine*, std::weak_ptr<WebService>>& ServiceTable() {
     static std::map<const Engine*, std::weak_ptr<WebService>> m;
@@ -138,6 +142,71 @@ WebService& WebService::Of(Engine& engine) {
     return *web;
 }
 
+#ifdef __EMSCRIPTEN__
+WebService::WebService() = default;
+WebService::~WebService() = default;  // fetches still running are cancelled as they go
+void WebService::Wake() {}
+void WebService::Run() {}
+
+std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
+                                                 const DownloadLimits& limits) {
+    auto s = std::make_shared<DownloadState>();
+    std::string refusal;
+    std::optional<WebAddress> checked = WebAddress::Parse(address, refusal);
+    s->address = checked ? checked->Text() : address;
+    s->kind = kind;
+    s->limits = limits;
+    s->service = weak_from_this();
+    if (Engine::HasCurrent()) s->startFrame = Engine::Current().clock.FrameCount();
+    transfers_++;
+    if (!checked) {
+        s->error = "refused address: " + refusal;
+        finished_.push_back(s);  // fails like any other download, in a later frame
+        return s;
+    }
+    browser_.emplace_back(s, std::make_unique<BrowserFetch>(s->address, limits));
+    return s;
+}
+
+// The page cannot wait for the network inside a frame: results are handed over as they come.
+void WebService::Pump(bool, long long) {
+    for (auto it = browser_.begin(); it != browser_.end();) {
+        DownloadState& s = *it->first;
+        BrowserFetch::State state = BrowserFetch::State::Running;
+        if (!s.abandoned) state = it->second->Poll();
+        if (s.abandoned) {
+            it = browser_.erase(it);
+            transfers_--;
+            continue;
+        }
+        if (state == BrowserFetch::State::Running) {
+            ++it;
+            continue;
+        }
+        s.status = it->second->Status();
+        std::string body = it->second->Take();
+        if (state == BrowserFetch::State::Failed) {
+            s.error = body;
+        } else if (s.kind == DownloadKind::Image) {
+            Texture decoded;
+            if (DecodeImage(body, s.limits.maxWidth, s.limits.maxHeight, decoded, s.error)) {
+                s.image = std::move(decoded);
+                s.ok = true;
+            }
+        } else {
+            s.text = std::move(body);
+            s.ok = true;
+        }
+        finished_.push_back(it->first);
+        it = browser_.erase(it);
+    }
+    for (auto& s : finished_) {
+        s->done = true;
+        transfers_--;
+    }
+    finished_.clear();
+}
+#else
 WebService::WebService() {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
@@ -286,5 +355,7 @@ void WebService::Run() {
     }
     for (auto it = active.begin(); it != active.end();) it = drop(it);
 }
+
+#endif
 
 }  // namespace platform

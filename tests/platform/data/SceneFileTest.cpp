@@ -206,6 +206,11 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithLocationAndReason) {
          "Main.json: /objects/0/components/1/onClick/0/arg: integer 18446744073709551615 is out of range"},
         {"number out of a float's range", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "offset": [0, 1e39, 0]}]}]})",
          "Main.json: /objects/0/components/0/offset/1: number 1e+39 is out of range for a float"},
+        {"misspelt model shape", R"({"objects": [{"name": "A", "components": [{"type": "Model", "shape": "humaniod"}]}]})",
+         "Main.json: /objects/0/components/0/shape: unknown shape \"humaniod\" (the shapes are box, sphere, capsule, "
+         "cylinder, plane, humanoid, car, building, particles)"},
+        {"misspelt volume shape", R"({"objects": [{"name": "A", "components": [{"type": "Volume", "shape": "sphre"}]}]})",
+         "Main.json: /objects/0/components/0/shape: expected \"sphere\", \"box\" or \"capsule\", found a string"},
     };
     for (const Case& c : cases) {
         for (auto& [name, text] : c.prefabs) Write("prefabs/" + name + ".json", text);
