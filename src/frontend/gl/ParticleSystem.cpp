@@ -62,9 +62,10 @@ void ParticleSystem::Spawn(Burst kind, glm::vec3 at, glm::vec3 facing) {
             p.position = at + glm::vec3(d.x, -0.6f, d.z) * 0.4f;
             p.velocity = d * (2.0f + 2.5f * Random()) + glm::vec3(0, 1.0f, 0);
             float g = 0.65f + 0.15f * Random();
-            p.color = {g, g * 0.93f, g * 0.82f, 0.7f};
+            p.color = {g, g * 0.93f, g * 0.82f, 0.45f};
             p.size = 0.22f + 0.15f * Random();
             p.grow = 1.4f;
+            p.puff = true;
             p.life = 0.6f + 0.4f * Random();
             p.drag = 3.0f;
             p.gravity = 1.0f;
@@ -140,9 +141,10 @@ void ParticleSystem::Stream(const std::string& effect, uint64_t key, glm::vec3 a
             p.position = from + out * r + glm::vec3(0, -0.4f * size.y + 0.2f * Random(), 0);
             p.velocity = out * (1.0f + Random()) + glm::vec3(-out.z, 0, out.x) * 3.0f + glm::vec3(0, 0.6f + Random(), 0);
             float g = 0.55f + 0.2f * Random();
-            p.color = {glm::vec3(color) * g + glm::vec3(0.1f), 0.45f};
-            p.size = 0.35f + 0.3f * Random();
-            p.grow = 1.2f;
+            p.color = {glm::vec3(color) * g + glm::vec3(0.1f), 0.3f};
+            p.size = 0.3f + 0.25f * Random();
+            p.grow = 0.9f;
+            p.puff = true;
             p.life = 0.9f + 0.5f * Random();
             p.drag = 1.2f;
             p.spin = (Random() - 0.5f) * 3.0f;
@@ -153,9 +155,10 @@ void ParticleSystem::Stream(const std::string& effect, uint64_t key, glm::vec3 a
             p.position = from + glm::vec3(0, -size.y * 0.5f - 0.8f, 0) + side * ((Random() - 0.5f) * 0.5f);
             p.velocity = back * (1.0f + Random()) + side * ((Random() - 0.5f) * 2.0f) + glm::vec3(0, 0.8f + 0.8f * Random(), 0);
             float g = 0.7f + 0.15f * Random();
-            p.color = {g, g * 0.92f, g * 0.8f, 0.55f};
+            p.color = {g, g * 0.92f, g * 0.8f, 0.4f};
             p.size = 0.18f + 0.14f * Random();
             p.grow = 1.1f;
+            p.puff = true;
             p.life = 0.55f + 0.35f * Random();
             p.drag = 2.5f;
             p.gravity = 0.5f;

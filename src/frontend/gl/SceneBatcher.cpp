@@ -223,7 +223,7 @@ void SceneBatcher::AddParticles() {
             at = at * glm::rotate(glm::mat4(1.0f), p.spin * p.age, glm::vec3(0.3f, 1.0f, 0.5f)) * Scale(glm::vec3(p.size));
         }
         float fade = p.Fade();
-        Add(kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
+        Add(p.puff ? kSphere : kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
     }
 }
 
@@ -430,6 +430,8 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         } else {
             mode = {6, std::max(1.0f, std::round(s.x / 2.0f)), 0, std::max(1.0f, std::round(s.z / 2.0f))};
         }
+    } else if (m.effect == "glow") {
+        mode = {3, 0, 0, 0};
     } else if (mesh != kPlane && m.size.y > 1.2f && (HidesHero(box) || Encloses(box, view_.position, 0.3f))) {
         color.a = std::min(color.a, 0.3f);
     }
