@@ -55,6 +55,10 @@ private:
         bool seen = false, started = false;
     };
     std::map<uint64_t, Emitter> emitters_;
+    // After a win, confetti keeps raining round the hero for a few real seconds (over the won panel too).
+    float rainLeft_ = 0.0f, rainOwed_ = 0.0f;
+    glm::vec3 rainAt_{0.0f};
+    void Confetti(glm::vec3 at, glm::vec3 velocity);
     uint32_t state_ = 0x9e3779b9u;
 };
 
