@@ -81,9 +81,9 @@ void SceneBatcher::BuildStand(const std::string& look, float time, glm::ivec2 si
     for (Group& g : groups_) g.items.clear();
     modelCount_ = 0;
     // A camera in front of the stand, a little above the hero's waist, looking back at it.
-    glm::vec3 eye{0, 1.4f, 3.3f}, target{0, 1.0f, 0};
+    glm::vec3 eye{0, 1.45f, 3.9f}, target{0, 0.92f, 0};
     glm::vec3 f = glm::normalize(target - eye), right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
-    SetCamera(eye, glm::quat_cast(glm::mat3(right, glm::cross(f, right), f)), 34.0f, size);
+    SetCamera(eye, glm::quat_cast(glm::mat3(right, glm::cross(f, right), f)), 36.0f, size);
     hasHero_ = false;
     const float top = 0.14f;
     Add(kCylinder, kWhite, false, Translate({0, top / 2, 0}) * Scale({1.3f, top, 1.3f}), {0.22f, 0.24f, 0.32f, 1}, {0, 0, 0, 0});
