@@ -27,7 +27,12 @@ shoot() {  # shoot NAME SCRIPT [extra game options...]
 shoot consent 'frames 5\nscreenshot consent\n'
 shoot main-menu 'frames 2\npress Ok\nwait 1.5\nscreenshot main-menu\n'
 shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 1.2\nscreenshot shop\n'
-shoot cutscene 'frames 2\npress Ok\nframes 2\npress Play\nframes 2\npress Next\nframes 2\npress Level 1\nwait 4.5\nscreenshot cutscene\n'
+shoot settings 'frames 2\npress Ok\nwait 1.5\npress Settings\nframes 2\nscreenshot settings\n'
+to_level1='frames 2\npress Ok\nwait 1.5\npress Play\nwait 0.5\npress Next\nwait 0.5\npress Level 1\nwait 2\n'
+shoot cutscene-skip "${to_level1}screenshot cutscene-skip\n"
+shoot cutscene "${to_level1}wait 2.5\nscreenshot cutscene\n"
+shoot cutscene-skipped "${to_level1}press Skip\nframes 2\nscreenshot cutscene-skipped\n"
+shoot level1-banner "${to_level1}press Skip\nwait 5.5\npress Objective Next\nwait 1\nscreenshot level1-banner\n"
 fight="$(grep -v '^#' tests/e2e/scripts/level1.txt)"
 walk='frames 2\npress Objective Next\njoystick 0 1\nwait 1.2\njoystick 0 0\nwait 1.5\n'
 shoot level1-fight "${walk}press Punch\nwait 0.12\nscreenshot level1-fight\n" --level 1

@@ -6,6 +6,25 @@
 #ifdef STREAK_HAS_DESKTOP
 #include "frontend/desktop/DesktopRunner.hpp"
 #endif
+#ifdef STREAK_HAS_WEB
+#include "frontend/web/WebPage.hpp"
+#include "frontend/web/WebRunner.hpp"
+#endif
+
+#ifdef STREAK_HAS_WEB
+// In the page the game outlives main(): the browser calls each frame after it has returned. The page
+// passes its query string as the command line; every event goes to the page.
+static int RunInPage(const frontend::RunOptions& options) {
+    auto* events = new frontend::EventWriter;
+    events->onLine = [](const std::string& line) { frontend::WebPage::Event(line); };
+    auto* engine = new platform::Engine;
+    if (int status = app::SetUpGame(*engine, options, events)) {
+        frontend::WebPage::Ended(status);
+        return status;
+    }
+    return frontend::RunWeb(*engine, options);
+}
+#endif
 
 int main(int argc, char** argv) {
     frontend::RunOptions options;
@@ -18,6 +37,9 @@ int main(int argc, char** argv) {
         std::fputs(frontend::RunOptions::Usage(), stdout);
         return 0;
     }
+#ifdef STREAK_HAS_WEB
+    return RunInPage(options);
+#endif
 #ifndef STREAK_HAS_DESKTOP
     if (!options.headless) {
         std::fprintf(stderr, "streak: this build has no window; starting headless (--headless)\n");

@@ -93,11 +93,11 @@ bool KelmoAds::StripFull() {
 }
 
 void KelmoAds::OnStart() {
-    if (KelmoAds* other = g_survivor.Get(); other && other != this && !other->destroyed &&
+    if (KelmoAds* other = g_survivor.Get(); other && other != this && !other->Destroyed() &&
                                             !other->GetObject().IsDestroyed()) {
         // One feed at a time: the kept one fetches again only when it has ended with a slot still
         // lacking its picture (offline at its start, a failed feed or icon); a full strip stays as it is.
-        if (other->routines.empty() && !StripFull()) other->StartRoutine(other->FeedSequence());
+        if (other->RunningRoutines() == 0 && !StripFull()) other->StartRoutine(other->FeedSequence());
         Destroy(GetObject());
         return;
     }
@@ -200,7 +200,7 @@ void FieldCodec<game::AccountSelection>::Load(game::AccountSelection& v, const n
                                               const std::string& p) {
     static const char* names[] = {"FerrowGames", "TallisGames", "KelmoGames", "Vornhalt"};
     if (j.is_number_integer()) {
-        int n = j.get<int>();
+        int n = IntValue(j, p);
         if (n < 0 || n > 3) throw DataError(p, "account number " + std::to_string(n) + " is not 0..3");
         v = static_cast<game::AccountSelection>(n);
         return;

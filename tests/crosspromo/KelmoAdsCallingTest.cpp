@@ -136,6 +136,25 @@ TEST_F(CrossPromoTiles, PressOpensTheSlotsCurrentLinkAndNothingWithoutOne) {
     EXPECT_EQ(logs.size(), logged + 4);
 }
 
+TEST_F(CrossPromoTiles, AFeedLinkIsCheckedAndOpenedPercentEncodedOrRefused) {
+    std::vector<std::string> opened;
+    e.services->opener = [&](const std::string& a) { opened.push_back(a); };
+    AddStrip();
+    e.Frame(kFrame);
+    for (const char* bad : {"http://evil@host/x", "http://ho'st/", "http://x$(touch${IFS}f)/", "http://x`id`/"}) {
+        KelmoAds::Instance1.link = bad;
+        Press(1);
+        ASSERT_FALSE(logs.empty());
+        EXPECT_EQ(logs.back().rfind(std::string("Refused to open \"") + bad + "\": ", 0), 0u) << logs.back();
+    }
+    EXPECT_TRUE(opened.empty());
+    KelmoAds::Instance1.link = "http://x/$(touch${IFS}f)'\"";
+    Press(1);
+    const std::vector<std::string> encoded = {"http://x/%24%28touch%24%7BIFS%7Df%29%27%22"};
+    EXPECT_EQ(opened, encoded);
+    EXPECT_EQ(urls, encoded);
+}
+
 TEST_F(CrossPromoTiles, IndexOutsideTheFourSlotsMakesTheTileInert) {
     for (int k = 0; k < 4; ++k) {
         KelmoAds::SlotAt(k)->link = "https://play.example.com/store/apps/details?id=" + std::to_string(k);

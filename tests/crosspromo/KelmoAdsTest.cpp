@@ -122,7 +122,7 @@ protected:
         platform::Ref<KelmoAds> ref(k);
         return RunFramesUntil(*engine, [&] {
             KelmoAds* c = ref.Get();
-            return !c || (c->Started() && c->routines.empty());
+            return !c || (c->Started() && c->RunningRoutines() == 0);
         });
     }
     static std::vector<Shown> Slots() {

@@ -49,6 +49,9 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
         {"held key with a tail", "hold J 1s\n", {"--content-dir", kDemo}, "script line 1: hold needs a key and a number"},
         {"joystick with a tail", "joystick 0.5 1x\n", {"--content-dir", kDemo}, "script line 1: joystick needs X and Y"},
         {"script is a directory", "", {"--content-dir", kDemo, "--script", kDemo}, "is a directory"},
+        {"frame too long", "frame 2\n", {"--content-dir", kDemo}, "script line 1: frame needs a length in seconds"},
+        {"frame count", "frame 0.02 0\n", {"--content-dir", kDemo}, "script line 1: frame needs a count of at least 1"},
+        {"rewarded how", "rewarded maybe\n", {"--content-dir", kDemo}, "script line 1: rewarded needs complete, close, unavailable or open"},
         {"unknown scene", "", {"--content-dir", kDemo, "--scene", "Nowhere"}, "Nowhere.json: cannot be read"},
     };
     for (auto& c : cases) {
@@ -61,6 +64,19 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
     }
 }
 
+TEST(EngineDemo, FrameLinesGiveFramesTheirLength) {
+    // Two frames of a quarter second, then three of the default sixtieth: time and frame count say so.
+    TempDir dir("demo-frame");
+    auto run = RunGame(dir.path, "frame 0.25 2\nstate\nframe 0.0166666675 3\nstate\n", {"--content-dir", kDemo});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto states = run.Of("state");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["frame"], 2);
+    EXPECT_DOUBLE_EQ(states[0]["time"].get<double>(), 0.5);
+    EXPECT_EQ(states[1]["frame"], 5);
+    EXPECT_NEAR(states[1]["time"].get<double>(), 0.55, 1e-6);
+}
+
 TEST(EngineDemo, HelpDocumentsTheCommandLineAndScript) {
     TempDir dir("help");
     std::string out = (dir.path / "help.txt").string();
@@ -69,6 +85,8 @@ TEST(EngineDemo, HelpDocumentsTheCommandLineAndScript) {
     std::stringstream ss;
     ss << std::ifstream(out).rdbuf();
     for (const char* word : {"--headless", "--script", "--events", "--data-dir", "--seed", "--frames", "--seconds",
-                             "--scene", "--level", "press NAME", "rewarded complete|close", "hold K S", "joystick X Y"})
+                             "--scene", "--level", "press NAME", "rewarded complete|close", "hold K S", "joystick X Y",
+                             "--record FILE", "--autoplay", "frame S [N]", "down K, up K", "rewarded open", "hero",
+                             "enemies", "idle, chasing", "minimap", "screen"})
         EXPECT_NE(ss.str().find(word), std::string::npos) << word;
 }

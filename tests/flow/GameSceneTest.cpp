@@ -6,6 +6,7 @@
 #include "enemies/EnemyHealthHandler.hpp"
 #include "flow/LevelMasterHandler.hpp"
 #include "flow/MenuHandler.hpp"
+#include "flow/MiscHandler.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "player/PlayerReaction.hpp"
 
@@ -93,6 +94,31 @@ TEST_F(GameSceneTest, EveryFightingLevelIsWonByDefeatingItsEnemies) {
         EXPECT_EQ(engine.clock.Scale(), 0.0f);
         EXPECT_EQ(Prefs().GetInt(game::keys::CurrentCash), 100 * c.level);
         EXPECT_EQ(Find("/Canvas/Level Won/Win Coins")->Get<platform::Text>()->text, std::to_string(100 * c.level));
+    }
+}
+
+TEST_F(GameSceneTest, TheEnemyCountShowsOnlyInLevelsWonByDefeatingEnemies) {
+    for (const LevelCase& c : kLevels) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Play(c.level);
+        bool fighting = !c.enemies.empty() && c.level != 9;  // level 9's stonemen guard a car; nothing counts them
+        EXPECT_EQ(Find("/Canvas/Enemy Count")->ActiveInHierarchy(), fighting);
+        EXPECT_EQ(Find("/Canvas/Enemies Label")->ActiveInHierarchy(), fighting);
+    }
+}
+
+TEST_F(GameSceneTest, TheGameOverPanelSaysWhyTheLevelWasLost) {
+    struct Case {
+        float health;
+        const char* reason;
+    };
+    for (Case c : {Case{0.0f, "Out of health"}, Case{-5.0f, "Out of health"}, Case{40.0f, "Time is up"}}) {
+        SCOPED_TRACE(c.reason);
+        Play(1);
+        game::PlayerReaction::playerHealth = c.health;
+        engine.FindWithTag(game::tags::GameController)->Get<game::MiscHandler>()->GameOver();
+        ASSERT_TRUE(Find("/Canvas/Game Over")->ActiveInHierarchy());
+        EXPECT_EQ(Find("/Canvas/Game Over/Game Over Reason")->Get<platform::Text>()->text, c.reason);
     }
 }
 

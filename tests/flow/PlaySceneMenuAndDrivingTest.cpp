@@ -139,5 +139,34 @@ TEST_F(PlaySceneTest, TheHeroGetsIntoTheCarOfLevelEightAndOutAgainBesideIt) {
     EXPECT_TRUE(Shown("/Canvas/Drive")) << "still beside the car, the offer is back";
 }
 
+// The keyboard drives too: E gets in beside the car and out again, both buttons say so, and the help line
+// while driving tells how to steer.
+TEST_F(PlaySceneTest, EGetsIntoTheCarAndOutAgainAndTheButtonsSaySo) {
+    Play(8);
+    Object* hero = Find("/Hero");
+    engine.input.joystick = {0.0f, 1.0f};
+    Seconds(1.5);
+    engine.input.joystick = {0.0f, 0.0f};
+    Frame();
+    ASSERT_TRUE(Shown("/Canvas/Drive"));
+    EXPECT_EQ(Find("/Canvas/Drive")->Get<platform::Button>()->label, "Drive (E)");
+    EXPECT_EQ(Find("/Canvas/Car Controls/Get Out")->Get<platform::Button>()->label, "Get Out (E)");
+
+    engine.input.Press("E");
+    Frame();
+    EXPECT_FALSE(hero->ActiveSelf());
+    EXPECT_TRUE(Shown("/Canvas/Car Controls"));
+    Frame(5);
+    EXPECT_FALSE(hero->ActiveSelf()) << "one press gets in, and only in";
+    const std::string help = Find("/Canvas/Car Controls/Car Help")->Get<platform::Text>()->text;
+    EXPECT_NE(help.find("steer"), std::string::npos) << help;
+
+    engine.input.Press("E");
+    Frame();
+    EXPECT_TRUE(hero->ActiveSelf());
+    EXPECT_FALSE(Shown("/Canvas/Car Controls"));
+    EXPECT_LT(glm::distance(hero->transform.Position(), Find("/Level 8/Car/Get Out Point")->transform.Position()), 1e-3f);
+}
+
 }  // namespace
 }  // namespace zone_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "flow/Level1Finish.hpp"
 #include "flow/MenuHandler.hpp"
 #include "flow/ZoneScene.hpp"
@@ -186,6 +188,50 @@ TEST_F(DrivingTest, SolidVolumesStopTheCar) {
     Seconds(4.0);
     EXPECT_LT(car->transform.Position().z, 12.0f - 0.5f - engineOfCar->radius + 0.05f);
     EXPECT_LT(engineOfCar->Speed(), 0.5f);
+}
+
+// Driving at a wall 30 degrees off head-on: the car turns along it and scrapes on at speed; it does not wedge.
+TEST_F(DrivingTest, AGlancingHitSlidesAlongTheWall) {
+    Object& wall = Make("Wall", {0, 0, 12});
+    wall.transform.SetEulerAngles({0, 30, 0});
+    auto& v = wall.Add<Volume>();
+    v.shape = Volume::Shape::Box;
+    v.isTrigger = false;
+    v.size = {60, 4, 1};
+    switches->OnDriveCar();
+    engine.input.SetHeld("W", true);
+    Seconds(2.0);  // the wall is reached after 1.6 s
+    const glm::vec3 tangent{-std::cos(glm::radians(30.0f)), 0, std::sin(glm::radians(30.0f))};
+    const glm::vec3 at = car->transform.Position();
+    Seconds(1.0);
+    EXPECT_GT(glm::dot(car->transform.Position() - at, tangent), 8.0f) << "a second of scraping along the wall";
+    EXPECT_GT(engineOfCar->Speed(), 10.0f);
+    EXPECT_NEAR(car->transform.EulerAngles().y, 300.0f, 1.0f);  // facing along the wall
+    // Never through it: the car's side stays on the near side of the wall's face.
+    const glm::vec3 normal{std::sin(glm::radians(30.0f)), 0, std::cos(glm::radians(30.0f))};
+    EXPECT_LT(glm::dot(car->transform.Position() - wall.transform.Position(), normal), -0.5f);
+}
+
+// Stopped nose to a wall, W and a steer turn the car out of it and drive on.
+TEST_F(DrivingTest, AfterAStopAtAWallThrottleAndSteerDriveOn) {
+    Object& wall = Make("Wall", {0, 0, 12});
+    auto& v = wall.Add<Volume>();
+    v.shape = Volume::Shape::Box;
+    v.isTrigger = false;
+    v.size = {30, 4, 1};
+    switches->OnDriveCar();
+    engine.input.joystick = {0.0f, 1.0f};
+    Seconds(3.0);
+    ASSERT_LT(engineOfCar->Speed(), 0.5f) << "stopped by the wall";
+    engine.input.joystick = {0.0f, 0.0f};
+    Seconds(1.0);
+    const glm::vec3 stopped = car->transform.Position();
+    engine.input.SetHeld("W", true);
+    engine.input.SetHeld("D", true);
+    Seconds(2.0);
+    EXPECT_GT(glm::distance(car->transform.Position(), stopped), 5.0f);
+    EXPECT_GT(engineOfCar->Speed(), 5.0f);
+    EXPECT_LT(car->transform.Position().z, 12.0f - 0.5f);
 }
 
 TEST_F(DrivingTest, TheCarCameraEasesTowardsThePointBehindTheCar) {

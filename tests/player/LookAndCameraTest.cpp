@@ -44,7 +44,7 @@ TEST_F(LookAndCameraTest, TheChosenCharacterGivesTheIconAndTheBodyTexture) {
         game::MenuHandler::characterIndex = c.characterIndex;
         Object& hero = Make("Hero");
         auto& body = Make("Body", &hero).Add<platform::Model>();
-        body.shape = "humanoid";
+        body.shape = platform::Model::Shape::Humanoid;
         body.texture = "scene look";
         auto& other = Make("Other Hero").Add<platform::Model>();  // sharing the look, keeping it
         other.texture = "scene look";

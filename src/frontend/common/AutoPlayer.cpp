@@ -58,6 +58,9 @@ void AutoPlayer::Stick(Engine& e, float x, float y) {
     x = Tenths(x);
     y = Tenths(y);
     if (x == stickX_ && y == stickY_) return;
+    // A tenth either way is the rounding of a steady aim: the hand stays where it is.
+    const bool resting = x == 0.0f && y == 0.0f, wasResting = stickX_ == 0.0f && stickY_ == 0.0f;
+    if (resting == wasResting && std::abs(x - stickX_) < 0.15f && std::abs(y - stickY_) < 0.15f) return;
     stickX_ = x;
     stickY_ = y;
     e.input.joystick = {x, y};
@@ -70,7 +73,7 @@ bool AutoPlayer::Press(Engine& e, const std::string& button) {
     platform::Button* b = FindButton(e, button);
     if (!b) return false;
     Line("press " + button);
-    b->Press();
+    if (b->Press() && onPress) onPress(button);
     return true;
 }
 
@@ -80,7 +83,8 @@ void AutoPlayer::Key(Engine& e, const std::string& key) {
 }
 
 AutoPlayer::Outcome AutoPlayer::BeforeFrame(Engine& e, float frameSeconds) {
-    if (outcome_ == Outcome::Playing && frame_ % kThinkEvery == 0) Think(e, platform::StateReport::Collect());
+    // The first frame starts the scene's components: there is something to look at from the next one on.
+    if (outcome_ == Outcome::Playing && frame_ % kThinkEvery == 1) Think(e, platform::StateReport::Collect());
     ++frame_;
     ++idleFrames_;
     now_ += frameSeconds;

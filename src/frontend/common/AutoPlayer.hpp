@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
     Outcome Result() const { return outcome_; }
     // The script lines of what it did (runs of the same stick merged, waits as frame counts).
     std::string Script() const;
+    // It pressed the button whose object is named so (the session recorder writes it down).
+    std::function<void(const std::string& name)> onPress;
 
 private:
     void Think(platform::Engine& engine, const nlohmann::json& state);

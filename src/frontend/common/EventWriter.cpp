@@ -17,6 +17,7 @@ EventWriter::~EventWriter() {
 }
 
 void EventWriter::Write(const std::string& line) {
+    if (onLine) onLine(line);
     if (!file_) return;
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace frontend {
@@ -10,6 +11,8 @@ public:
     bool Open(const std::string& path);
     ~EventWriter();
     void Write(const std::string& line);
+    // Hears every line as well (the browser hands them to the page).
+    std::function<void(const std::string& line)> onLine;
 
 private:
     std::FILE* file_ = nullptr;

@@ -16,6 +16,13 @@ bool RunLoop::Start() {
         status_ = 2;
         return false;
     }
+    if (!options_.record.empty() && !recorder_.Open(options_.record, engine_, options_)) {
+        std::fprintf(stderr, "streak: cannot write the recording to %s\n", options_.record.c_str());
+        status_ = 1;
+        return false;
+    }
+    script_.onLine = [this](const std::string& line) { recorder_.ScriptLine(line); };
+    player_.onPress = [this](const std::string& name) { recorder_.Pressed(name); };
     return true;
 }
 
@@ -50,7 +57,10 @@ bool RunLoop::Step(float dt) {
             return false;
         }
     }
-    engine_.Frame(dt);
+    const float length = script_.FrameSeconds().value_or(dt);
+    recorder_.BeforeFrame(engine_, length);
+    engine_.Frame(length);
+    recorder_.AfterFrame(engine_);
     ++frames_;
     return true;
 }

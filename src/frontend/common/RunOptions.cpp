@@ -15,6 +15,9 @@ Starts Streak City in a window, or without one with --headless.
                         waits for the scene reads and downloads in flight, so results land on fixed frames
   --script FILE|-       drive the run from a script (also in the window); '-' reads standard input
   --events FILE|-       write one JSON line per event: {"frame", "time", "type", ...}
+  --record FILE         write the play session as a script that --headless --script FILE plays back with
+                        the same events: the seed, each frame's length, keys, joystick, presses by button
+                        name, drags on the world, focus and how rewarded videos went
   --data-dir DIR        where progress.json lives (default $XDG_DATA_HOME/streak, else ~/.local/share/streak)
   --content-dir DIR     scenes, prefabs and settings.json to use (default: the game's own data)
   --scene NAME          start in scene NAME instead of the start-up scene
@@ -34,16 +37,23 @@ Starts Streak City in a window, or without one with --headless.
 Script lines ('#' starts a comment):
   wait S                   let S seconds of unscaled time pass
   frames N                 let N frames pass
+  frame S [N]              let one frame (or N frames) of S seconds each pass (a recorded session's pace)
   press NAME               press the one active, interactable button whose object is named NAME
                            (NAME is the rest of the line; a missing or ambiguous name is an error,
                            and so is a button covered by a popup or another widget that takes the
                            pointer, as a lock over a level)
   key K                    key K goes down in the next frame (W A S D, Up Down Left Right, Space,
-                           F fireball, G high speed, J punch, K kick, T storm, Escape)
+                           F fireball, G high speed, J punch, K kick, T storm, E drive / get out,
+                           Escape)
   hold K S                 hold key K down for S seconds
+  down K, up K             key K goes down and stays held; key K comes up
+  look X Y                 a drag of X, Y on the world (the camera turns) in the next frame
+  seed N                   seed the game's random numbers (as --seed does)
   joystick X Y             set the joystick deflection, -1..1 per axis
   rewarded complete|close|unavailable
-                           how the next rewarded video ends (unavailable: the package has none to show)
+                           how the next rewarded video ends (unavailable: the package has none to show);
+                           complete or close ends the video held open now, if one is
+  rewarded open            the next rewarded video stays open until a rewarded complete|close line
   focus lost|back          the game loses the player's attention (another window, the phone's home
                            button) or gets it back
   state                    write a state event
@@ -104,6 +114,7 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
         else if (a == "--data-dir") { if (!value(dataDir)) return false; }
         else if (a == "--content-dir") { if (!value(contentDir)) return false; }
         else if (a == "--script") { if (!value(script)) return false; }
+        else if (a == "--record") { if (!value(record)) return false; }
         else if (a == "--events") { if (!value(events)) return false; }
         else if (a == "--scene") { if (!value(scene)) return false; }
         else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }

@@ -20,6 +20,7 @@ struct RunOptions {
     bool offline = false;       // the internet counts as unreachable
     bool online = false;        // the internet counts as reachable, whatever the network interfaces say
     bool fullscreen = false;
+    std::string record;         // write the session as a script to this file
     bool autoplay = false;      // the built-in player plays the level (after the script, if any)
     std::string screenshotDir = ".";
     double minimumLoadSeconds = 0.0;  // --slow-load: background loads take at least this long

@@ -117,6 +117,15 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         long long n;
         if (args.size() != 1 || !WholeNumber::Integer(args[0], n) || n < 0) return fail("frames needs a count");
         framesLeft_ = n;
+        frameLength_ = 0.0f;
+    } else if (cmd == "frame") {
+        double length;
+        long long n = 1;
+        if (args.empty() || args.size() > 2 || !WholeNumber::Real(args[0], length) || !(length > 0.0) || length > 1.0)
+            return fail("frame needs a length in seconds, above 0 and at most 1");
+        if (args.size() == 2 && (!WholeNumber::Integer(args[1], n) || n < 1)) return fail("frame needs a count of at least 1");
+        framesLeft_ = n;
+        frameLength_ = float(length);
     } else if (cmd == "press") {
         if (rest.empty()) return fail("press needs a button name");
         auto buttons = PressableButtons(e, rest);
@@ -137,6 +146,18 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         e.input.SetHeld(args[0], true);
         heldKey_ = args[0];
         secondsLeft_ = s;
+    } else if (cmd == "down" || cmd == "up") {
+        if (!platform::InputState::IsKey(rest)) return fail("no key named \"" + rest + "\"");
+        e.input.SetHeld(rest, cmd == "down");
+    } else if (cmd == "look") {
+        double x, y;
+        if (args.size() != 2 || !WholeNumber::Real(args[0], x) || !WholeNumber::Real(args[1], y))
+            return fail("look needs X and Y");
+        e.input.lookDelta += glm::vec2(float(x), float(y));
+    } else if (cmd == "seed") {
+        unsigned long long n;
+        if (args.size() != 1 || !WholeNumber::Unsigned(args[0], n)) return fail("seed needs a number");
+        e.Seed(n);
     } else if (cmd == "joystick") {
         double x, y;
         if (args.size() != 2 || !WholeNumber::Real(args[0], x) || !WholeNumber::Real(args[1], y) || std::abs(x) > 1 ||
@@ -147,7 +168,8 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
         else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
         else if (rest == "unavailable") e.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
-        else return fail("rewarded needs complete, close or unavailable");
+        else if (rest == "open") e.services->ads.HoldNextRewarded();
+        else return fail("rewarded needs complete, close, unavailable or open");
     } else if (cmd == "focus") {
         if (rest != "lost" && rest != "back") return fail("focus needs lost or back");
         bool focused = rest == "back";
@@ -166,9 +188,11 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
 
 ScriptRunner::Status ScriptRunner::BeforeFrame(Engine& e, float frameSeconds) {
     if (!error_.empty()) return Status::Error;
+    coming_.reset();
     for (;;) {
         if (framesLeft_ > 0) {
             --framesLeft_;
+            if (frameLength_ > 0.0f) coming_ = frameLength_;
             return Status::Running;
         }
         if (secondsLeft_ > 1e-6) {
@@ -182,6 +206,7 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(Engine& e, float frameSeconds) {
         if (next_ >= lines_.size()) return Status::Finished;
         size_t n = next_++;
         if (!Execute(e, lines_[n], n + 1)) return Status::Error;
+        if (onLine) onLine(Trim(lines_[n]));
         if (e.Failed() || e.QuitRequested()) return Status::Running;
     }
 }

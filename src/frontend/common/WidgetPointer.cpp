@@ -41,7 +41,10 @@ void WidgetPointer::Drag(platform::Engine& e, Capture& c, glm::vec2 px, Phase ph
             if (auto* cv = b->GetObject().GetInParents<platform::Canvas>()) layout = LayoutFor(e, *cv, window_);
             bool over = RectContains(layout.RectOf(*b), layout.ToCanvas(px));
             b->pressedLook = phase != Phase::Up && over && b->interactable && b->IsActiveAndEnabled();
-            if (phase == Phase::Up && over) b->Press();
+            if (phase == Phase::Up && over) {
+                std::string name = b->GetObject().name;  // the press may reload the scene
+                if (b->Press() && onPress) onPress(name);
+            }
             break;
         }
         case Kind::Slider: {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
+#include <string>
 
 #include "frontend/common/CanvasLayout.hpp"
 #include "platform/core/Ref.hpp"
@@ -36,6 +37,8 @@ public:
     // A modal layer above the widgets (the ad overlays): when set and it returns true for a pointer going
     // down, that pointer belongs to it; its moves and release go to it too. Points are reference canvas units.
     std::function<bool(Phase, glm::vec2)> overlay;
+    // A pointer pressed the button whose object is named so (the session recorder writes it down).
+    std::function<void(const std::string& name)> onPress;
 
 private:
     enum class Kind { Button, Slider, Joystick, World, Blocked, Overlay };

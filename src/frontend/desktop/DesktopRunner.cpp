@@ -100,6 +100,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         return px;
     };
     glm::ivec2 pixels = sizes();
+    mapper.pointer.onPress = [&loop](const std::string& name) { loop.Recorder().Pressed(name); };
     mapper.pointer.overlay = [&](WidgetPointer::Phase phase, glm::vec2 p) {
         if (ad.Showing() == AdOverlay::Kind::None) return false;
         glm::vec2 extent = CanvasLayout(glm::vec2(pixels)).Extent();

@@ -19,6 +19,7 @@ std::string InputMapper::KeyName(SDL_Keycode k) {
         case SDLK_a: return "A";
         case SDLK_s: return "S";
         case SDLK_d: return "D";
+        case SDLK_e: return "E";
         case SDLK_UP: return "Up";
         case SDLK_DOWN: return "Down";
         case SDLK_LEFT: return "Left";

@@ -89,7 +89,7 @@ void SceneBatcher::BuildStand(const std::string& look, float time, glm::ivec2 si
     Add(kCylinder, kWhite, false, Translate({0, top / 2, 0}) * Scale({1.3f, top, 1.3f}), {0.22f, 0.24f, 0.32f, 1}, {0, 0, 0, 0});
     Add(kCylinder, kWhite, false, Translate({0, top * 0.55f, 0}) * Scale({1.34f, top * 0.35f, 1.34f}), {1.0f, 0.8f, 0.2f, 1}, {3, 0, 0, 0});
     platform::Model m;
-    m.shape = "humanoid";
+    m.shape = platform::Model::Shape::Humanoid;
     m.size = {0.6f, 1.8f, 0.396f};
     m.color = {1, 1, 1, 1};
     m.texture = look;
@@ -337,10 +337,11 @@ void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world,
 }
 
 void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o, float time) {
-    const std::string& shape = m.shape;
+    using Shape = platform::Model::Shape;
+    const Shape shape = m.shape;
     glm::mat4 world = o.transform.WorldMatrix() * Translate(m.offset);
     // Characters and cars stand on their object's origin (plus offset), as their body volumes do.
-    if (shape == "humanoid" || shape == "car") world = world * Translate({0, m.size.y / 2, 0});
+    if (shape == Shape::Humanoid || shape == Shape::Car) world = world * Translate({0, m.size.y / 2, 0});
     glm::vec3 centre = glm::vec3(world[3]);
     float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
     float radius = 0.5f * glm::length(m.size) * scale;
@@ -350,12 +351,12 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
     int tex = m.texture.empty() ? kWhite : TextureSlot(m.texture);
     glm::vec4 mode = m.texture.empty() ? lit : glm::vec4(1, 1, 0, 0);
 
-    if (shape == "humanoid") {
+    if (shape == Shape::Humanoid) {
         float phase = float(o.CreationIndex() % 97) * 0.37f;
         AddHumanoid(m, world, HumanoidPose::FromAnimator(o.Get<platform::Animator>(), time, phase), o.CreationIndex());
         return;
     }
-    if (shape == "car") {
+    if (shape == Shape::Car) {
         // Built for a 2 x 1.5 x 4.4 m car facing +Z, then stretched to the model's size.
         glm::mat4 base = world * Scale(m.size / glm::vec3(2.0f, 1.5f, 4.4f));
         glm::vec4 paint = m.color;
@@ -377,7 +378,7 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.4f}, {4, 0, 0, 0});
         return;
     }
-    if (shape == "building") {
+    if (shape == Shape::Building) {
         glm::vec3 s = m.size * glm::vec3(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2])));
         // Bays of 3 m, floors of 3.5 m; the window texture holds four of each.
         glm::vec4 params{2, std::max(1.0f, std::round(s.x / 3.0f)) / 4.0f, std::max(1.0f, std::round(s.z / 3.0f)) / 4.0f,
@@ -395,11 +396,11 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         Add(kPlane, kWhite, true, shade, {0, 0, 0, 0.42f}, {5, foot.x / apron.x, foot.y / apron.y, 0});
         return;
     }
-    if (shape == "particles" && !m.effect.empty()) {
+    if (shape == Shape::Particles && !m.effect.empty()) {
         AddEffect(m, o, world, time);
         return;
     }
-    if (shape == "particles") {
+    if (shape == Shape::Particles) {
         // A swirl of glowing specks that rise through the model's box and fade at the top.
         const int count = 28;
         uint32_t seed = uint32_t(o.CreationIndex()) * 7919u;
@@ -416,8 +417,8 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         }
         return;
     }
-    Mesh mesh = shape == "sphere" ? kSphere : shape == "capsule" ? kCapsule : shape == "cylinder" ? kCylinder
-              : shape == "plane" ? kPlane : kBox;
+    Mesh mesh = shape == Shape::Sphere ? kSphere : shape == Shape::Capsule ? kCapsule : shape == Shape::Cylinder ? kCylinder
+              : shape == Shape::Plane ? kPlane : kBox;
     glm::mat4 box = world * Scale(m.size);
     glm::vec4 color = m.texture.empty() ? m.color : glm::vec4(1, 1, 1, m.color.a);
     if (m.texture == "road" || m.texture == "pavement") {

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/MeshBuilder.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/gl/SceneShaders.hpp"
@@ -11,16 +12,7 @@ namespace frontend {
 namespace {
 
 GLuint MakeTexture(const platform::Texture& t, bool repeat) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    return id;
+    return GlTexture::Make(GL_RGBA, t.width, t.height, t.pixels.data(), true, repeat ? GlTexture::Wrap::Repeat : GlTexture::Wrap::Clamp);
 }
 
 }  // namespace

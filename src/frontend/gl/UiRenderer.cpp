@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/common/WidgetWalk.hpp"
 #include "platform/core/Engine.hpp"
@@ -27,19 +28,7 @@ glm::vec4 ButtonTint(const platform::Button& b, glm::vec4 c) {
 }
 
 GLuint MakeTexture(GLenum format, int w, int h, const void* pixels, bool mipmaps) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+    return GlTexture::Make(format, w, h, pixels, mipmaps, GlTexture::Wrap::Clamp);
 }
 
 }  // namespace
@@ -268,7 +257,7 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
             if (auto* m = o->Get<platform::MinimapMarker>(); m && m->Enabled() && !m->hidden)
                 dots.push_back({o->transform.Position(), m->color});
-            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == "building")
+            if (auto* md = o->Get<platform::Model>(); md && md->Enabled() && md->shape == platform::Model::Shape::Building)
                 blocks.push_back({o->transform.WorldMatrix(), md->size});
         }
     if (dots.empty()) return;
@@ -333,9 +322,10 @@ void UiRenderer::DrawObjectiveArrows(platform::Engine& e, const SceneRenderer::V
             if (!m || !m->Enabled() || m->hidden || !m->objective) continue;
             glm::vec4 clip = view.viewProj * glm::vec4(o->transform.Position(), 1.0f);
             if (clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) continue;  // in view
-            // Behind the camera the projection mirrors; the direction on screen is then turned round.
+            // Behind the camera the projection mirrors, so the direction is turned round; and a goal behind
+            // the player is shown at the bottom edge (turn round), to its side.
             glm::vec2 d = glm::vec2(clip) * (clip.w < 0.0f ? -1.0f : 1.0f);
-            if (glm::length(d) < 1e-4f) d = {0, -1};
+            if (clip.w <= 0.0f) d.y = -std::max(std::fabs(d.y), std::fabs(d.x) + 1e-3f);
             d = glm::normalize(d);
             float k = std::min(half.x / std::max(std::fabs(d.x), 1e-4f), half.y / std::max(std::fabs(d.y), 1e-4f));
             glm::vec2 at = mid + d * k;
@@ -388,9 +378,9 @@ void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
 void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& ov) {
     pixels_ = pixels;
     batch_.Begin(pixels, fontTexture_, iconTexture_);
+    glm::vec2 window(pixels);
     float shake = view.hurt * view.hurt, t = float(e.clock.UnscaledTime());
     jolt_ = shake > 0.0f ? glm::vec2(std::sin(t * 70.0f) * 14.0f, std::cos(t * 53.0f) * 6.0f) * shake : glm::vec2(0.0f);
-    glm::vec2 window(pixels);
     for (platform::Canvas* canvas : VisibleCanvases(e)) {
         CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
         VisitInDrawOrder(*canvas, [&](platform::Object& o) { DrawObject(o, layout); });

@@ -11,7 +11,7 @@ Transform& Component::GetTransform() const { return object_->transform; }
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!object_ || !object_->ActiveInHierarchy() || !created) return;
+    if (!object_ || !object_->ActiveInHierarchy() || !created_) return;
     if (on) OnActivate();
     else OnDeactivate();
 }
@@ -30,17 +30,23 @@ void Component::ScheduleSelf(std::function<void()> fn, float seconds) {
     e.scheduler.Call(this, std::move(fn), e.clock.Time() + seconds);
 }
 
-void Component::CancelInvokes() { Engine::Current().scheduler.CancelCalls(this); }
+void Component::CancelInvokes() { Engine::Current().scheduler.CancelCalls(*this); }
 
-void Component::StartRoutine(Routine routine) {
+RoutineHandle Component::StartRoutine(Routine routine) {
     auto run = std::make_shared<RoutineRun>();
     run->handle = routine.Release();
     run->owner = this;
     run->handle.promise().run = run.get();
-    routines.push_back(run);
-    if (!run->Resume()) std::erase(routines, run);
+    routines_.push_back(run);
+    RoutineHandle handle(run);
+    if (!run->Resume()) std::erase(routines_, run);
+    return handle;
 }
 
-void Component::StopRoutines() { routines.clear(); }
+void Component::StopRoutine(const RoutineHandle& routine) {
+    if (auto run = routine.run_.lock(); run && run->owner == this) std::erase(routines_, run);
+}
+
+void Component::StopRoutines() { routines_.clear(); }
 
 }  // namespace platform

@@ -8,14 +8,13 @@
 #include "platform/core/ComponentHooks.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Transform.hpp"
+#include "platform/time/Routine.hpp"
 
 namespace platform {
 
 class Object;
 class Volume;
 class Engine;
-class Routine;
-struct RoutineRun;
 
 // Base of every game and engine component. Hooks are called only while the component is enabled and its
 // object is active in the hierarchy, except OnCreate (once, the first time the object is active) and
@@ -32,6 +31,8 @@ public:
     void SetEnabled(bool on);
     bool IsActiveAndEnabled() const;
     bool Started() const { return started_; }
+    // Destroyed: its object was swept (OnDestroy has run); it gets no more hooks, calls or wake-ups.
+    bool Destroyed() const { return destroyed_; }
 
     virtual void OnCreate() {}
     virtual void OnActivate() {}
@@ -53,9 +54,12 @@ public:
     template <class T>
     void Invoke(void (T::*op)(), float seconds);
     void CancelInvokes();
-    // Runs a timed sequence owned by this component (it dies with it). Runs to its first wait at once.
-    void StartRoutine(Routine routine);
+    // Runs a timed sequence owned by this component (it dies with it). Runs to its first wait at once; the
+    // handle stops that one sequence alone.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& routine);
     void StopRoutines();
+    size_t RunningRoutines() const { return routines_.size(); }
 
     // Engine services most components need.
     Engine& GetEngine() const;
@@ -65,23 +69,30 @@ public:
     void Destroy(Object& target, float delaySeconds = 0.0f) const;
     void Log(std::string_view text) const;
 
-    // Engine bookkeeping.
+    // Ties a new component to its object (the loader and Object::Add call it once).
     void Attach(Object& o, std::string typeName) {
         object_ = &o;
         typeName_ = std::move(typeName);
     }
     ComponentHooks hooks;  // all on unless the creating code knew the class (see HooksOf)
-    bool created = false;
-    bool started_ = false;
-    bool destroyed = false;
-    uint32_t invokeEpoch = 0;
-    std::vector<std::shared_ptr<RoutineRun>> routines;
 
 private:
+    // The lifecycle bookkeeping is the engine's: the object dispatch, the frame loop and the scheduler
+    // write it; components only read it through Started() and Destroyed().
+    friend class Engine;
+    friend class Object;
+    friend class Scheduler;
+    friend struct RoutineRun;
+
     void ScheduleSelf(std::function<void()> fn, float seconds);
     Object* object_ = nullptr;
     std::string typeName_;
     bool enabled_ = true;
+    bool created_ = false;    // OnCreate has run
+    bool started_ = false;    // OnStart has run
+    bool destroyed_ = false;  // swept
+    uint32_t invokeEpoch_ = 0;  // bumped by CancelInvokes: calls scheduled in an older epoch are dropped
+    std::vector<std::shared_ptr<RoutineRun>> routines_;
 };
 
 }  // namespace platform
@@ -99,7 +110,7 @@ std::unique_ptr<Component> MakeComponent(Args&&... args) {
 }
 
 inline bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !destroyed && object_ && object_->ActiveInHierarchy();
+    return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy();
 }
 template <class T>
 void Component::Invoke(void (T::*op)(), float seconds) {

@@ -52,8 +52,8 @@ void Engine::RunStarts() {
     std::vector<Component*> waiting;
     for (size_t i = 0; i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
-        if (c->destroyed || c->started_) continue;
-        if (c->created && c->IsActiveAndEnabled()) {
+        if (c->destroyed_ || c->started_) continue;
+        if (c->created_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
             c->OnStart();
         } else {
@@ -109,12 +109,12 @@ void Engine::Sweep() {
         for (Object* o : dead) o->RefreshActive();  // OnDeactivate; volumes report their exits
         for (Object* o : dead)
             for (auto& c : o->Components())
-                if (!c->destroyed) {
-                    c->destroyed = true;
-                    if (c->created) c->OnDestroy();
-                    c->routines.clear();
+                if (!c->destroyed_) {
+                    c->destroyed_ = true;
+                    if (c->created_) c->OnDestroy();
+                    c->routines_.clear();
                 }
-        auto gone = [](Component* c) { return c->destroyed; };
+        auto gone = [](Component* c) { return c->destroyed_; };
         for (auto* list : {&components_, &fixed_, &frame_, &late_, &unstarted_}) std::erase_if(*list, gone);
         for (Scene* s : {&scenes.Current(), &scenes.Persistent()}) s->Sweep();
     }
@@ -176,7 +176,7 @@ void Engine::SetFocused(bool focused) {
     // A handler may load a scene or spawn objects; the list is copied so that it is walked as it stood.
     std::vector<Component*> live = components_;
     for (Component* c : live)
-        if (!c->destroyed && c->started_ && c->IsActiveAndEnabled()) c->OnFocusChanged(focused);
+        if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) c->OnFocusChanged(focused);
 }
 
 void Engine::Quit() {

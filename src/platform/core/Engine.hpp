@@ -59,6 +59,7 @@ public:
     // Uniform float in [min, max], both ends included.
     float RandomRange(float min, float max);
     void Seed(uint64_t seed) { rng_.seed(seed); }
+    static constexpr uint64_t kDefaultSeed = 12345;  // the generator's seed when none is given
 
     Object* FindWithTag(std::string_view tag) const;
     Object* FindByName(std::string_view name) const;
@@ -108,7 +109,7 @@ private:
     std::vector<Component*> unstarted_;
     std::vector<std::function<void()>> pumps_;
     std::unique_ptr<Scene> prefabs_;
-    std::mt19937_64 rng_{12345};
+    std::mt19937_64 rng_{kDefaultSeed};
     int failStatus_ = 0;
     std::string failMessage_;
     bool quit_ = false;

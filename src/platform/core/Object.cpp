@@ -65,7 +65,7 @@ Component& Object::AddComponent(std::unique_ptr<Component> c) {
     if (scene_->Live()) {
         Engine::Current().Register(&ref);
         if (activeInHierarchy_) {
-            ref.created = true;
+            ref.created_ = true;
             ref.OnCreate();
             if (ref.Enabled() && activeInHierarchy_) ref.OnActivate();
         }
@@ -89,8 +89,8 @@ void Object::RefreshActive() {
         if (now) {
             for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
                 Component* c = components_[i].get();
-                if (!c->created) {
-                    c->created = true;
+                if (!c->created_) {
+                    c->created_ = true;
                     c->OnCreate();
                 }
             }
@@ -98,7 +98,7 @@ void Object::RefreshActive() {
                 if (components_[i]->Enabled()) components_[i]->OnActivate();
         } else {
             for (size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i)
-                if (components_[i]->Enabled() && components_[i]->created) components_[i]->OnDeactivate();
+                if (components_[i]->Enabled() && components_[i]->created_) components_[i]->OnDeactivate();
         }
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();

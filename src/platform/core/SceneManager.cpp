@@ -74,14 +74,23 @@ std::shared_ptr<SceneLoad> SceneManager::LoadInBackground(const std::string& nam
     load->readyAt_ = load->startedAt_ + minimumLoadSeconds;
     load->waitForRead_ = waitForReads;
     auto source = source_;
-    load->text_ = std::async(std::launch::async, [source, name]() -> std::shared_ptr<const void> {
-                      if (!source) return nullptr;
-                      try {
-                          return source->Read(name);
-                      } catch (...) {
-                          return nullptr;  // reported when the switch is attempted
-                      }
-                  }).share();
+    auto read = [source, name]() -> std::shared_ptr<const void> {
+        if (!source) return nullptr;
+        try {
+            return source->Read(name);
+        } catch (...) {
+            return nullptr;  // reported when the switch is attempted
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the file is read here (from the page's packed data, so quickly);
+    // the switch-over is held back by the same rules as a background read.
+    std::promise<std::shared_ptr<const void>> done;
+    done.set_value(read());
+    load->text_ = done.get_future().share();
+#else
+    load->text_ = std::async(std::launch::async, read).share();
+#endif
     background_.push_back(load);
     return load;
 }

@@ -1,21 +1,16 @@
 #include "platform/core/Services.hpp"
 
-#include <cctype>
+#include <optional>
 
 #include "platform/core/Engine.hpp"
 #include "platform/web/Reachability.hpp"
+#include "platform/web/WebAddress.hpp"
 
 namespace platform {
 
-bool IsWebAddress(const std::string& a) {
-    auto lower = a.substr(0, 8);
-    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    bool http = lower.rfind("http://", 0) == 0 && a.size() > 7;
-    bool https = lower.rfind("https://", 0) == 0 && a.size() > 8;
-    if (!http && !https) return false;
-    for (unsigned char ch : a)
-        if (ch <= 0x20 || ch == 0x7f) return false;
-    return true;
+bool IsWebAddress(const std::string& address) {
+    std::string reason;
+    return WebAddress::Parse(address, reason).has_value();
 }
 
 Services::Services(Engine& engine) : ads(engine), reachability(SystemInternetReachable), engine_(engine) {
@@ -23,12 +18,14 @@ Services::Services(Engine& engine) : ads(engine), reachability(SystemInternetRea
 }
 
 void Services::OpenAddress(const std::string& address) {
-    if (!IsWebAddress(address)) {
-        engine_.Log("Refused to open \"" + address + "\": only http and https addresses are opened");
+    std::string reason;
+    std::optional<WebAddress> checked = WebAddress::Parse(address, reason);
+    if (!checked) {
+        engine_.Log("Refused to open \"" + address + "\": " + reason);
         return;
     }
-    engine_.events.Emit("url", {{"address", address}});
-    if (opener) opener(address);
+    engine_.events.Emit("url", {{"address", checked->Text()}});
+    if (opener) opener(checked->Text());
 }
 
 bool Services::InternetReachable() const {

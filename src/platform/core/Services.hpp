@@ -8,8 +8,7 @@ namespace platform {
 
 class Engine;
 
-// Whether `address` is an http or https address with no spaces or control characters (a NUL would cut it
-// short): the only addresses the game opens or downloads.
+// Whether `address` passes the web-address check (WebAddress): the only addresses the game opens or downloads.
 bool IsWebAddress(const std::string& address);
 
 // The outside services the game calls: ads, opening an address, internet reachability. Frontends fill the
@@ -20,8 +19,9 @@ public:
 
     Ads ads;
 
-    // Opens an http or https address; anything else is refused with a log line. Records a `url` event and
-    // hands the address to `opener` (the desktop frontend starts the system's opener).
+    // Opens an http or https address that passes the web-address check; anything else is refused with a log
+    // line saying why. Records a `url` event and hands the checked address (its path percent-encoded) to
+    // `opener` (the desktop frontend starts the system's opener, never through a shell).
     void OpenAddress(const std::string& address);
     std::function<void(const std::string&)> opener;
 

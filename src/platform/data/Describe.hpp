@@ -1,4 +1,7 @@
 #pragma once
+#include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
@@ -8,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -45,6 +49,21 @@ struct Action {
 template <class T>
 struct FieldCodec;
 
+// While a loaded tree of objects is copied: the copy of each object of the source tree. A reference into the
+// source tree is pointed at the copy; one to anything outside it (a prefab, another object) stays as it is.
+struct CopyMap {
+    std::unordered_map<const Object*, Object*> objects;
+    Object* Map(Object* o) const {
+        auto it = objects.find(o);
+        return it == objects.end() ? o : it->second;
+    }
+};
+// Copies one configured field: a plain value is assigned, references are pointed into the copy.
+template <class T>
+struct FieldCopy {
+    static void Copy(T& dst, const T& src, const CopyMap&) { dst = src; }
+};
+
 // What a component type tells the engine about itself: its configurable fields and bindable operations.
 struct OpInfo {
     enum class Arg { None, String, Int, Float } arg = Arg::None;
@@ -54,6 +73,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* self, const nlohmann::json&, LoadContext&, const std::string& ptr)> load;
     std::function<nlohmann::json(const void* self)> dump;
+    std::function<void(void* self, const void* source, const CopyMap&)> copy;
 };
 struct TypeInfo {
     std::string name;
@@ -82,7 +102,10 @@ public:
              [member](void* self, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
                  FieldCodec<F>::Load(static_cast<C*>(self)->*member, j, ctx, ptr);
              },
-             [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const C*>(self)->*member); }});
+             [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const C*>(self)->*member); },
+             [member](void* self, const void* source, const CopyMap& map) {
+                 FieldCopy<F>::Copy(static_cast<C*>(self)->*member, static_cast<const C*>(source)->*member, map);
+             }});
         return *this;
     }
     // Static fields are process-wide: they can be dumped but never configured.
@@ -148,6 +171,10 @@ public:
     static void LoadFields(const TypeInfo& info, void* self, const nlohmann::json& j, LoadContext& ctx,
                            const std::string& ptr, const std::vector<std::string>& reserved);
     static nlohmann::json DumpFields(const TypeInfo& info, const void* self);
+    // Copies every described field of `source` into `self` (both of type `info`).
+    static void CopyFields(const TypeInfo& info, void* self, const void* source, const CopyMap& map) {
+        for (auto& f : info.fields) f.copy(self, source, map);
+    }
 };
 
 #define STREAK_COMPONENT(T) \
@@ -168,20 +195,33 @@ inline std::string JsonKind(const nlohmann::json& j) {
     throw DataError(ptr, std::string("expected ") + want + ", found " + JsonKind(j));
 }
 
+// An integer that fits an int; anything larger is refused rather than cut to its low bits.
+inline int IntValue(const nlohmann::json& j, const std::string& p) {
+    if (!j.is_number_integer()) WrongType(p, "an integer", j);
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT_MAX)
+                                       : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+    if (!fits)
+        throw DataError(p, "integer " + j.dump() + " is out of range (" + std::to_string(INT_MIN) + " to " +
+                               std::to_string(INT_MAX) + ")");
+    return static_cast<int>(j.get<int64_t>());
+}
+// A number that fits a float (converting a larger one is undefined).
+inline float FloatValue(const nlohmann::json& j, const std::string& p) {
+    if (!j.is_number()) WrongType(p, "a number", j);
+    double d = j.get<double>();
+    if (!(d >= -double(FLT_MAX) && d <= double(FLT_MAX)))
+        throw DataError(p, "number " + j.dump() + " is out of range for a float");
+    return static_cast<float>(d);
+}
+
 template <>
 struct FieldCodec<int> {
-    static void Load(int& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
-        if (!j.is_number_integer()) WrongType(p, "an integer", j);
-        v = j.get<int>();
-    }
+    static void Load(int& v, const nlohmann::json& j, LoadContext&, const std::string& p) { v = IntValue(j, p); }
     static nlohmann::json Dump(int v) { return v; }
 };
 template <>
 struct FieldCodec<float> {
-    static void Load(float& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
-        if (!j.is_number()) WrongType(p, "a number", j);
-        v = j.get<float>();
-    }
+    static void Load(float& v, const nlohmann::json& j, LoadContext&, const std::string& p) { v = FloatValue(j, p); }
     static nlohmann::json Dump(float v) { return v; }
 };
 template <>
@@ -205,10 +245,7 @@ struct VecCodec {
     template <class V>
     static void Load(V& v, const nlohmann::json& j, const std::string& p) {
         if (!j.is_array() || j.size() != N) WrongType(p, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", j);
-        for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) WrongType(p + "/" + std::to_string(i), "a number", j[i]);
-            v[i] = j[i].get<float>();
-        }
+        for (int i = 0; i < N; ++i) v[i] = FloatValue(j[i], p + "/" + std::to_string(i));
     }
     template <class V>
     static nlohmann::json Dump(const V& v) {
@@ -288,6 +325,42 @@ struct FieldCodec<S> {
         Registry::LoadFields(Registry::Struct<S>(), &v, j, ctx, p, {});
     }
     static nlohmann::json Dump(const S& v) { return Registry::DumpFields(Registry::Struct<S>(), &v); }
+};
+
+template <>
+struct FieldCopy<Ref<Object>> {
+    static void Copy(Ref<Object>& dst, const Ref<Object>& src, const CopyMap& map) { dst = map.Map(src.Get()); }
+};
+// Like loading, a component reference names the first component of its type on the (copied) object.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct FieldCopy<Ref<T>> {
+    static void Copy(Ref<T>& dst, const Ref<T>& src, const CopyMap& map) {
+        T* c = src.Get();
+        Object* from = c ? &c->GetObject() : nullptr;
+        Object* to = map.Map(from);
+        dst = to == from ? c : to->template Get<T>();
+    }
+};
+template <>
+struct FieldCopy<Action> {
+    static void Copy(Action& dst, const Action& src, const CopyMap& map) {
+        dst = src;
+        dst.target = map.Map(src.target.Get());
+    }
+};
+template <class T>
+struct FieldCopy<std::vector<T>> {
+    static void Copy(std::vector<T>& dst, const std::vector<T>& src, const CopyMap& map) {
+        dst.clear();
+        dst.resize(src.size());
+        for (size_t i = 0; i < src.size(); ++i) FieldCopy<T>::Copy(dst[i], src[i], map);
+    }
+};
+template <class S>
+    requires requires(Describer<S>& d) { S::Describe(d); } && (!std::is_base_of_v<Component, S>)
+struct FieldCopy<S> {
+    static void Copy(S& dst, const S& src, const CopyMap& map) { Registry::CopyFields(Registry::Struct<S>(), &dst, &src, map); }
 };
 
 }  // namespace platform

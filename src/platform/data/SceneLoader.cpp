@@ -1,5 +1,6 @@
 #include "platform/data/SceneLoader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,13 +13,26 @@ using nlohmann::json;
 
 namespace {
 
-// What an object remembers of the file it came from, so that it can be copied: the node, its file and the
-// loader whose content directory the node's prefab references name.
+// Real content nests a dozen levels; these limits keep hostile files from running the loader (and the
+// recursive walks of the JSON library) out of stack.
+constexpr int kMaxJsonDepth = 512;
+constexpr int kMaxObjectDepth = 200;
+
+std::string Quote(const std::string& s) {
+    return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A scene or prefab name names one file of the content folder's scenes/ or prefabs/, never a path.
+void CheckFileName(const std::string& name, const char* kind) {
+    bool ok = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+              name.find("..") == std::string::npos;
+    for (unsigned char c : name) ok = ok && c >= 0x20;
+    if (!ok) throw DataError("", Quote(name) + " is not a " + kind + " name");
+}
+
+// Marks an object built from a file (its components and children came from the file, not from code).
 struct NodeSource {
-    json node;
     std::string file;
-    bool prefabRoot = false;
-    SceneLoader* loader = nullptr;
 };
 
 std::string Escape(const std::string& key) {
@@ -115,6 +129,10 @@ struct Builder {
     std::string file;
     std::vector<PendingFields> pending;
     std::vector<std::unique_ptr<LoadContext>> contexts;
+    // The prefabs whose files are being built, outermost first: an include of one of them is a cycle.
+    std::vector<std::string> including;
+    // Every object made, so that a refused prefab can be taken out of the library again.
+    std::vector<Object*> made;
 
     static void ReadVec3(const json& node, const char* key, glm::vec3& out, const std::string& ptr) {
         if (!node.contains(key)) return;
@@ -144,7 +162,7 @@ struct Builder {
         o.transform.localScale = scale;
     }
 
-    Object& Node(const json& node, Object* parent, const std::string& ptr, LoadContext* ctx, bool prefabRoot) {
+    Object& Node(const json& node, Object* parent, const std::string& ptr, LoadContext* ctx) {
         if (!node.is_object()) WrongType(ptr, "an object", node);
         static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "components",
                                       "children", "prefab"};
@@ -153,30 +171,42 @@ struct Builder {
             for (auto* n : known) ok = ok || k == n;
             if (!ok) throw DataError(ptr + "/" + Escape(k), "unknown key \"" + k + "\" of an object");
         }
+        int depth = 1;
+        for (Object* p = parent; p; p = p->Parent()) ++depth;
+        if (depth > kMaxObjectDepth)
+            throw DataError(ptr, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         Object* o;
         if (node.contains("prefab")) {
             if (!node["prefab"].is_string()) WrongType(ptr + "/prefab", "a string", node["prefab"]);
             std::string name = node["prefab"].get<std::string>();
+            try {
+                CheckFileName(name, "prefab");
+            } catch (const DataError& e) {
+                throw DataError(ptr + "/prefab", e.reason);
+            }
+            if (auto it = std::find(including.begin(), including.end(), name); it != including.end()) {
+                std::string chain;
+                for (; it != including.end(); ++it) chain += *it + " -> ";
+                throw DataError(ptr + "/prefab", "prefab cycle: " + chain + name);
+            }
             std::filesystem::path pf = loader.ContentDir() / "prefabs" / (name + ".json");
             json pnode;
             try {
                 pnode = ReadJsonFile(pf);
             } catch (const std::exception& e) {
-                throw DataError(ptr + "/prefab", std::string("prefab \"") + name + "\" could not be read: " + e.what());
+                throw DataError(ptr + "/prefab", "prefab " + Quote(name) + " could not be read: " + e.what());
             }
             std::string outerFile = file;
             file = pf.string();
+            including.push_back(name);
             o = &PrefabTree(pnode, parent, "");
+            including.pop_back();
             file = outerFile;
         } else {
             if (!node.contains("name")) throw DataError(ptr, "an object needs a \"name\"");
             o = &scene.CreateObject("", parent);
-            auto src = std::make_shared<NodeSource>();
-            src->node = node;
-            src->file = file;
-            src->prefabRoot = prefabRoot;
-            src->loader = &loader;
-            o->source = src;
+            made.push_back(o);
+            o->source = std::make_shared<NodeSource>(NodeSource{file});
         }
         ApplyTransformAndFlags(node, *o, ptr);
         if (node.contains("components")) {
@@ -203,7 +233,7 @@ struct Builder {
         if (node.contains("children")) {
             const json& kids = node["children"];
             if (!kids.is_array()) WrongType(ptr + "/children", "an array", kids);
-            for (size_t i = 0; i < kids.size(); ++i) Node(kids[i], o, ptr + "/children/" + std::to_string(i), ctx, false);
+            for (size_t i = 0; i < kids.size(); ++i) Node(kids[i], o, ptr + "/children/" + std::to_string(i), ctx);
         }
         return *o;
     }
@@ -221,7 +251,7 @@ struct Builder {
         auto deferred = std::make_unique<Deferred>();
         Deferred* d = deferred.get();
         contexts.push_back(std::move(deferred));
-        Object& root = Node(node, parent, ptr, d, true);
+        Object& root = Node(node, parent, ptr, d);
         auto ctx = std::make_unique<PrefabContext>(scene, loader, root);
         d->real = ctx.get();
         contexts.push_back(std::move(ctx));
@@ -246,32 +276,57 @@ std::string Where(const std::string& file, const DataError& e) {
 
 }  // namespace
 
+json ParseJsonText(const std::string& text, const std::string& file) {
+    // The parser itself does not recurse, but copying, comparing and dumping a value do: refuse deep nesting
+    // before anything is built.
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                throw std::runtime_error(file + ": byte " + std::to_string(i + 1) + ": nested deeper than " +
+                                         std::to_string(kMaxJsonDepth) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw std::runtime_error(file + ": byte " + std::to_string(e.byte) + ": not valid JSON");
+    }
+}
+
 json ReadJsonFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw std::runtime_error(file.string() + ": byte " + std::to_string(e.byte) + ": not valid JSON");
-    }
+    return ParseJsonText(ss.str(), file.string());
 }
 
 SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) {}
 
 std::shared_ptr<const void> SceneLoader::Read(const std::string& name) {
-    auto file = dir_ / "scenes" / (name + ".json");
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw std::runtime_error("\"" + name + "\" is not a scene name");
-    return std::make_shared<json>(ReadJsonFile(file));
+    try {
+        CheckFileName(name, "scene");
+    } catch (const DataError& e) {
+        throw std::runtime_error(e.reason);
+    }
+    return std::make_shared<json>(ReadJsonFile(dir_ / "scenes" / (name + ".json")));
 }
 
 std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildIndex, std::shared_ptr<const void> text) {
     std::string file = (dir_ / "scenes" / (name + ".json")).string();
     const json& doc = *static_cast<const json*>(text.get());
     auto scene = std::make_unique<Scene>(name, buildIndex);
-    Builder b{*scene, *this, file, {}, {}};
+    Builder b{*scene, *this, file, {}, {}, {}, {}};
     auto ctx = std::make_unique<SceneContext>(*scene, *this);
     try {
         if (!doc.is_object()) WrongType("", "an object", doc);
@@ -280,7 +335,7 @@ std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildInde
         if (!doc.contains("objects") || !doc["objects"].is_array())
             throw DataError("/objects", "a scene needs an \"objects\" array");
         const json& objs = doc["objects"];
-        for (size_t i = 0; i < objs.size(); ++i) b.Node(objs[i], nullptr, "/objects/" + std::to_string(i), ctx.get(), false);
+        for (size_t i = 0; i < objs.size(); ++i) b.Node(objs[i], nullptr, "/objects/" + std::to_string(i), ctx.get());
     } catch (const DataError& e) {
         throw std::runtime_error(Where(b.file, e));
     }
@@ -292,46 +347,82 @@ Object& SceneLoader::Prefab(const std::string& name) {
     Scene& lib = Engine::Current().Prefabs();
     for (Object* r : lib.Roots())
         if (r->name == name) return *r;
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw std::runtime_error("\"" + name + "\" is not a prefab name");
+    try {
+        CheckFileName(name, "prefab");
+    } catch (const DataError& e) {
+        throw std::runtime_error(e.reason);
+    }
     auto file = dir_ / "prefabs" / (name + ".json");
     json node = ReadJsonFile(file);
-    Builder b{lib, *this, file.string(), {}, {}};
+    Builder b{lib, *this, file.string(), {}, {}, {name}, {}};
+    // A prefab that is refused leaves nothing in the library: the next use reports the error again.
+    auto takeOut = [&] {
+        for (Object* o : b.made) o->MarkDestroyed();
+        lib.Sweep();
+    };
     Object* root;
     try {
         root = &b.PrefabTree(node, nullptr, "");
     } catch (const DataError& e) {
+        takeOut();
         throw std::runtime_error(Where(b.file, e));
     }
     root->name = name;  // the library finds prefabs by file name
-    b.Finish();
-    // The builder's contexts die here; library objects keep only their source nodes.
+    try {
+        b.Finish();
+    } catch (...) {
+        takeOut();
+        throw;
+    }
+    // The builder's contexts die here: the library keeps the built objects, which spawns copy.
     return *root;
 }
 
-Object& SceneLoader::Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation) {
-    auto src = std::static_pointer_cast<const NodeSource>(source.source);
-    if (!src) throw std::runtime_error("\"" + source.name + "\" was not loaded from a file and cannot be copied");
-    Builder b{scene, *src->loader, src->file, {}, {}};
-    Object* root;
-    // Build switched off so that no hook runs before every field is set.
-    json node = src->node;
-    bool active = !node.contains("active") || node["active"].get<bool>();
-    node["active"] = false;
-    auto ctx = std::make_unique<SceneContext>(scene, *src->loader);
-    try {
-        root = src->prefabRoot ? &b.PrefabTree(node, nullptr, "") : &b.Node(node, nullptr, "", ctx.get(), false);
-    } catch (const DataError& e) {
-        throw std::runtime_error(Where(b.file, e));
+namespace {
+
+struct CopiedComponent {
+    const TypeInfo* info;
+    const Component* from;
+    Component* to;
+};
+
+// Copies `from` and its subtree: the objects and components the file made, not those added in code later.
+Object& CopyTree(const Object& from, Scene& scene, Object* parent, CopyMap& map, std::vector<CopiedComponent>& comps) {
+    Object& o = scene.CreateObject(from.name, parent);
+    // The copy's root is built switched off, so that no hook runs before every field is set.
+    o.SetActive(parent ? from.ActiveSelf() : false);
+    o.tag = from.tag;
+    o.transform.localPosition = from.transform.localPosition;
+    o.transform.localRotation = from.transform.localRotation;
+    o.transform.localScale = from.transform.localScale;
+    o.source = from.source;
+    map.objects[&from] = &o;
+    for (auto& c : from.Components()) {
+        const TypeInfo* info = Registry::Find(c->TypeName());
+        if (!info || !info->make) continue;
+        auto comp = info->make();
+        comp->Attach(o, c->TypeName());
+        comp->SetEnabled(c->Enabled());
+        comps.push_back({info, c.get(), &o.AddComponent(std::move(comp))});
     }
-    b.Finish();
-    auto copySrc = std::make_shared<NodeSource>(*src);
-    root->source = copySrc;
-    root->name = source.name;
-    root->transform.SetPosition(position);
-    root->transform.SetRotation(rotation);
-    root->SetActive(active);
-    return *root;
+    for (Object* child : from.Children())
+        if (child->source && !child->IsDestroyed()) CopyTree(*child, scene, &o, map, comps);
+    return o;
+}
+
+}  // namespace
+
+// Spawning copies the built objects: the template's file is read and checked once, when it is loaded.
+Object& SceneLoader::Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation) {
+    if (!source.source) throw std::runtime_error("\"" + source.name + "\" was not loaded from a file and cannot be copied");
+    CopyMap map;
+    std::vector<CopiedComponent> comps;
+    Object& root = CopyTree(source, scene, nullptr, map, comps);
+    for (auto& c : comps) Registry::CopyFields(*c.info, c.to, c.from, map);
+    root.transform.SetPosition(position);
+    root.transform.SetRotation(rotation);
+    root.SetActive(source.ActiveSelf());
+    return root;
 }
 
 // ---- registry and codecs -----------------------------------------------------------------------------
@@ -388,6 +479,8 @@ void FieldCodec<Action>::Load(Action& a, const json& j, LoadContext& ctx, const 
     Arg want = it->second.arg;
     bool ok = (want == Arg::None && a.arg.is_null()) || (want == Arg::String && a.arg.is_string()) ||
               (want == Arg::Int && a.arg.is_number_integer()) || (want == Arg::Float && a.arg.is_number());
+    if (ok && want == Arg::Int) IntValue(a.arg, p + "/arg");
+    if (ok && want == Arg::Float) FloatValue(a.arg, p + "/arg");
     if (!ok) {
         const char* w = want == Arg::None ? "no argument" : want == Arg::String ? "a string argument"
                       : want == Arg::Int ? "an integer argument" : "a number argument";
@@ -411,7 +504,7 @@ bool Action::Invoke() const {
     auto it = info->ops.find(op);
     if (it == info->ops.end()) return false;
     for (auto& c : o->Components())
-        if ((c->TypeName() == component || (info->is && info->is(*c))) && !c->destroyed) {
+        if ((c->TypeName() == component || (info->is && info->is(*c))) && !c->Destroyed()) {
             it->second.call(*c, arg);
             return true;
         }

@@ -27,9 +27,9 @@ public:
     // The prefab library object for `name`, loaded on first use. Throws std::runtime_error when refused.
     Object& Prefab(const std::string& name);
 
-    // A copy of a loaded object (prefab or scene object) as a new root of `scene`, switched on as its source
-    // node says, at the given world pose. Prefab references in the copy come from the loader that read the
-    // source, which must still exist.
+    // A copy of a loaded object (prefab or scene object) and its subtree as a new root of `scene`, switched on
+    // as the source is, at the given world pose. The copy is made from the built objects, not from the file;
+    // references inside the source's subtree point into the copy, others stay as they are.
     static Object& Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation);
 
     const std::filesystem::path& ContentDir() const { return dir_; }
@@ -40,5 +40,7 @@ private:
 
 // Reads and parses a JSON file; throws std::runtime_error("<file>: <reason>").
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+// Parses JSON text read from `file`, refusing values nested deeper than a few hundred levels.
+nlohmann::json ParseJsonText(const std::string& text, const std::string& file);
 
 }  // namespace platform

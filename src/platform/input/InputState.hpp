@@ -39,6 +39,10 @@ public:
     // Called by the engine at the start of every frame.
     void BeginFrame();
 
+    // What has been fed for the coming frame (the session recorder reads it): presses and held keys.
+    const std::set<std::string>& Queued() const { return queued_; }
+    const std::set<std::string>& Held() const { return held_; }
+
 private:
     std::set<std::string> queued_, down_, held_;
 };

@@ -9,12 +9,22 @@
 
 namespace platform {
 
-// What an object looks like to the renderer. Shapes: "box", "sphere", "capsule", "cylinder", "plane",
-// "humanoid" (head, torso, arms, legs posed from the object's Animator), "car", "building" (a box with
-// window texture), "particles".
+// What an object looks like to the renderer.
 class Model : public Component {
 public:
-    std::string shape = "box";
+    // In scene files by their lower-case names ("box", "humanoid", ...); any other name is refused.
+    enum class Shape {
+        Box,
+        Sphere,
+        Capsule,
+        Cylinder,
+        Plane,
+        Humanoid,   // head, torso, arms, legs posed from the object's Animator
+        Car,
+        Building,   // a box with window texture
+        Particles,  // see `effect`
+    };
+    Shape shape = Shape::Box;
     glm::vec3 size{1.0f};
     glm::vec3 offset{0.0f};
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};

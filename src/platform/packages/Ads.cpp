@@ -58,21 +58,37 @@ bool Ads::ShowRewarded(RewardedDone done) {
     if (!initialised_) return Answer(std::move(call), kNotInitialised);
     if (rewardedOpen || endQueued_) return Answer(std::move(call), "a video is already open");
     Outcome outcome = Outcome::Complete;
-    if (!overlayDriven && !outcomes_.empty()) {
+    bool hold = false;
+    if (!overlayDriven && holds_ > 0) {
+        --holds_;
+        hold = true;
+    } else if (!overlayDriven && !outcomes_.empty()) {
         outcome = outcomes_.front();
         outcomes_.pop_front();
     }
-    if (outcome == Outcome::Unavailable) return Answer(std::move(call), "no video available");
+    if (outcome == Outcome::Unavailable) {
+        if (onRewardedUnavailable) onRewardedUnavailable();
+        return Answer(std::move(call), "no video available");
+    }
     pending_ = std::move(done);
     rewardedOpen = true;
     Answer(std::move(call), "");
-    if (!overlayDriven) FinishRewarded(outcome == Outcome::Complete);
+    if (onRewardedShown) onRewardedShown();
+    if (hold) holding_ = true;
+    else if (!overlayDriven) FinishRewarded(outcome == Outcome::Complete);
     return true;
+}
+
+void Ads::QueueRewardedOutcome(Outcome outcome) {
+    if (holding_ && rewardedOpen && outcome != Outcome::Unavailable) FinishRewarded(outcome == Outcome::Complete);
+    else outcomes_.push_back(outcome);
 }
 
 void Ads::FinishRewarded(bool completed) {
     if (!rewardedOpen) return;
     rewardedOpen = false;
+    holding_ = false;
+    if (onRewardedFinished) onRewardedFinished(completed);
     endQueued_ = true;
     endCompleted_ = completed;
 }

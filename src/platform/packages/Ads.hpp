@@ -39,9 +39,16 @@ public:
     // `done` is never called.
     bool ShowRewarded(RewardedDone done);
 
-    // Headless: how the next rewarded videos go.
-    void QueueRewardedOutcome(bool completed) { outcomes_.push_back(completed ? Outcome::Complete : Outcome::Close); }
-    void QueueRewardedOutcome(Outcome outcome) { outcomes_.push_back(outcome); }
+    // Headless: how the next rewarded videos go. While a held video is open, complete or close ends it now.
+    void QueueRewardedOutcome(bool completed) { QueueRewardedOutcome(completed ? Outcome::Complete : Outcome::Close); }
+    void QueueRewardedOutcome(Outcome outcome);
+    // Headless: the next rewarded video stays open until an outcome is queued (a recorded session plays a
+    // video back for as long as the player watched it).
+    void HoldNextRewarded() { ++holds_; }
+    // Observers (the session recorder): a rewarded video opened, or had none to show; one ended, and how.
+    std::function<void()> onRewardedShown;
+    std::function<void()> onRewardedUnavailable;
+    std::function<void(bool completed)> onRewardedFinished;
 
     // Desktop overlays: when set, videos wait for FinishRewarded() instead of ending by themselves.
     bool overlayDriven = false;
@@ -70,6 +77,8 @@ private:
     RewardedDone pending_;
     bool endQueued_ = false;
     bool endCompleted_ = false;
+    int holds_ = 0;
+    bool holding_ = false;  // the open video waits for a queued outcome
 };
 
 }  // namespace platform

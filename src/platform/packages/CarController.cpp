@@ -12,6 +12,8 @@ namespace platform {
 
 namespace {
 constexpr float kDeadZone = 0.05f;
+// A hit whose slide leaves the nose within about 70 degrees of the car's heading is a glancing one.
+constexpr float kGlancing = 0.34f;
 
 // Moves `v` towards 0 by `step`, never past it.
 float TowardsZero(float v, float step) { return v > 0.0f ? std::max(0.0f, v - step) : std::min(0.0f, v + step); }
@@ -52,8 +54,13 @@ void CarController::OnFixedStep() {
     }
 
     Transform& t = GetTransform();
-    if (c.x != 0.0f && speed_ != 0.0f) {
-        float grip = std::clamp(speed_ / std::max(fullTurnSpeed, 0.01f), -1.0f, 1.0f);
+    // With the throttle on, the car turns as if it crept along even while something holds it (a wall it
+    // faces): the player can always steer out of a stop.
+    float roll = speed_;
+    const float creep = 0.5f * fullTurnSpeed;
+    if (c.y != 0.0f && std::abs(roll) < creep) roll = c.y > 0.0f ? creep : -creep;
+    if (c.x != 0.0f && roll != 0.0f) {
+        float grip = std::clamp(roll / std::max(fullTurnSpeed, 0.01f), -1.0f, 1.0f);
         float yaw = t.EulerAngles().y + turnRate * c.x * grip * dt;
         t.SetEulerAngles({0.0f, std::fmod(yaw + 360.0f, 360.0f), 0.0f});
     }
@@ -75,11 +82,23 @@ void CarController::OnFixedStep() {
     if (grounded && fall_ < 0.0f) fall_ = 0.0f;
     t.SetPosition(to);
 
-    // Something solid in the way takes the speed the car could not make.
-    const float made = glm::dot(to - from, forward) / dt;
+    // Something solid in the way: the car keeps the speed of its slide along it, and a glancing hit turns
+    // it along the wall, so it scrapes on instead of wedging; a head-on hit stops it.
+    glm::vec3 moved = to - from;
+    moved.y = 0.0f;
+    const float run = glm::length(moved);
     constexpr float kSlack = 0.05f;  // m/s of rounding that does not count as a hit
-    if (speed_ > 0.0f && made < speed_ - kSlack) speed_ = std::max(made, 0.0f);
-    else if (speed_ < 0.0f && made > speed_ + kSlack) speed_ = std::min(made, 0.0f);
+    if (speed_ != 0.0f && run / dt < std::abs(speed_) - kSlack) {
+        const float sign = speed_ > 0.0f ? 1.0f : -1.0f;
+        const glm::vec3 slide = run > 1e-5f ? moved / run * sign : forward;  // where the nose goes
+        const float along = glm::dot(slide, forward);
+        if (along >= kGlancing) {
+            t.SetEulerAngles({0.0f, std::fmod(glm::degrees(std::atan2(slide.x, slide.z)) + 360.0f, 360.0f), 0.0f});
+            speed_ = sign * run / dt;
+        } else {
+            speed_ = sign * std::max(0.0f, glm::dot(moved, forward * sign)) / dt;
+        }
+    }
 }
 
 void CarController::Describe(Describer<CarController>& d) {

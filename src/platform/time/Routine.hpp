@@ -50,6 +50,19 @@ private:
     Handle handle_;
 };
 
+// Names one sequence a component started, so that it can be stopped alone; it reads as not running once the
+// sequence has finished or been stopped.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    bool Running() const { return !run_.expired(); }
+
+private:
+    friend class Component;
+    explicit RoutineHandle(std::weak_ptr<RoutineRun> run) : run_(std::move(run)) {}
+    std::weak_ptr<RoutineRun> run_;
+};
+
 // One running sequence, owned by its component; the scheduler only holds weak references to it.
 struct RoutineRun : std::enable_shared_from_this<RoutineRun> {
     Routine::Handle handle;

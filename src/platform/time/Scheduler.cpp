@@ -8,35 +8,40 @@
 namespace platform {
 
 void Scheduler::Call(Component* owner, std::function<void()> fn, double dueTime) {
-    timed_.push({dueTime, seq_++, Ref<Component>(owner), owner != nullptr, owner ? owner->invokeEpoch : 0u,
-                 std::move(fn), {}});
+    Push({dueTime, seq_++, Ref<Component>(owner), owner != nullptr, owner ? owner->invokeEpoch_ : 0u, std::move(fn), {}});
 }
 
 void Scheduler::ResumeAt(const std::shared_ptr<RoutineRun>& run, double dueTime) {
-    timed_.push({dueTime, seq_++, {}, false, 0u, {}, run});
+    Push({dueTime, seq_++, {}, false, 0u, {}, run});
+}
+
+void Scheduler::Push(Timed t) {
+    timed_.push_back(std::move(t));
+    std::push_heap(timed_.begin(), timed_.end(), std::greater<Timed>());
 }
 
 void Scheduler::ResumeWhen(const std::shared_ptr<RoutineRun>& run, std::function<bool()> predicate) {
     polled_.push_back({run, std::move(predicate)});
 }
 
-void Scheduler::CancelCalls(const Component* owner) {
+void Scheduler::CancelCalls(Component& owner) {
     // Entries carry the epoch they were scheduled in; a new epoch makes the old ones stale.
-    const_cast<Component*>(owner)->invokeEpoch++;
+    owner.invokeEpoch_++;
 }
 
 void Scheduler::RunDue(double now) {
-    while (!timed_.empty() && timed_.top().due <= now + 1e-9) {
-        Timed t = std::move(const_cast<Timed&>(timed_.top()));
-        timed_.pop();
+    while (!timed_.empty() && timed_.front().due <= now + 1e-9) {
+        std::pop_heap(timed_.begin(), timed_.end(), std::greater<Timed>());
+        Timed t = std::move(timed_.back());
+        timed_.pop_back();
         if (t.fn) {
             if (t.owned) {
                 Component* c = t.owner.Get();
-                if (!c || c->destroyed || c->invokeEpoch != t.epoch) continue;
+                if (!c || c->destroyed_ || c->invokeEpoch_ != t.epoch) continue;
             }
             t.fn();
         } else if (auto run = t.run.lock()) {
-            if (run->owner && !run->owner->destroyed) run->Resume();
+            if (run->owner && !run->owner->destroyed_) run->Resume();
         }
     }
     // Sequences waiting on a condition. Resuming may add new waits, so walk a snapshot.
@@ -45,14 +50,14 @@ void Scheduler::RunDue(double now) {
     waiting.swap(polled_);
     for (auto& p : waiting) {
         auto run = p.run.lock();
-        if (!run || !run->owner || run->owner->destroyed) continue;
+        if (!run || !run->owner || run->owner->destroyed_) continue;
         if (p.predicate()) run->Resume();
         else polled_.push_back(std::move(p));
     }
 }
 
 void Scheduler::Clear() {
-    timed_ = {};
+    timed_.clear();
     polled_.clear();
 }
 
@@ -68,7 +73,7 @@ bool RoutineRun::Resume() {
         handle.promise().error = nullptr;
     }
     if (handle.done()) {
-        if (owner) std::erase(owner->routines, keep);
+        if (owner) std::erase(owner->routines_, keep);
         return false;
     }
     return true;

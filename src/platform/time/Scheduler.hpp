@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <vector>
 
 #include "platform/core/Ref.hpp"
@@ -19,7 +18,7 @@ public:
     void Call(Component* owner, std::function<void()> fn, double dueTime);
     void ResumeAt(const std::shared_ptr<RoutineRun>& run, double dueTime);
     void ResumeWhen(const std::shared_ptr<RoutineRun>& run, std::function<bool()> predicate);
-    void CancelCalls(const Component* owner);
+    void CancelCalls(Component& owner);
 
     // Runs every call and wake-up due at `now`, in due order (ties in scheduling order).
     void RunDue(double now);
@@ -41,7 +40,8 @@ private:
         std::weak_ptr<RoutineRun> run;
         std::function<bool()> predicate;
     };
-    std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timed_;
+    void Push(Timed t);
+    std::vector<Timed> timed_;  // a min-heap on (due, seq)
     std::vector<Polled> polled_;
     uint64_t seq_ = 0;
 };

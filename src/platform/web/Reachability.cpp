@@ -1,5 +1,17 @@
 #include "platform/web/Reachability.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace platform {
+
+// The browser knows whether the device is on a network.
+bool SystemInternetReachable() {
+    return EM_ASM_INT({ return navigator.onLine === false ? 0 : 1; }) != 0;
+}
+
+}  // namespace platform
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -22,3 +34,4 @@ bool SystemInternetReachable() {
 }
 
 }  // namespace platform
+#endif

@@ -1,19 +1,24 @@
 #include "platform/web/WebService.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <cctype>
 
 #include <map>
+#include <optional>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/web/ImageDecoder.hpp"
+#include "platform/web/WebAddress.hpp"
 
 namespace platform {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<DownloadState*>(user);
     size_t n = size * count;
@@ -62,6 +67,18 @@ CURL* MakeHandle(Transfer& t) {
     return h;
 }
 
+// Whether the transfer followed a redirect: a refused protocol then came from the redirect, not from the
+// address the game asked for (whose scheme was checked before the transfer started).
+bool Redirected(CURL* h) {
+    long count = 0;
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &count);
+    char* effective = nullptr;
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+    std::string url = effective ? effective : "";
+    for (char& c : url) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return count > 0 || (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0);
+}
+
 // Turns a finished transfer into the download's result (worker thread).
 void Conclude(Transfer& t, CURL* h, CURLcode rc) {
     DownloadState& s = *t.state;
@@ -77,8 +94,12 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
             s.error = std::string("timed out (") + t.errorText + ")";
         else if (rc == CURLE_TOO_MANY_REDIRECTS)
             s.error = "more than " + std::to_string(s.limits.maxRedirects) + " redirects";
-        else if (rc == CURLE_UNSUPPORTED_PROTOCOL)
+        else if (rc == CURLE_UNSUPPORTED_PROTOCOL && Redirected(h))
             s.error = std::string("redirected to an address that is not http or https (") + t.errorText + ")";
+        else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_WEIRD_SERVER_REPLY ||
+                 rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING)
+            s.error = std::string("the server's answer is not an HTTP response (") +
+                      (t.errorText[0] ? t.errorText : curl_easy_strerror(rc)) + ")";
         else
             s.error = t.errorText[0] ? t.errorText : curl_easy_strerror(rc);
         return;
@@ -98,6 +119,7 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
 }
 
 std::once_flag g_curlInit;
+#endif
 std::mutex g_servicesMutex;
 std::map<const Engine*, std::weak_ptr<WebService>>& ServiceTable() {
     static std::map<const Engine*, std::weak_ptr<WebService>> m;
@@ -120,6 +142,71 @@ WebService& WebService::Of(Engine& engine) {
     return *web;
 }
 
+#ifdef __EMSCRIPTEN__
+WebService::WebService() = default;
+WebService::~WebService() = default;  // fetches still running are cancelled as they go
+void WebService::Wake() {}
+void WebService::Run() {}
+
+std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
+                                                 const DownloadLimits& limits) {
+    auto s = std::make_shared<DownloadState>();
+    std::string refusal;
+    std::optional<WebAddress> checked = WebAddress::Parse(address, refusal);
+    s->address = checked ? checked->Text() : address;
+    s->kind = kind;
+    s->limits = limits;
+    s->service = weak_from_this();
+    if (Engine::HasCurrent()) s->startFrame = Engine::Current().clock.FrameCount();
+    transfers_++;
+    if (!checked) {
+        s->error = "refused address: " + refusal;
+        finished_.push_back(s);  // fails like any other download, in a later frame
+        return s;
+    }
+    browser_.emplace_back(s, std::make_unique<BrowserFetch>(s->address, limits));
+    return s;
+}
+
+// The page cannot wait for the network inside a frame: results are handed over as they come.
+void WebService::Pump(bool, long long) {
+    for (auto it = browser_.begin(); it != browser_.end();) {
+        DownloadState& s = *it->first;
+        BrowserFetch::State state = BrowserFetch::State::Running;
+        if (!s.abandoned) state = it->second->Poll();
+        if (s.abandoned) {
+            it = browser_.erase(it);
+            transfers_--;
+            continue;
+        }
+        if (state == BrowserFetch::State::Running) {
+            ++it;
+            continue;
+        }
+        s.status = it->second->Status();
+        std::string body = it->second->Take();
+        if (state == BrowserFetch::State::Failed) {
+            s.error = body;
+        } else if (s.kind == DownloadKind::Image) {
+            Texture decoded;
+            if (DecodeImage(body, s.limits.maxWidth, s.limits.maxHeight, decoded, s.error)) {
+                s.image = std::move(decoded);
+                s.ok = true;
+            }
+        } else {
+            s.text = std::move(body);
+            s.ok = true;
+        }
+        finished_.push_back(it->first);
+        it = browser_.erase(it);
+    }
+    for (auto& s : finished_) {
+        s->done = true;
+        transfers_--;
+    }
+    finished_.clear();
+}
+#else
 WebService::WebService() {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
@@ -143,14 +230,16 @@ void WebService::Wake() {
 std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
                                                  const DownloadLimits& limits) {
     auto s = std::make_shared<DownloadState>();
-    s->address = address;
+    std::string refusal;
+    std::optional<WebAddress> checked = WebAddress::Parse(address, refusal);
+    s->address = checked ? checked->Text() : address;
     s->kind = kind;
     s->limits = limits;
     s->service = weak_from_this();
     if (Engine::HasCurrent()) s->startFrame = Engine::Current().clock.FrameCount();
     transfers_++;
-    if (!IsWebAddress(address)) {
-        s->error = "not an http or https address";
+    if (!checked) {
+        s->error = "refused address: " + refusal;
         std::lock_guard lock(mutex_);
         finished_.push_back(s);  // fails like any other download, in a later frame
         return s;
@@ -266,5 +355,7 @@ void WebService::Run() {
     }
     for (auto it = active.begin(); it != active.end();) it = drop(it);
 }
+
+#endif
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Picture.hpp"
+#include "platform/web/BrowserFetch.hpp"
 #include "platform/web/Download.hpp"
 
 namespace platform {
@@ -43,7 +44,8 @@ struct DownloadState {
 
 // The engine's web worker: one background thread running every transfer of the engine with libcurl, so the
 // game thread never waits on the network. Made on the first download of an engine and shut down with the
-// engine (transfers in flight are cancelled and the thread is joined).
+// engine (transfers in flight are cancelled and the thread is joined). In the browser build there is no
+// thread: each transfer is the browser's fetch, looked at from Pump.
 class WebService : public std::enable_shared_from_this<WebService> {
 public:
     static WebService& Of(Engine& engine);
@@ -79,6 +81,9 @@ private:
     bool stop_ = false;
     void* multi_ = nullptr;  // CURLM*
     std::thread worker_;
+#ifdef __EMSCRIPTEN__
+    std::vector<std::pair<std::shared_ptr<DownloadState>, std::unique_ptr<BrowserFetch>>> browser_;
+#endif
 };
 
 }  // namespace platform

@@ -83,6 +83,7 @@ TEST(DesktopKeys, EveryGameKeyAndGamepadButtonReachesTheEngineByItsName) {
         {Key(SDL_KEYDOWN, SDLK_RIGHT), Key(SDL_KEYUP, SDLK_RIGHT), "Right"},
         {Key(SDL_KEYDOWN, SDLK_SPACE), Key(SDL_KEYUP, SDLK_SPACE), "Space"},
         {Key(SDL_KEYDOWN, SDLK_j), Key(SDL_KEYUP, SDLK_j), "J"},
+        {Key(SDL_KEYDOWN, SDLK_e), Key(SDL_KEYUP, SDLK_e), "E"},
         {Key(SDL_KEYDOWN, SDLK_k), Key(SDL_KEYUP, SDLK_k), "K"},
         {Key(SDL_KEYDOWN, SDLK_f), Key(SDL_KEYUP, SDLK_f), "F"},
         {Key(SDL_KEYDOWN, SDLK_t), Key(SDL_KEYUP, SDLK_t), "T"},

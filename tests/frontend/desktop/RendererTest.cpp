@@ -76,7 +76,7 @@ protected:
         camera->transform.SetPosition({0, 1.5f, -6});
         sky = &s.CreateObject("Sky").Add<platform::Sky>();
         auto& ground = s.CreateObject("Ground").Add<platform::Model>();
-        ground.shape = "plane";
+        ground.shape = platform::Model::Shape::Plane;
         ground.size = {100, 1, 100};
         ground.color = {0.3f, 0.7f, 0.3f, 1};
         auto& box = s.CreateObject("Box");
@@ -249,6 +249,53 @@ TEST_F(Drawing, TheStatisticsLineIsDrawnWhenAskedFor) {
     overlays.stats = "frame 16.7 ms (60 fps)  draw calls 9";
     Draw();
     EXPECT_GT(Count(corner, light), before + 100);
+}
+
+TEST_F(Drawing, AnObjectiveOutOfViewGetsAnArrowAtTheScreensEdge) {
+    overlays.minimap = false;  // only the arrow may draw the marker's colour
+    auto& goal = e.scenes.Current().CreateObject("Finish");
+    auto& marker = goal.Add<platform::MinimapMarker>();
+    marker.color = {1, 0, 1, 1};
+    marker.objective = true;
+    auto magenta = [](Pixel p) { return p.r > 200 && p.b > 200 && p.g < 80; };
+    auto whole = glm::vec4(0, 0, 1920, 1080);
+    auto middle = glm::vec4(300, 200, 1320, 680);
+    struct Case {
+        glm::vec3 at;
+        bool arrow;
+        glm::vec4 side;  // where the arrow must be (reference canvas units)
+    };
+    for (Case c : {Case{{0, 1, 20}, false, {}}, Case{{60, 1, 0}, true, {1620, 0, 300, 1080}},
+                   Case{{-60, 1, 0}, true, {0, 0, 300, 1080}}, Case{{0, 1, -40}, true, {0, 0, 1920, 300}}}) {
+        SCOPED_TRACE(c.at.x + c.at.z);
+        goal.transform.SetPosition(c.at);
+        Draw();
+        if (!c.arrow) {
+            EXPECT_EQ(Count(whole, magenta), 0) << "a goal in view needs no arrow";
+            continue;
+        }
+        EXPECT_GT(Count(c.side, magenta), 100) << "the arrow points the way";
+        EXPECT_EQ(Count(middle, magenta), 0) << "at the edge, not over the action";
+    }
+    marker.Hide();
+    Draw();
+    EXPECT_EQ(Count(whole, magenta), 0) << "a reached goal (hidden marker) has none";
+}
+
+TEST_F(Drawing, WithTheBannerUpATopAnchoredWidgetIsDrawnBelowIt) {
+    auto& img = AddImage({200, 60});
+    img.anchor = {0.5f, 1.0f};
+    img.offset = {0, -30};
+    img.color = {1, 0, 0, 1};
+    auto red = [](Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    e.services->ads.Initialise();
+    e.services->ads.ShowBanner();
+    overlays.banner = true;
+    Draw();
+    float band = platform::Ads::kBannerHeight;
+    EXPECT_EQ(Count({0, 1080 - band, 1920, band}, red), 0) << "nothing of the screen under the banner";
+    EXPECT_GT(Count({860, 1080 - band - 60, 200, 60}, red), 600) << "the widget just below it";
+    EXPECT_GT(AtCanvas({960, 1080 - band / 2}).r, 220) << "the banner's light strip";
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "frontend/common/CanvasLayout.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/GameRun.hpp"
 #include "support/NoDisplay.hpp"
@@ -57,38 +59,48 @@ public:
     }
 
 private:
+    // Xvfb picks a free display number itself and writes it to a pipe (-displayfd), so that test processes
+    // starting side by side never share or take each other's display.
     Xvfb() {
         const char* binary = "/usr/bin/Xvfb";
         if (access(binary, X_OK) != 0) {
             why_ = "Xvfb is not installed";
             return;
         }
-        for (int n = 60 + getpid() % 50; n < 250; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (fs::exists(socket) || fs::exists(lock)) continue;
-            std::string display = ":" + std::to_string(n);
-            const char* argv[] = {binary, display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            pid_t pid = 0;
-            int rc = posix_spawn(&pid, binary, &actions, nullptr, const_cast<char**>(argv), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) continue;
-            for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
-                if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // lost the race for this number
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (fs::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
-                pid_ = pid;
-                number_ = n;
-                return;
-            }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why_ = "no pipe for Xvfb";
+            return;
+        }
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {binary, "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, binary, &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            why_ = "Xvfb could not be started";
+            return;
+        }
+        // The number arrives once the server listens; end of file means it gave up.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty() || waitpid(pid, nullptr, WNOHANG) != 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
+            why_ = "Xvfb did not start a display";
+            return;
         }
-        why_ = "no free X display number for Xvfb";
+        pid_ = pid;
+        number_ = std::stoi(number);
     }
     pid_t pid_ = -1;
     int number_ = 0;
@@ -146,25 +158,32 @@ int Ink(const Png& png, Box box) {
     return ink;
 }
 
-// Scenes of a content directory, built as the game builds them, for the widgets' places and colours.
+// Scenes of a content directory, built as the game builds them, for the widgets' places and colours; with
+// `banner`, screens are laid out below the banner, as the window lays them out while one shows.
 class SceneData {
 public:
-    explicit SceneData(const fs::path& content) : loader_(content) {}
+    // `banner`: the pictures were taken with the menu's banner up, so the screens lie below it.
+    explicit SceneData(const fs::path& content, bool banner = false) : loader_(content), banner_(banner) {}
     platform::Object* Find(const std::string& scene, const std::string& path) {
         auto it = scenes_.find(scene);
         if (it == scenes_.end()) it = scenes_.emplace(scene, loader_.Build(scene, -1, loader_.Read(scene))).first;
         return it->second->FindPath(path);
     }
     // Where a widget lands in a 1280 x 720 screenshot.
-    static Box BoxOf(const platform::Widget& w) {
-        frontend::CanvasLayout layout(kWindow);
-        glm::vec4 r = layout.RectOf(w) * layout.Scale();
+    Box BoxOf(const platform::Widget& w) const {
+        platform::ScreenInsets insets;
+        if (banner_) insets.top = BannerPixels();
+        frontend::CanvasLayout layout(kWindow, {1920.0f, 1080.0f}, insets);
+        glm::vec4 r = layout.ToPixels(layout.RectOf(w));
         return {int(r.x), int(kWindow.y - r.y - r.w), int(r.z), int(r.w)};
     }
+    // The banner's height in a 1280 x 720 screenshot.
+    static int BannerPixels() { return int(platform::Ads::kBannerHeight * frontend::CanvasLayout(kWindow).Scale()); }
 
 private:
     platform::Engine engine_;
     platform::SceneLoader loader_;
+    bool banner_ = false;
     std::map<std::string, std::unique_ptr<platform::Scene>> scenes_;
 };
 
@@ -204,7 +223,7 @@ void ExpectButton(const Png& png, SceneData& data, const std::string& scene, con
     ASSERT_NE(o, nullptr) << "no such object in " << scene;
     auto* b = o->Get<platform::Button>();
     ASSERT_NE(b, nullptr);
-    Box box = SceneData::BoxOf(*b);
+    Box box = data.BoxOf(*b);
     Rgb want{int(b->color.r * 255), int(b->color.g * 255), int(b->color.b * 255)};
     // A see-through button mixes with what is behind it; allow for that much.
     int slack = int((1.0f - b->color.a) * 3 * 255) + 40;
@@ -222,7 +241,7 @@ void ExpectText(const Png& png, SceneData& data, const std::string& scene, const
     ASSERT_NE(o, nullptr) << "no such object in " << scene;
     auto* t = o->Get<platform::Text>();
     ASSERT_NE(t, nullptr);
-    EXPECT_GT(Ink(png, SceneData::BoxOf(*t)), minInk) << "text \"" << t->text << "\" is drawn";
+    EXPECT_GT(Ink(png, data.BoxOf(*t)), minInk) << "text \"" << t->text << "\" is drawn";
 }
 
 void ExpectNotBlank(const Png& png) {
@@ -256,7 +275,8 @@ protected:
 
 // The runs the screens are taken in, each played once per suite.
 enum class Play {
-    Tour,   // start-up to the shop, as a new player goes
+    Tour,     // start-up to the shop, as a new player goes, with a look at the settings on the way
+    Journey,  // start-up to level 1 through the menu (its banner stays up), the cutscene skipped
     Fight,  // level 1 fought and won with the real controls (the same script wins it headless)
     City,   // the renderer's own scene: every shape, a sky, the minimap, a greyed button
 };
@@ -268,8 +288,17 @@ protected:
     static const WindowRun& Played(Play which) {
         switch (which) {
             case Play::Tour:
-                return Cached("tour", "frames 10\nscreenshot consent\npress Ok\nwait 2.5\nscreenshot menu\npress Play\nwait 1\nscreenshot shop\n"
+                return Cached("tour", "frames 10\nscreenshot consent\npress Ok\nwait 2.5\nscreenshot menu\npress Settings\nframes 2\n"
+                                      "screenshot settings\npress Cross\nframes 2\npress Play\nwait 1\nscreenshot shop\n"
                                       "wait 0.6\nscreenshot shop-turned\n", {});
+            case Play::Journey:
+                return Cached("journey",
+                              "frames 10\npress Ok\nwait 2.5\npress Play\nwait 1\npress Next\nwait 1\nscreenshot levels\n"
+                              "press Level 2 Lock\nframes 2\nscreenshot locked\npress Level 1\nwait 2\nscreenshot cutscene\n"
+                              "press Skip\nframes 2\nscreenshot skipped\nwait 5.5\nscreenshot objective\npress Objective Next\n"
+                              "wait 1\nscreenshot hud\npress Pause\nframes 2\nscreenshot pause\npress Resume\nframes 2\n"
+                              "focus lost\nframes 3\nscreenshot away\n",
+                              {});
             case Play::Fight: {
                 // The headless winning script, with a picture taken 0.2 s after the first punch (a screenshot
                 // takes no frames, so the fight plays out the same).
@@ -300,6 +329,7 @@ struct Screen {
     std::vector<std::string> buttons;
     std::vector<std::pair<std::string, int>> texts;
     ScreenCheck more = nullptr;
+    bool banner = false;  // taken with the menu's banner up
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -315,7 +345,7 @@ void ShopPortrait(const Png& png, SceneData& data) {
     // The first look's portrait, drawn from its picture name.
     auto* item = data.Find("Menu", "/Canvas/Character Selection/Background/Item 1");
     ASSERT_NE(item, nullptr);
-    EXPECT_GT(Ink(png, SceneData::BoxOf(*item->Get<platform::Image>())), 500);
+    EXPECT_GT(Ink(png, data.BoxOf(*item->Get<platform::Image>())), 500);
 }
 
 void FightHud(const Png& png, SceneData& data) {
@@ -323,13 +353,13 @@ void FightHud(const Png& png, SceneData& data) {
     auto* fill = data.Find("Game", "/Canvas/Health Bar/Fill");
     ASSERT_NE(fill, nullptr);
     auto* fillImage = fill->Get<platform::Image>();
-    Box hb = SceneData::BoxOf(*fillImage);
+    Box hb = data.BoxOf(*fillImage);
     Rgb bar = png.At(hb.x + 6, hb.y + hb.h / 2);
     EXPECT_LE(bar.Distance({int(fillImage->color.r * 255), int(fillImage->color.g * 255), int(fillImage->color.b * 255)}), 40);
     // The joystick's rim and thumb stand out from the street behind them.
     auto* stick = data.Find("Game", "/Canvas/Joystick");
     ASSERT_NE(stick, nullptr);
-    EXPECT_GT(Ink(png, SceneData::BoxOf(*stick->Get<platform::Joystick>())), 300);
+    EXPECT_GT(Ink(png, data.BoxOf(*stick->Get<platform::Joystick>())), 300);
     // The world: the middle of the screen (the hero among the thugs) is no flat colour, and there is sky.
     EXPECT_GT(Ink(png, {440, 200, 400, 320}), 2000);
     int blue = 0;
@@ -345,7 +375,7 @@ void CityGreyButtonMinimapAndSky(const Png& png, SceneData& data) {
     // A button that cannot be pressed is greyed: duller than its own colour.
     auto* fireObject = data.Find("City", "/Canvas/Fireball");
     ASSERT_NE(fireObject, nullptr);
-    Box fb = SceneData::BoxOf(*fireObject->Get<platform::Button>());
+    Box fb = data.BoxOf(*fireObject->Get<platform::Button>());
     Rgb dull = png.At(fb.x + fb.w / 25, fb.y + fb.h / 2);
     EXPECT_LT(std::max({dull.r, dull.g, dull.b}) - std::min({dull.r, dull.g, dull.b}), 100) << "little colour left";
     EXPECT_LT(dull.r, 200);
@@ -356,14 +386,70 @@ void CityGreyButtonMinimapAndSky(const Png& png, SceneData& data) {
     EXPECT_GT(sky.b, 200);
 }
 
+// With the banner up: its strip across the top, and nothing of the screen's own drawn over it.
+void BannerOnTop(const Png& png, SceneData&) {
+    int h = SceneData::BannerPixels();
+    for (int x : {300, 640, 1260}) {
+        Rgb strip = png.At(x, h / 2 + 8);
+        EXPECT_GT(strip.r + strip.g + strip.b, 3 * 220) << "the banner's strip at x " << x;
+    }
+    EXPECT_GT(Ink(png, {80, 5, 700, h - 10}), 200) << "the banner's text";
+}
+
+void SettingsBlockTheMenu(const Png& png, SceneData& data) {
+    BannerOnTop(png, data);
+    // The popup lies over the menu's buttons: the middle of "Rate Us" is the popup's colour now.
+    auto* panel = data.Find("Menu", "/Canvas/Settings");
+    ASSERT_NE(panel, nullptr);
+    Box b = data.BoxOf(*panel->Get<platform::Image>());
+    Rgb inside = png.At(b.x + 30, b.y + b.h / 2);
+    EXPECT_LT(inside.Distance({31, 41, 71}), 60) << "the popup's own colour";
+}
+
+void HudBelowTheBanner(const Png& png, SceneData& data) {
+    BannerOnTop(png, data);
+    // The health bar's fill, in its colour, below the banner.
+    auto* fill = data.Find("Game", "/Canvas/Health Bar/Fill")->Get<platform::Image>();
+    Box hb = data.BoxOf(*fill);
+    EXPECT_GT(hb.y, SceneData::BannerPixels());
+    Rgb bar = png.At(hb.x + 6, hb.y + hb.h / 2);
+    EXPECT_LE(bar.Distance({int(fill->color.r * 255), int(fill->color.g * 255), int(fill->color.b * 255)}), 40);
+    EXPECT_GT(data.BoxOf(*data.Find("Game", "/Game Menu/Pause")->Get<platform::Button>()).y, SceneData::BannerPixels());
+}
+
+void LockSaysWhatOpensIt(const Png& png, SceneData& data) {
+    BannerOnTop(png, data);
+    EXPECT_GT(Ink(png, data.BoxOf(*data.Find("Menu", "/Canvas/Level Selection/Locked Message")->Get<platform::Text>())), 300);
+}
+
 const Screen kScreens[] = {
     {"ConsentDialog", Play::Tour, "consent", "Startup", {"/Canvas/Dialog/Ok", "/Canvas/Dialog/No"},
      {{"/Canvas/Dialog/Title", 60}, {"/Canvas/Dialog/Message", 500}}},
     {"MainMenuWithItsBanner", Play::Tour, "menu", "Menu", {"/Canvas/Main Menu/Play", "/Canvas/Main Menu/Exit"},
-     {{"/Canvas/Main Menu/Title", 60}}, MenuBanner},
+     {{"/Canvas/Main Menu/Title", 60}}, MenuBanner, true},
+    {"SettingsPopupOverTheMenu", Play::Tour, "settings", "Menu", {"/Canvas/Settings/Reset", "/Canvas/Settings/Cross"},
+     {{"/Canvas/Settings/Title", 60}, {"/Canvas/Settings/Volume Label", 60}}, SettingsBlockTheMenu, true},
     {"Shop", Play::Tour, "shop", "Menu",
      {"/Canvas/Character Selection/Background/Next", "/Canvas/Character Selection/Background/Next Car"},
-     {{"/Canvas/Character Selection/Background/Energy Label", 20}}, ShopPortrait},
+     {{"/Canvas/Character Selection/Background/Energy Label", 20}}, ShopPortrait, true},
+    {"LevelSelectionBelowTheBanner", Play::Journey, "levels", "Menu",
+     {"/Canvas/Level Selection/Level 1", "/Canvas/Level Selection/Level Back"},
+     {{"/Canvas/Level Selection/Title", 60}}, BannerOnTop, true},
+    {"LockedLevelSaysWhatOpensIt", Play::Journey, "locked", "Menu", {"/Canvas/Level Selection/Level 1"}, {},
+     LockSaysWhatOpensIt, true},
+    {"CutsceneWithItsSkipButton", Play::Journey, "cutscene", "Menu", {"/Cutscene Canvas/Skip"}, {}, BannerOnTop, true},
+    {"SkippedCutsceneShowsTheLoadingScreen", Play::Journey, "skipped", "Menu", {},
+     {{"/Loading Canvas/Loading Screen/Title", 60}, {"/Loading Canvas/Loading Screen/Hint", 200}}, BannerOnTop, true},
+    {"ObjectiveBelowTheBanner", Play::Journey, "objective", "Game", {"/Canvas/Objective/Objective Next"},
+     {{"/Canvas/Objective/Objective Title", 60}}, BannerOnTop, true},
+    {"LevelOneHudReachedThroughTheMenu", Play::Journey, "hud", "Game",
+     {"/Canvas/Foot Controls/Punch", "/Canvas/Foot Controls/Kick", "/Game Menu/Pause"},
+     {{"/Canvas/Countdown", 60}, {"/Canvas/Enemy Count", 20}, {"/Canvas/Enemies Label", 60}}, HudBelowTheBanner, true},
+    {"PauseMenuBelowTheBanner", Play::Journey, "pause", "Game",
+     {"/Game Menu/Pause Menu/Resume", "/Game Menu/Pause Menu/Main Menu"}, {{"/Game Menu/Pause Menu/Pause Title", 60}},
+     BannerOnTop, true},
+    {"FocusLostPausesTheLevel", Play::Journey, "away", "Game", {"/Game Menu/Pause Menu/Resume"},
+     {{"/Game Menu/Pause Menu/Pause Title", 60}}, BannerOnTop, true},
     {"LevelOneHudInAFight", Play::Fight, "fight", "Game",
      {"/Canvas/Foot Controls/Punch", "/Canvas/Foot Controls/Kick", "/Canvas/Foot Controls/Fireball",
       "/Canvas/Foot Controls/Storm"},
@@ -380,7 +466,7 @@ TEST_P(GameScreen, ShowsWhatAPlayerMustSee) {
     ASSERT_EQ(run.status, 0) << run.output;
     Png png = Shot(run, screen.shot);
     ASSERT_NO_FATAL_FAILURE(ExpectNotBlank(png));
-    SceneData data(screen.run == Play::City ? kOwnContent : kGameData);
+    SceneData data(screen.run == Play::City ? kOwnContent : kGameData, screen.banner);
     for (auto& b : screen.buttons) ExpectButton(png, data, screen.scene, b);
     for (auto& [path, ink] : screen.texts) ExpectText(png, data, screen.scene, path, ink);
     if (screen.more) screen.more(png, data);
@@ -464,6 +550,56 @@ TEST_F(GameWindow, BadScreenshotNamesAreRefusedAndTheRunGoesOn) {
     EXPECT_NE(run.output.find("refused"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dir.path / "outside.png"));
     EXPECT_TRUE(fs::exists(run.shots / "inside.png"));
+}
+
+TEST_F(GameWindow, ARecordedSessionPlaysBackHeadlessWithTheSameEvents) {
+    // A fight (keys held and tapped, the stick, HUD presses, a pause by key, random punches) and the shop
+    // (a rewarded video), each played in the window with --record and the recording then run headless
+    // from the same progress: the event logs agree byte for byte.
+    struct Session {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;  // the window's; the replay takes the seed from the recording
+        std::vector<std::string> replayArgs;
+        std::string progress;
+    } sessions[] = {
+        {"fight",
+         "frames 2\npress Objective Next\ndown W\nframes 40\nup W\njoystick 0.5 0.5\nwait 0.5\njoystick 0 0\n"
+         "key J\nhold K 0.3\npress Punch\nstate\nwait 1\nkey Escape\nframes 5\nstate\nkey Escape\nwait 1\nstate\n",
+         {"--level", "1", "--seed", "4"}, {"--level", "1"}, ""},
+        {"shop",
+         "wait 1.2\npress Play\nframes 2\npress Next Car\npress Buy 2\nframes 2\nrewarded complete\npress Watch\n"
+         "frames 3\npress Buy 2\nframes 2\nstate\n",
+         {}, {}, R"({"PlayFirst": 1, "PersonalAds": 1, "Current Cash": 300})"},
+    };
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.name);
+        TempDir dir(std::string("window-record-") + s.name);
+        fs::create_directories(dir.path / "data");
+        fs::create_directories(dir.path / "replay");
+        if (!s.progress.empty()) {
+            std::ofstream(dir.path / "data" / "progress.json") << s.progress;
+            std::ofstream(dir.path / "replay" / "progress.json") << s.progress;
+        }
+        const fs::path recording = dir.path / "session.txt";
+        std::vector<std::string> args = s.args;
+        for (const char* a : {"--events", "--record"}) args.push_back(a), args.push_back((dir.path / (std::string(a + 2) + ".txt")).string());
+        WindowRun window = RunWindow(dir.path, s.script, args, Xvfb::Get().Display());
+        ASSERT_EQ(window.status, 0) << window.output;
+        const fs::path windowEvents = dir.path / "events.txt";
+        fs::rename(dir.path / "record.txt", recording);
+
+        std::stringstream recorded;
+        recorded << std::ifstream(recording).rdbuf();
+        EXPECT_NE(recorded.str().find("\nframe 0.016666668"), std::string::npos) << recorded.str();
+        auto replay = testing_support::RunGame(dir.path / "replay", recorded.str(), s.replayArgs);
+        ASSERT_EQ(replay.status, 0) << replay.output;
+        std::stringstream a, b;
+        a << std::ifstream(windowEvents).rdbuf();
+        b << std::ifstream(dir.path / "replay" / "events.jsonl").rdbuf();
+        EXPECT_FALSE(replay.Of("state").empty());
+        EXPECT_EQ(a.str(), b.str()) << recorded.str();
+    }
 }
 
 TEST(GameWindowWithoutDisplay, SaysSoAndPointsToHeadless) {

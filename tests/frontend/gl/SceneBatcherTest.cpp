@@ -11,6 +11,7 @@
 namespace {
 
 using frontend::SceneBatcher;
+using Shape = platform::Model::Shape;
 
 class Batching : public ::testing::Test {
 protected:
@@ -24,8 +25,8 @@ protected:
         cam.Add<platform::Camera>();
         return cam;
     }
-    platform::Model& AddModel(const std::string& shape, glm::vec3 at, const std::string& texture = "") {
-        auto& o = e.scenes.Current().CreateObject(shape);
+    platform::Model& AddModel(platform::Model::Shape shape, glm::vec3 at, const std::string& texture = "") {
+        auto& o = e.scenes.Current().CreateObject("Model");
         o.transform.SetPosition(at);
         auto& m = o.Add<platform::Model>();
         m.shape = shape;
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(Batching, WithoutACameraThereIsNothingToDraw) {
-    AddModel("box", {0, 0, 5});
+    AddModel(Shape::Box, {0, 0, 5});
     batcher.Build(e, size);
     EXPECT_FALSE(batcher.GetView().valid);
     EXPECT_EQ(batcher.Models(), 0);
@@ -50,9 +51,9 @@ TEST_F(Batching, WithoutACameraThereIsNothingToDraw) {
 
 TEST_F(Batching, ModelsOutsideTheViewAreLeftOut) {
     Camera();  // at the origin, looking along +Z
-    AddModel("box", {0, 0, 5});
-    AddModel("box", {0, 0, -5});
-    AddModel("sphere", {60, 0, 5});
+    AddModel(Shape::Box, {0, 0, 5});
+    AddModel(Shape::Box, {0, 0, -5});
+    AddModel(Shape::Sphere, {60, 0, 5});
     batcher.Build(e, size);
     ASSERT_TRUE(batcher.GetView().valid);
     EXPECT_EQ(batcher.Models(), 1);
@@ -62,10 +63,10 @@ TEST_F(Batching, ModelsOutsideTheViewAreLeftOut) {
 
 TEST_F(Batching, ShapesOfAKindShareOneGroupAndSeeThroughGroupsComeLast) {
     Camera();
-    AddModel("box", {-1, 0, 8});
-    AddModel("box", {1, 0, 4});
-    AddModel("building", {0, 0, 30});
-    AddModel("humanoid", {0, 0, 6});  // its blob shadow is see-through
+    AddModel(Shape::Box, {-1, 0, 8});
+    AddModel(Shape::Box, {1, 0, 4});
+    AddModel(Shape::Building, {0, 0, 30});
+    AddModel(Shape::Humanoid, {0, 0, 6});  // its blob shadow is see-through
     batcher.Build(e, size);
     int boxGroups = 0;
     for (auto& g : batcher.Groups())
@@ -92,7 +93,7 @@ TEST_F(Batching, ShapesOfAKindShareOneGroupAndSeeThroughGroupsComeLast) {
 
 TEST_F(Batching, APersonIsMadeOfJointedPartsAndStandsOnItsOrigin) {
     Camera();
-    auto& m = AddModel("humanoid", {0, 0, 6});
+    auto& m = AddModel(Shape::Humanoid, {0, 0, 6});
     m.size = {0.8f, 1.8f, 0.8f};
     batcher.Build(e, size);
     int parts = 0;
@@ -112,9 +113,9 @@ TEST_F(Batching, APersonIsMadeOfJointedPartsAndStandsOnItsOrigin) {
 
 TEST_F(Batching, EachNamedTextureGetsOneSlot) {
     Camera();
-    AddModel("box", {0, 0, 5}, "red suit");
-    AddModel("box", {1, 0, 5}, "red suit");
-    AddModel("box", {2, 0, 5}, "blue suit");
+    AddModel(Shape::Box, {0, 0, 5}, "red suit");
+    AddModel(Shape::Box, {1, 0, 5}, "red suit");
+    AddModel(Shape::Box, {2, 0, 5}, "blue suit");
     batcher.Build(e, size);
     ASSERT_EQ(batcher.TextureCount(), 4);
     EXPECT_EQ(batcher.TextureName(2), "red suit");
@@ -130,9 +131,9 @@ TEST_F(Batching, WhatStandsBetweenTheCameraAndTheHeroFades) {
     auto& hero = e.scenes.Current().CreateObject("Hero");
     hero.tag = "Player";
     hero.transform.SetPosition({0, 0, 10});
-    auto& between = AddModel("building", {0, 0, 0});
+    auto& between = AddModel(Shape::Building, {0, 0, 0});
     between.size = {6, 12, 2};
-    auto& aside = AddModel("building", {15, 0, 0});
+    auto& aside = AddModel(Shape::Building, {15, 0, 0});
     aside.size = {6, 12, 2};
     batcher.Build(e, size);
     int solid = 0, faded = 0;
@@ -148,7 +149,7 @@ TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
     auto& enemy = e.scenes.Current().CreateObject("Thug");
     enemy.transform.SetPosition({0, 0, 6});
     auto& m = enemy.Add<platform::Model>();
-    m.shape = "humanoid";
+    m.shape = Shape::Humanoid;
     m.size = {0.8f, 1.8f, 0.8f};
     auto glowing = [&] {
         int n = 0;

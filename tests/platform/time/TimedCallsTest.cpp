@@ -110,7 +110,34 @@ TEST(Routines, RunToTheFirstWaitAtOnceThenFollowWaitsAndConditions) {
     e.SetTimeScale(0.5f);
     n = FramesUntil(e, [&] { return t.steps.size() == 4; });
     EXPECT_NEAR(n, 120, 1);  // a 1 s wait at half speed lasts 2 s of frames
-    EXPECT_TRUE(t.routines.empty());
+    EXPECT_EQ(t.RunningRoutines(), 0u);
+}
+
+// Two sequences of one component: stopping one leaves the other, and its timed calls, running.
+TEST(Routines, OneIsStoppedAloneAndTheOthersGoOn) {
+    struct Two : platform::Component {
+        std::vector<std::string> heard;
+        Routine Say(std::string word, float every) {
+            for (;;) {
+                co_await Wait(every);
+                heard.push_back(word);
+            }
+        }
+    };
+    Engine e;
+    auto& t = e.scenes.Current().CreateObject("T").Add<Two>();
+    platform::RoutineHandle tick = t.StartRoutine(t.Say("tick", 0.5f));
+    platform::RoutineHandle tock = t.StartRoutine(t.Say("tock", 0.5f));
+    EXPECT_EQ(t.RunningRoutines(), 2u);
+    for (int i = 0; i < 31; ++i) e.Frame(kFrame);
+    EXPECT_EQ(t.heard, (std::vector<std::string>{"tick", "tock"}));
+    t.StopRoutine(tick);
+    EXPECT_FALSE(tick.Running());
+    EXPECT_TRUE(tock.Running());
+    for (int i = 0; i < 60; ++i) e.Frame(kFrame);
+    EXPECT_EQ(t.heard, (std::vector<std::string>{"tick", "tock", "tock", "tock"}));
+    t.StopRoutine(tick);  // stopping it again does nothing
+    EXPECT_EQ(t.RunningRoutines(), 1u);
 }
 
 TEST(Cancellation, PendingCallsAndRoutinesDieWithTheirComponentAndScene) {

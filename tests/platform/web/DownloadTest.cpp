@@ -19,6 +19,7 @@ using platform::DownloadLimits;
 using platform::Engine;
 using testing_support::LoopbackServer;
 using testing_support::MakePng;
+using testing_support::GarbageServer;
 using testing_support::SilentServer;
 
 namespace {
@@ -145,8 +146,9 @@ TEST_F(Downloads, EveryFailureEndsTheDownloadWithAReason) {
         {"redirect to a file", http.Url("/to-file"), DownloadKind::Text, false, "not http or https"},
         {"ftp address", "ftp://127.0.0.1/feed.txt", DownloadKind::Text, false, "not an http or https address"},
         {"file address", "file:///etc/passwd", DownloadKind::Text, false, "not an http or https address"},
-        {"address with a space", http.Url("/hello there"), DownloadKind::Text, false, "not an http or https address"},
-        {"address with a NUL", http.Url("/hello") + std::string(1, '\0') + "x", DownloadKind::Text, false, "not an http or https address"},
+        {"address with a space", http.Url("/hello there"), DownloadKind::Text, false, "a space or a control character"},
+        {"address with a NUL", http.Url("/hello") + std::string(1, '\0') + "x", DownloadKind::Text, false, "a space or a control character"},
+        {"address with a user name", "http://feed@" + http.Host() + "/hello", DownloadKind::Text, false, "a user name"},
         {"empty address", "", DownloadKind::Text, false, "not an http or https address"},
         {"nobody listening", "http://127.0.0.1:1/feed", DownloadKind::Text, false, ""},
         {"icon of 1024 x 1024", http.Url("/square.png"), DownloadKind::Image, true, ""},
@@ -169,6 +171,18 @@ TEST_F(Downloads, EveryFailureEndsTheDownloadWithAReason) {
             platform::Texture t;
             EXPECT_FALSE(d.LoadImageInto(t)) << c.name;
         }
+    }
+}
+
+TEST_F(Downloads, AGarbageAnswerIsReportedAsOneAndNotAsARedirect) {
+    for (const std::string& answer : {std::string("\x00\x01\x02 not http at all\r\n\r\n", 28),
+                                      std::string("SSH-2.0-OpenSSH_9.2\r\n"), std::string("HTTP/1.1 abc\r\n\r\n")}) {
+        GarbageServer garbage(answer);
+        Download d = Fetch(garbage.Url("/CrossPromotion/kelmogames.html"), DownloadKind::Text);
+        ASSERT_TRUE(d.IsDone());
+        EXPECT_FALSE(d.Succeeded());
+        EXPECT_NE(d.Error().find("not an HTTP response"), std::string::npos) << d.Error();
+        EXPECT_EQ(d.Error().find("redirect"), std::string::npos) << d.Error();
     }
 }
 

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Records the scripts that win the fighting levels (tests/e2e/scripts/levelN.txt, read by
+# Levels.FightingLevelsAreWonByFighting) by letting the built-in player win each level with --seed 3 and
+# writing down its session. Run it when the fight changes and the recorded scripts no longer win.
+set -eu
+cd "$(dirname "$0")/.."
+game=build/release/streak
+[ -x "$game" ] || { echo "build the release preset first" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+for level in 2 4 6 7 10; do
+    rm -rf "$tmp/data"
+    "$game" --headless --autoplay --level "$level" --seed 3 --data-dir "$tmp/data" --events "$tmp/events.jsonl" \
+        --seconds 300 --record "tests/e2e/scripts/level$level.txt" >/dev/null 2>&1
+    grep -q '"result":"won"' "$tmp/events.jsonl" || { echo "the built-in player lost level $level" >&2; exit 1; }
+    echo "level $level: tests/e2e/scripts/level$level.txt"
+done

@@ -1,0 +1,16 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+namespace frontend {
+
+// Uploads of the renderer's textures: 8-bit RGBA or single-channel (GL_RED) pixels, rows tightly packed.
+class GlTexture {
+public:
+    enum class Wrap { Clamp, Repeat };
+    // A new texture of `pixels`, sampled linearly; with `mipmaps` its smaller levels are averaged on the CPU
+    // (a software GL driver's mipmap generation compiles a blit program on first use, which costs a
+    // noticeable part of the window's start-up).
+    static GLuint Make(GLenum format, int width, int height, const void* pixels, bool mipmaps, Wrap wrap);
+};
+
+}  // namespace frontend

@@ -1,0 +1,121 @@
+#include "frontend/web/WebInput.hpp"
+
+#include <emscripten/html5.h>
+
+#include "platform/core/Engine.hpp"
+
+namespace frontend {
+
+namespace {
+
+const char* const kCanvas = "#canvas";
+const char* const kGameKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"};
+
+// Touch identifiers are small numbers from 0; kept apart from the mouse (-1).
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* ev, void* user) {
+    auto* in = static_cast<WebInput*>(user);
+    WidgetPointer::Phase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? WidgetPointer::Phase::Down
+                                 : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? WidgetPointer::Phase::Move
+                                                                      : WidgetPointer::Phase::Up;
+    for (int i = 0; i < ev->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = ev->touches[i];
+        if (!t.isChanged) continue;
+        in->Pointer((long long)t.identifier + 1, phase, double(t.targetX), double(t.targetY));
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) in->Gesture();
+    return EM_TRUE;  // the browser does nothing with the game's touches (and makes no mouse copies of them)
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* ev, void* user) {
+    auto* in = static_cast<WebInput*>(user);
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && ev->button != 0) return EM_FALSE;
+    WidgetPointer::Phase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WidgetPointer::Phase::Down
+                                 : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? WidgetPointer::Phase::Move
+                                                                      : WidgetPointer::Phase::Up;
+    in->Pointer(-1, phase, double(ev->targetX), double(ev->targetY));
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) in->Gesture();
+    return type != EMSCRIPTEN_EVENT_MOUSEMOVE;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* ev, void* user) {
+    auto* in = static_cast<WebInput*>(user);
+    bool used = in->Key(ev->code, type == EMSCRIPTEN_EVENT_KEYDOWN, ev->repeat);
+    if (type == EMSCRIPTEN_EVENT_KEYUP) in->Gesture();
+    return used;
+}
+
+}  // namespace
+
+WebInput::WebInput(platform::Engine& engine) : engine_(engine) {
+    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(kCanvas, this, EM_TRUE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+}
+
+WebInput::~WebInput() {
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+void WebInput::SetCanvas(glm::ivec2 pixels, double pixelRatio) {
+    ratio_ = pixelRatio > 0.0 ? pixelRatio : 1.0;
+    pointer.SetWindowSize(glm::max(glm::vec2(pixels), glm::vec2(1.0f)));
+}
+
+void WebInput::ReleaseAll() {
+    pointer.ReleaseAll(engine_);
+    for (const char* k : kGameKeys) engine_.input.SetHeld(k, false);
+}
+
+std::string WebInput::KeyName(const std::string& code) {
+    if (code.size() == 4 && code.rfind("Key", 0) == 0) {
+        switch (code[3]) {
+            case 'W': case 'A': case 'S': case 'D': case 'F': case 'G': case 'J': case 'K': case 'T':
+                return std::string(1, code[3]);
+            default: return {};
+        }
+    }
+    if (code == "ArrowUp") return "Up";
+    if (code == "ArrowDown") return "Down";
+    if (code == "ArrowLeft") return "Left";
+    if (code == "ArrowRight") return "Right";
+    if (code == "Space" || code == "Escape") return code;
+    return {};
+}
+
+void WebInput::Pointer(long long id, WidgetPointer::Phase phase, double cssX, double cssY) {
+    pointer.Handle(engine_, id, phase, glm::vec2(float(cssX * ratio_), float(cssY * ratio_)));
+}
+
+bool WebInput::Key(const std::string& code, bool down, bool repeat) {
+    std::string name = KeyName(code);
+    if (name.empty()) return false;
+    auto& in = engine_.input;
+    if (keysBlocked) {
+        if (down && !repeat && name == "Escape") escapeWhileBlocked = true;
+        if (!down) in.SetHeld(name, false);
+        return true;
+    }
+    if (down && repeat) return true;
+    in.SetHeld(name, down);  // going down also shows as a press in the next frame
+    return true;
+}
+
+void WebInput::Gesture() {
+    if (onGesture) onGesture();
+}
+
+}  // namespace frontend

@@ -1,0 +1,240 @@
+#include "frontend/web/WebRunner.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "frontend/common/RunLoop.hpp"
+#include "frontend/gl/AdOverlay.hpp"
+#include "frontend/gl/FrameRenderer.hpp"
+#include "frontend/web/WebAudio.hpp"
+#include "frontend/web/WebInput.hpp"
+#include "frontend/web/WebPage.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Services.hpp"
+#include "platform/core/StateReport.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "platform/store/Preferences.hpp"
+
+namespace frontend {
+
+namespace {
+
+constexpr float kScriptFrame = 1.0f / 60.0f;  // a script plays out frame for frame, as it does headless
+constexpr float kLongestFrame = 0.1f;        // a stall (a background tab coming back) counts as this long
+
+// Everything of the running page; it lives as long as the page.
+struct WebGame {
+    WebGame(platform::Engine& e, const RunOptions& o) : engine(e), options(o), loop(e, options), input(e) {}
+    platform::Engine& engine;
+    RunOptions options;
+    RunLoop loop;
+    WebInput input;
+    WebAudio audio;
+    FrameRenderer renderer;
+    AdOverlay ad;
+    UiRenderer::Overlays overlays;
+    glm::ivec2 pixels{1, 1};
+    double last = 0.0;
+    bool wasModal = false;
+    bool focused = true;
+    bool tapped = false;
+    bool over = false;
+
+    void End() {
+        over = true;
+        emscripten_cancel_main_loop();
+        audio.SetPaused(true);
+        WebPage::Ended(loop.Finish());
+    }
+
+    // Seen and held landscape: the game is the player's focus. Otherwise it pauses as on the desktop's
+    // focus loss, and what was held lets go.
+    void FollowFocus() {
+        bool now = WebPage::Visible() && WebPage::Landscape();
+        if (now == focused) return;
+        focused = now;
+        if (!now) input.ReleaseAll();
+        audio.SetPaused(!now);
+        engine.SetFocused(now);
+    }
+
+    void Frame() {
+        if (over) return;
+        if (loop.Over()) return End();
+        double now = emscripten_get_now();
+        float dt = std::clamp(float((now - last) / 1000.0), 0.001f, kLongestFrame);
+        if (loop.Frames() == 0 || loop.Scripted()) dt = kScriptFrame;
+        last = now;
+
+        pixels = WebPage::FitCanvas();
+        input.SetCanvas(pixels, WebPage::PixelRatio());
+        FollowFocus();
+        platform::Ads& ads = engine.services->ads;
+        input.keysBlocked = ad.Showing() != AdOverlay::Kind::None;
+        if (input.escapeWhileBlocked) {
+            input.escapeWhileBlocked = false;
+            ad.Close(ads);
+        }
+
+        if (!loop.Step(dt)) return End();
+
+        if (audio.Started()) audio.GetMixer().Feed(engine);  // before the first tap, one-shots are dropped
+
+        ad.Update(ads, dt);
+        bool modal = ad.Showing() != AdOverlay::Kind::None;
+        if (modal && !wasModal) input.ReleaseAll();  // an ad opened: whatever the player held lets go
+        wasModal = modal;
+        overlays.banner = ads.bannerShown;
+        renderer.Draw(engine, pixels, overlays);
+    }
+};
+
+WebGame* g_game = nullptr;
+
+// Where a widget is on the page: what a player sees, for the page's tests to tap. Set up once at start.
+EM_JS(void, streak_define_widget_lookup, (), {
+    Module.streakWidgetRect = (name) => {
+        const bytes = lengthBytesUTF8(name) + 1;
+        const text = _malloc(bytes);
+        stringToUTF8(name, text, bytes);
+        const at = _streak_widget_rect(text) >> 2;
+        _free(text);
+        if (!at) return null;
+        const r = Module.canvas.getBoundingClientRect();
+        const v = HEAPF32.subarray(at, at + 4);
+        return { x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3] };
+    };
+    Module.streakState = () => _streak_state();
+});
+
+void OnFrame(void* game) { static_cast<WebGame*>(game)->Frame(); }
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void* game) {
+    // Animation frames stop in a hidden page, so the pause is made here and not in the next frame.
+    static_cast<WebGame*>(game)->FollowFocus();
+    return EM_FALSE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* game) {
+    static_cast<WebGame*>(game)->FollowFocus();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+// The rectangle (CSS pixels from the canvas's top-left: x, y, width, height) of the first active widget
+// whose object is named `name`, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE float* streak_widget_rect(const char* name) {
+    static float rect[4];
+    if (!g_game) return nullptr;
+    platform::Engine& e = g_game->engine;
+    CanvasLayout layout(glm::vec2(g_game->pixels));
+    double ratio = WebPage::PixelRatio();
+    for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
+        for (auto& o : s->Objects()) {
+            if (o->name != name || !o->ActiveInHierarchy()) continue;
+            for (auto& c : o->Components())
+                if (auto* w = dynamic_cast<platform::Widget*>(c.get()); w && w->Enabled()) {
+                    glm::vec4 r = layout.RectOf(*w);
+                    glm::vec2 topLeft = layout.ToWindow({r.x, r.y + r.w});
+                    glm::vec2 bottomRight = layout.ToWindow({r.x + r.z, r.y});
+                    rect[0] = float(topLeft.x / ratio);
+                    rect[1] = float(topLeft.y / ratio);
+                    rect[2] = float((bottomRight.x - topLeft.x) / ratio);
+                    rect[3] = float((bottomRight.y - topLeft.y) / ratio);
+                    return rect;
+                }
+        }
+    return nullptr;
+}
+
+// Writes a state event now, as a script's "state" line does (the page's tests ask for it).
+extern "C" EMSCRIPTEN_KEEPALIVE void streak_state() {
+    if (g_game) g_game->engine.events.Emit("state", platform::StateReport::Collect());
+}
+
+int RunWeb(platform::Engine& e, const RunOptions& o) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_TRUE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context("#canvas", &attrs);
+    if (gl <= 0 || emscripten_webgl_make_context_current(gl) != EMSCRIPTEN_RESULT_SUCCESS) {
+        WebPage::ShowError("This browser cannot show the game: it has no WebGL 2.");
+        WebPage::Ended(1);
+        return 1;
+    }
+
+    auto* game = new WebGame(e, o);  // the page's, to its end
+    g_game = game;
+    streak_define_widget_lookup();
+    std::string error, warning;
+    if (!game->renderer.Init(error, warning)) {
+        std::fprintf(stderr, "streak: the renderer cannot start: %s\n", error.c_str());
+        WebPage::ShowError("The game cannot start: " + error);
+        WebPage::Ended(1);
+        return 1;
+    }
+    if (!warning.empty()) std::fprintf(stderr, "streak: %s\n", warning.c_str());
+    if (!game->loop.Start()) {
+        WebPage::Ended(game->loop.Finish());
+        return 0;
+    }
+
+    platform::Ads& ads = e.services->ads;
+    // A script decides how rewarded videos end, as it does headless; a player closes the overlays.
+    ads.overlayDriven = !game->loop.Scripted() && !o.autoplay;
+    e.services->opener = [](const std::string& address) { WebPage::Open(address); };
+
+    // Every committed write of the progress store goes through to the browser's store at once.
+    if (e.prefs) {
+        auto heard = e.prefs->onWrite;
+        e.prefs->onWrite = [heard](const std::string& k, int v) {
+            if (heard) heard(k, v);
+            WebPage::SyncStorage();
+        };
+    }
+    WebPage::SyncStorage();  // a progress file moved aside at start is kept as well
+
+    game->overlays.ad = &game->ad;
+    game->input.pointer.overlay = [game](WidgetPointer::Phase phase, glm::vec2 p) {
+        AdOverlay& ad = game->ad;
+        if (ad.Showing() == AdOverlay::Kind::None) return false;
+        glm::vec2 extent = CanvasLayout(glm::vec2(game->pixels)).Extent();
+        if (phase == WidgetPointer::Phase::Move) {
+            ad.closePressed = ad.CanClose() && RectContains(AdOverlay::CloseButtonRect(extent), p);
+            return true;
+        }
+        return ad.Pointer(game->engine.services->ads, phase == WidgetPointer::Phase::Up, p, extent);
+    };
+    game->input.onGesture = [game] {
+        game->audio.Start();
+        if (!game->tapped) {
+            game->tapped = true;
+            WebPage::RequestFullscreen();
+        }
+    };
+    emscripten_set_visibilitychange_callback(game, EM_FALSE, OnVisibility);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, game, EM_FALSE, OnResize);
+
+    game->pixels = WebPage::FitCanvas();
+    game->input.SetCanvas(game->pixels, WebPage::PixelRatio());
+    game->last = emscripten_get_now();
+    game->FollowFocus();
+    emscripten_set_main_loop_arg(OnFrame, game, 0, EM_FALSE);
+    return 0;
+}
+
+}  // namespace frontend

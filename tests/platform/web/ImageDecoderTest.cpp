@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/web/ImageDecoder.hpp"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+enum class Format { Png, Jpeg, Bmp, Tga };
+
+// An encoded w x h image, every pixel the same colour.
+std::string Encode(Format f, int w, int h) {
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 40, rgb[i + 2] = 10;
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); };
+    switch (f) {
+        case Format::Png: stbi_write_png_to_func(sink, &out, w, h, 3, rgb.data(), w * 3); break;
+        case Format::Jpeg: stbi_write_jpg_to_func(sink, &out, w, h, 3, rgb.data(), 95); break;
+        case Format::Bmp: stbi_write_bmp_to_func(sink, &out, w, h, 3, rgb.data()); break;
+        case Format::Tga: stbi_write_tga_to_func(sink, &out, w, h, 3, rgb.data()); break;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ImageDecoder, DecodesPngAndJpegWithinTheLimitAndRefusesEverythingElse) {
+    struct Case { const char* name; std::string bytes; int maxSide; const char* error; int w = 0, h = 0; };
+    const Case cases[] = {
+        {"png", Encode(Format::Png, 4, 3), 1024, nullptr, 4, 3},
+        {"jpeg", Encode(Format::Jpeg, 8, 8), 1024, nullptr, 8, 8},
+        {"largest png", Encode(Format::Png, 1024, 2), 1024, nullptr, 1024, 2},
+        {"png wider than asked", Encode(Format::Png, 40, 2), 32, "image of 40 x 2 pixels is larger than 32 x 32"},
+        {"jpeg wider than asked", Encode(Format::Jpeg, 40, 2), 32, "image of 40 x 2 pixels is larger than 32 x 32"},
+        // Never more than 1024 on a side, whatever the caller allows.
+        {"png past 1024", Encode(Format::Png, 1025, 1), 4096, "image of 1025 x 1 pixels is larger than 1024 x 1024"},
+        {"jpeg past 1024", Encode(Format::Jpeg, 1, 1100), 4096, "image of 1 x 1100 pixels is larger than 1024 x 1024"},
+        {"bmp", Encode(Format::Bmp, 2, 2), 1024, "not an image"},
+        {"tga", Encode(Format::Tga, 2, 2), 1024, "not an image"},
+        {"pnm with a huge width", "P5\n" + std::string(400, '9') + " 1\n255\n" + std::string(16, 'x'), 1024, "not an image"},
+        {"gif", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13), 1024, "not an image"},
+        {"empty", "", 1024, "not an image (empty body)"},
+        {"cut-off png", Encode(Format::Png, 4, 3).substr(0, 40), 1024, "not an image"},
+    };
+    for (const Case& c : cases) {
+        platform::Texture out;
+        std::string error;
+        bool ok = platform::DecodeImage(c.bytes, c.maxSide, c.maxSide, out, error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << c.name << ": " << error;
+            EXPECT_EQ(out.width, c.w) << c.name;
+            EXPECT_EQ(out.height, c.h) << c.name;
+            ASSERT_TRUE(out.Filled()) << c.name;
+            EXPECT_NEAR(out.pixels[0], 200, 8) << c.name;
+            EXPECT_EQ(out.pixels[3], 255) << c.name;
+        } else {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": got \"" << error << "\"";
+            EXPECT_FALSE(out.Filled()) << c.name << ": a refused image leaves the texture as it was";
+        }
+    }
+}

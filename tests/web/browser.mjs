@@ -1,0 +1,119 @@
+// What every browser test needs: the page served on loopback by the project's server, Debian's Chromium
+// (no browser is downloaded) emulating a phone held landscape, and the page's console watched.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repo = path.resolve(here, "../..");
+
+// A phone held landscape: 844 x 390 CSS pixels at 3 device pixels each, touch, mobile.
+export const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+export function option(name, fallback) {
+  const i = process.argv.indexOf("--" + name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+
+// Starts scripts/serve.py on a free loopback port for `directory`; resolves to { url, stop }.
+export function serve(directory) {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", [path.join(repo, "scripts/serve.py"), directory, "--port", "0", "--quiet"],
+                         { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    server.stdout.on("data", (chunk) => {
+      out += chunk;
+      const m = out.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve({ url: m[0], stop: () => server.kill() });
+    });
+    server.on("exit", (code) => reject(new Error("the page server ended with status " + code)));
+  });
+}
+
+export async function launch() {
+  const profile = mkdtempSync(path.join(tmpdir(), "streak-chromium-"));
+  const args = [
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    "--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync",
+    "--disable-default-apps", "--disable-extensions", "--mute-audio", "--autoplay-policy=user-gesture-required",
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args,
+    userDataDir: profile,
+    protocolTimeout: 120000,
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A page emulating the phone, with every console error, page error and WebAssembly abort kept in `problems`.
+export async function phonePage(browser) {
+  const page = await browser.newPage();
+  await page.emulate({
+    viewport: phone,
+    userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36",
+  });
+  const problems = [];
+  page.on("console", (m) => { if (m.type() === "error") problems.push("console error: " + m.text()); });
+  page.on("pageerror", (e) => problems.push("page error: " + e.message));
+  page.on("requestfailed", (r) => problems.push("request failed: " + r.url() + " " + (r.failure()?.errorText ?? "")));
+  return { page, problems };
+}
+
+// Waits until an event satisfying `match` has been written; returns it.
+export async function waitForEvent(page, match, timeout = 60000) {
+  const source = match.toString();
+  const handle = await page.waitForFunction(
+    (src) => {
+      const m = eval(src);
+      return (window.streakEvents || []).find(m) || (window.streakAborted ? { aborted: window.streakAborted } : false);
+    },
+    { timeout, polling: 100 }, source);
+  const event = await handle.jsonValue();
+  if (event && event.aborted) throw new Error("the game aborted: " + event.aborted);
+  return event;
+}
+
+// The centre of the named widget on the page, in CSS pixels (null while none is shown).
+export async function widgetCentre(page, name) {
+  const r = await page.evaluate((n) => window.Module.streakWidgetRect(n), name);
+  return r && { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+}
+
+// Waits for the named widget and taps it with a finger (touch events only).
+export async function tap(page, name, timeout = 30000) {
+  const handle = await page.waitForFunction((n) => window.Module?.streakWidgetRect?.(n), { timeout, polling: 100 }, name);
+  const r = await handle.jsonValue();
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// True when the picture is more than one colour: a few hundred pixels sampled from a PNG's canvas.
+export async function notBlank(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < 400; ++i) {
+      const x = Math.floor((i % 20 + 0.5) * c.width / 20), y = Math.floor((Math.floor(i / 20) + 0.5) * c.height / 20);
+      const o = (y * c.width + x) * 4;
+      seen.add((d[o] >> 3) + "," + (d[o + 1] >> 3) + "," + (d[o + 2] >> 3));
+    }
+    return seen.size;
+  }, Buffer.from(png).toString("base64"));
+}

@@ -1,0 +1,46 @@
+// Hiding the page (another tab, a locked phone, another app) pauses the level as the desktop's focus loss
+// does, and sound stops; showing it again says the game is back.
+//   node pause.mjs --dist build/web/dist
+import assert from "node:assert/strict";
+import path from "node:path";
+import { launch, option, phonePage, serve, waitForEvent } from "./browser.mjs";
+
+const dist = path.resolve(option("dist", "build/web/dist"));
+
+// What the browser does when the page goes out of sight, and back.
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+  document.dispatchEvent(new Event("visibilitychange"));
+}, hidden);
+
+const server = await serve(dist);
+const { browser, close } = await launch();
+let failed = false;
+try {
+  const { page, problems } = await phonePage(browser);
+  await page.goto(server.url + "?offline&level=1", { waitUntil: "load" });
+  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+  await new Promise((r) => setTimeout(r, 3000));  // the level is under way
+  const before = await page.evaluate(() => window.streakEvents.length);
+
+  await setHidden(page, true);
+  const lost = await waitForEvent(page, (e) => e.type === "focus" && e.focused === false);
+  const paused = await waitForEvent(page, (e) => e.type === "timescale" && e.value === 0);
+  assert.ok(paused.frame >= lost.frame, "the level pauses when the page is hidden");
+  assert.equal(await page.evaluate(() => window.Module.streakAudio ? window.Module.streakAudio.paused : true), true, "sound stops");
+
+  await setHidden(page, false);
+  await waitForEvent(page, (e) => e.type === "focus" && e.focused === true);
+  const events = await page.evaluate((n) => window.streakEvents.slice(n), before);
+  assert.equal(events.filter((e) => e.type === "focus").length, 2, JSON.stringify(events));
+  assert.deepEqual(problems, [], "no console error, page error or failed request");
+  console.log("pause: hidden page paused the level; back again on showing");
+} catch (e) {
+  failed = true;
+  console.error(e);
+} finally {
+  await close();
+  server.stop();
+}
+process.exit(failed ? 1 : 0);
