@@ -15,7 +15,7 @@ Starts Streak City in a window, or without one with --headless.
                         waits for the scene reads and downloads in flight, so results land on fixed frames
   --script FILE|-       drive the run from a script (also in the window); '-' reads standard input
   --events FILE|-       write one JSON line per event: {"frame", "time", "type", ...}
-  --record FILE         write the play session as a script that --headless --script FILE plays back with
+  --record FILE|-       write the play session as a script that --headless --script FILE plays back with
                         the same events: the seed, each frame's length, keys, joystick, presses by button
                         name, drags on the world, focus and how rewarded videos went
   --data-dir DIR        where progress.json lives (default $XDG_DATA_HOME/streak, else ~/.local/share/streak)
