@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs to build, test and run. Does nothing when all are present.
 set -euo pipefail
 packages=(
-  build-essential clang cmake ninja-build pkg-config
+  build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

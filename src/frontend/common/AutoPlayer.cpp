@@ -124,6 +124,16 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         Press(e, "Resume");
         return;
     }
+    // From the start-up to a level as a player goes: consent, Play, past the shop, the newest level
+    // unlocked, past its cutscene.
+    if (screen == "Dialog") return void(Press(e, "Ok"));
+    if (screen == "Main Menu") return void(Press(e, "Play"));
+    if (screen == "Character Selection") return void(Press(e, "Next"));
+    if (screen == "Skip Area") return void(Press(e, "Skip"));
+    if (screen == "Level Selection") {
+        const int unlocked = s["prefs"].value("Levels Unlocked", 1);
+        return void(Press(e, "Level " + std::to_string(std::clamp(unlocked, 1, 10))));
+    }
     if (s.value("scene", "") != "Game" || s.value("timescale", 1.0) == 0.0) return;
 
     const json& car = s["car"];

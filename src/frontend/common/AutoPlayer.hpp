@@ -14,7 +14,8 @@ namespace frontend {
 // (the `state` event's hero, enemies, car, camera, minimap markers and active screen). Every few frames it
 // looks and decides: it fights the nearest enemy (closing in, punches and kicks, a fireball on the way, the
 // storm on a crowd, high speed when far), chases a runaway car in high speed, gets into a car that stands
-// by the road and drives it to the finish marker, and otherwise walks to the marker on the minimap.
+// by the road and drives it to the finish marker, and otherwise walks to the marker on the minimap. Started
+// outside a level, it goes there as a player does: consent, Play, past the shop to the newest level unlocked.
 //
 // It also writes down what it did as script lines, so a session it played can be replayed by the script
 // runner frame for frame.

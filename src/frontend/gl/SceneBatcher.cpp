@@ -7,6 +7,7 @@
 #include "frontend/gl/HumanoidPose.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/EngineTags.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
 
@@ -139,7 +140,7 @@ void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
     view_.motionBlur = cam->motionBlur;
     view_.hurt = float(std::max(0.0, 1.0 - (real - heroHitAt_) / 0.45));
     hasHero_ = false;
-    if (platform::Object* hero = e.FindWithTag("Player")) {
+    if (platform::Object* hero = e.FindWithTag(platform::tags::Player)) {
         hasHero_ = true;
         hero_ = hero->transform.Position() + glm::vec3(0, 1.0f, 0);
     }
@@ -159,7 +160,7 @@ platform::Object* SceneBatcher::ActiveCamera(platform::Engine& e) {
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
             auto* c = o->Get<platform::Camera>();
             if (!c || !c->Enabled()) continue;
-            if (o->tag == "MainCamera") return o.get();
+            if (o->tag == platform::tags::MainCamera) return o.get();
             if (!any) any = o.get();
         }
     return any;

@@ -50,6 +50,14 @@ TEST(ImageDecoder, DecodesPngAndJpegWithinTheLimitAndRefusesEverythingElse) {
         {"gif", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13), 1024, "not an image"},
         {"empty", "", 1024, "not an image (empty body)"},
         {"cut-off png", Encode(Format::Png, 4, 3).substr(0, 40), 1024, "not an image"},
+        // A data chunk that declares 2 GB and holds 8 bytes.
+        {"png chunk longer than the file",
+         Encode(Format::Png, 4, 3).substr(0, 33) + std::string("\x7F\xFF\xFF\xF0IDAT12345678", 16), 1024,
+         "not an image (a PNG chunk longer than the file)"},
+        // 17 codes of each length, 272 in all: more than a table holds.
+        {"jpeg huffman table of too many codes",
+         std::string("\xFF\xD8\xFF\xC4\x01\x23\x00", 7) + std::string(16, '\x11') + std::string(272, '\x01') + "\xFF\xD9", 1024,
+         "not an image (a JPEG Huffman table of more than 256 codes)"},
     };
     for (const Case& c : cases) {
         platform::Texture out;
