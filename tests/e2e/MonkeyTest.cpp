@@ -169,7 +169,12 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
 }  // namespace
 
 TEST(Monkey, RandomHandsThroughMenuShopAndLevelsBreakNoInvariant) {
-    const long long runs = EnvNumber("STREAK_MONKEY_RUNS", 30);
+#if defined(__SANITIZE_ADDRESS__)
+    const long long defaultRuns = 8;  // a sanitized frame costs ten times as much: the suite's share stays small
+#else
+    const long long defaultRuns = 30;
+#endif
+    const long long runs = EnvNumber("STREAK_MONKEY_RUNS", defaultRuns);
     const long long first = EnvNumber("STREAK_MONKEY_SEED", 1);
     Tally tally;
     long long failed = 0;
