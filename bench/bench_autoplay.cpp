@@ -1,8 +1,10 @@
 // The built-in player's record: every level played by `streak --headless --autoplay` over seeds 1 to 20,
 // several games at once. Prints, per level, the wins, the median time to win (seconds of the run, from the
-// level's start) and the median health left at the win.
+// level's start) and the median health left at the win. With --policies it plays each of the given ways
+// (full: the built-in player; stand: stand still pressing Punch and Kick; kite: only fireballs while backing
+// away) and prints one table of wins and median health left, a pair of columns per way.
 //
-//   bench_autoplay [--levels 1-10] [--seeds 1-20] [--jobs 6]
+//   bench_autoplay [--levels 1-10] [--seeds 1-20] [--jobs 6] [--policies full,stand,kite]
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -23,6 +25,7 @@ namespace {
 struct Game {
     int level = 0;
     unsigned seed = 0;
+    std::string policy = "full";
     bool won = false;
     double seconds = 0.0;
     double health = 0.0;
@@ -30,10 +33,12 @@ struct Game {
 };
 
 void Play(Game& g, const std::filesystem::path& root) {
-    const auto dir = root / ("L" + std::to_string(g.level) + "-S" + std::to_string(g.seed));
+    const auto dir = root / (g.policy + "-L" + std::to_string(g.level) + "-S" + std::to_string(g.seed));
     std::filesystem::create_directories(dir);
     const auto events = dir / "events.jsonl";
-    const std::string cmd = std::string(STREAK_BINARY) + " --headless --autoplay --seconds 600 --level " +
+    const std::string cmd = std::string(STREAK_BINARY) + " --headless --autoplay --policy " + g.policy +
+                            // a naive way that cannot win a level stands there until its countdown or this
+                            (g.policy == "full" ? " --seconds 600" : " --seconds 200") + " --level " +
                             std::to_string(g.level) + " --seed " + std::to_string(g.seed) + " --data-dir '" +
                             dir.string() + "' --events '" + events.string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) g.note = "exit status not 0";
@@ -63,20 +68,33 @@ bool Range(const char* text, int& from, int& to) { return std::sscanf(text, "%d-
 
 int main(int argc, char** argv) {
     int levelFrom = 1, levelTo = 10, seedFrom = 1, seedTo = 20, jobs = 6;
+    std::vector<std::string> policies;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--levels") Range(argv[i + 1], levelFrom, levelTo);
         else if (a == "--seeds") Range(argv[i + 1], seedFrom, seedTo);
         else if (a == "--jobs") jobs = std::max(1, std::atoi(argv[i + 1]));
-    }
-    std::vector<Game> games;
-    for (int l = levelFrom; l <= levelTo; ++l)
-        for (int s = seedFrom; s <= seedTo; ++s) {
-            Game g;
-            g.level = l;
-            g.seed = unsigned(s);
-            games.push_back(g);
+        else if (a == "--policies") {
+            std::string list = argv[i + 1];
+            for (size_t at = 0; at <= list.size();) {
+                size_t comma = std::min(list.find(',', at), list.size());
+                policies.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
         }
+    }
+    const bool compare = !policies.empty();
+    if (!compare) policies = {"full"};
+    std::vector<Game> games;
+    for (const std::string& p : policies)
+        for (int l = levelFrom; l <= levelTo; ++l)
+            for (int s = seedFrom; s <= seedTo; ++s) {
+                Game g;
+                g.level = l;
+                g.seed = unsigned(s);
+                g.policy = p;
+                games.push_back(g);
+            }
     const auto root = std::filesystem::temp_directory_path() / ("streak-autoplay-" + std::to_string(::getpid()));
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
@@ -87,6 +105,32 @@ int main(int argc, char** argv) {
     for (auto& t : pool) t.join();
     std::filesystem::remove_all(root);
 
+    if (compare) {
+        // Median and most health left over the games won ("-" when none was).
+        std::printf("| Level |");
+        for (auto& p : policies) std::printf(" %s: wins | median health | most health |", p.c_str());
+        std::printf("\n|---|");
+        for (size_t i = 0; i < policies.size(); ++i) std::printf("---|---|---|");
+        std::printf("\n");
+        for (int l = levelFrom; l <= levelTo; ++l) {
+            std::printf("| %d |", l);
+            for (auto& p : policies) {
+                std::vector<double> health;
+                int played = 0;
+                for (auto& g : games)
+                    if (g.level == l && g.policy == p) {
+                        ++played;
+                        if (g.won) health.push_back(g.health);
+                    }
+                if (health.empty()) std::printf(" 0 / %d | - | - |", played);
+                else
+                    std::printf(" %zu / %d | %.0f | %.0f |", health.size(), played, Median(health),
+                                *std::max_element(health.begin(), health.end()));
+            }
+            std::printf("\n");
+        }
+        return 0;
+    }
     std::printf("| Level | Wins | Median time to win | Median health left | Lost on seeds |\n|---|---|---|---|---|\n");
     int allWins = 0;
     for (int l = levelFrom; l <= levelTo; ++l) {

@@ -76,7 +76,7 @@ void BM_MoveAndStep(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveAndStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-// A character controller's query against a city of 5000 volumes.
+// A character controller's query against a city of 1,000 or 5,000 volumes, between steps.
 void BM_ResolveCapsule(benchmark::State& state) {
     platform::Engine engine;
     auto movers = Populate(engine, static_cast<int>(state.range(0)));
@@ -90,5 +90,20 @@ void BM_ResolveCapsule(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResolveCapsule)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The first query after a step, which files the moved volumes by ground cell again before it looks.
+void BM_FirstResolveAfterAStep(benchmark::State& state) {
+    platform::Engine engine;
+    auto movers = Populate(engine, static_cast<int>(state.range(0)));
+    bool grounded = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Move(movers, 0.01f);
+        engine.physics->Step(0.01f);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(engine.physics->ResolveCapsule({kCity / 2, 0.0f, kCity / 2}, 0.4f, 1.8f, grounded));
+    }
+}
+BENCHMARK(BM_FirstResolveAfterAStep)->Arg(1000)->Arg(5000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/gl/GlProgram.hpp"
 #include "frontend/gl/OffscreenTarget.hpp"
+#include "frontend/gl/ProceduralArt.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
@@ -226,6 +227,19 @@ void BM_LevelEveryEffect(benchmark::State& state) {
     state.counters["particles"] = particles / double(std::max<size_t>(1, ms.size()));
 }
 BENCHMARK(BM_LevelEveryEffect)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The textures the renderer makes at start-up instead of loading art: facades, road, pavement (no GL).
+void BM_StartupTextures(benchmark::State& state) {
+    for (auto _ : state) {
+        auto w = frontend::ProceduralArt::WindowTexture();
+        auto r = frontend::ProceduralArt::RoadTexture();
+        auto p = frontend::ProceduralArt::PavementTexture();
+        benchmark::DoNotOptimize(w.pixels.data());
+        benchmark::DoNotOptimize(r.pixels.data());
+        benchmark::DoNotOptimize(p.pixels.data());
+    }
+}
+BENCHMARK(BM_StartupTextures)->Unit(benchmark::kMicrosecond);
 
 // The world alone (no screens over it), to tell the two costs apart.
 void BM_LevelWorldOnly(benchmark::State& state) {

@@ -26,13 +26,22 @@ shoot() {  # shoot NAME SCRIPT [extra game options...]
 
 shoot consent 'frames 5\nscreenshot consent\n'
 shoot main-menu 'frames 2\npress Ok\nwait 1.5\nscreenshot main-menu\n'
-shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 0.5\nscreenshot shop\n'
+shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 1.2\nscreenshot shop\n'
 shoot settings 'frames 2\npress Ok\nwait 1.5\npress Settings\nframes 2\nscreenshot settings\n'
 to_level1='frames 2\npress Ok\nwait 1.5\npress Play\nwait 0.5\npress Next\nwait 0.5\npress Level 1\nwait 2\n'
 shoot cutscene-skip "${to_level1}screenshot cutscene-skip\n"
+shoot cutscene "${to_level1}wait 2.5\nscreenshot cutscene\n"
 shoot cutscene-skipped "${to_level1}press Skip\nframes 2\nscreenshot cutscene-skipped\n"
 shoot level1-banner "${to_level1}press Skip\nwait 5.5\npress Objective Next\nwait 1\nscreenshot level1-banner\n"
 fight="$(grep -v '^#' tests/e2e/scripts/level1.txt)"
-shoot level1-fight "frames 2\npress Objective Next\njoystick 0 1\nwait 1.2\njoystick 0 0\nwait 1.5\npress Punch\nwait 0.2\nscreenshot level1-fight\n" --level 1
-shoot high-speed "frames 2\npress Objective Next\npress Blur\njoystick 0 1\nwait 0.6\nscreenshot high-speed\n" --level 1
-shoot level-won "${fight}\nwait 6\nscreenshot level-won\n" --level 1
+walk='frames 2\npress Objective Next\njoystick 0 1\nwait 1.2\njoystick 0 0\nwait 1.5\n'
+shoot level1-fight "${walk}press Punch\nwait 0.12\nscreenshot level1-fight\n" --level 1
+shoot fireball "frames 2\npress Objective Next\njoystick 0 1\nwait 0.6\njoystick 0 0\nwait 0.2\nkey F\nwait 1.15\nscreenshot fireball\n" --level 1
+shoot storm "frames 2\npress Objective Next\njoystick 0 1\nwait 0.6\njoystick 0 0\nwait 0.2\nkey T\nwait 1.2\nscreenshot storm\n" --level 1
+shoot high-speed "frames 2\npress Objective Next\npress Blur\njoystick 0 1\nwait 0.8\nscreenshot high-speed\n" --level 1
+shoot level-won "${fight}\nwait 4.4\nscreenshot level-won\n" --level 1
+# The three lighting treatments, cycled from the pause menu's "Sky" button.
+sky='frames 2\npress Objective Next\njoystick 0 1\nwait 1.0\njoystick 0 0\n'
+shoot lighting-day "${sky}wait 0.3\nscreenshot lighting-day\n" --level 1
+shoot lighting-sunset "${sky}press Pause\npress Sky\npress Resume\nwait 0.3\nscreenshot lighting-sunset\n" --level 1
+shoot lighting-night "${sky}press Pause\npress Sky\npress Sky\npress Resume\nwait 0.3\nscreenshot lighting-night\n" --level 1

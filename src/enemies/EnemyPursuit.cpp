@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "enemies/EnemyHealthHandler.hpp"
+#include "enemies/StrikeTurns.hpp"
 #include "flow/GameVocabulary.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/Object.hpp"
@@ -15,7 +16,10 @@ bool EnemyPursuit::Striking() const {
     return hurt && hurt->ActiveSelf();
 }
 
-void EnemyPursuit::OnStart() { goku = FindWithTag(tags::Player); }
+void EnemyPursuit::OnStart() {
+    goku = FindWithTag(tags::Player);
+    if (platform::Object* hero = goku.Get(); hero && !hero->Get<StrikeTurns>()) hero->Add<StrikeTurns>();
+}
 
 void EnemyPursuit::OnContactEnter(platform::Volume& other) {
     if (other.GetObject().tag == tags::Player) playerDetected = true;
@@ -47,6 +51,12 @@ void EnemyPursuit::OnFrame() {
         return;
     }
     if (once) return;  // cooling down: stand and keep facing the hero
+    // Another enemy's strike is landing: wait for it, and strike the first frame the turn is free.
+    if (auto* turns = hero->Get<StrikeTurns>();
+        turns && !turns->Take(*this)) {
+        if (anim && anim->GetBool(params::Walking)) anim->SetBool(params::Walking, false);
+        return;
+    }
     Log("Enemy is attacking the player");
     once = true;
     if (platform::Object* hurt = hurtCollider.Get()) hurt->SetActive(true);

@@ -1,6 +1,10 @@
 #pragma once
 // The names the game's components share: persisted keys, object tags and names, animation parameters.
-// Components find each other only through these and through actions bound in scene data.
+// Components that look each other up (by tag or name) or read each other's saved values use these names;
+// besides, actions bound in scene data call operations, and a component holding a reference (a field set
+// in scene data, or an object it found) calls the other's operations directly.
+
+#include "platform/core/EngineTags.hpp"
 
 namespace game {
 
@@ -14,8 +18,8 @@ inline constexpr const char* PersonalAds = "PersonalAds";
 }  // namespace keys
 
 namespace tags {
-inline constexpr const char* Player = "Player";
-inline constexpr const char* MainCamera = "MainCamera";
+inline constexpr const char* Player = platform::tags::Player;
+inline constexpr const char* MainCamera = platform::tags::MainCamera;
 inline constexpr const char* GameController = "GameController";
 inline constexpr const char* MainMenu = "MainMenu";
 inline constexpr const char* Hand1 = "Hand1";

@@ -38,3 +38,17 @@ TEST(AutoPlay, TakesOverWhenTheScriptEnds) {
     ASSERT_EQ(run.Of("autoplay").size(), 1u);
     EXPECT_EQ(run.Of("autoplay")[0]["result"], "won");
 }
+
+TEST(AutoPlay, GoesFromTheFirstLaunchToTheNewestLevelAndWinsIt) {
+    // A fresh player: consent, Play, past the shop to level 1, past its cutscene, and the level won.
+    TempDir dir("autoplay-start");
+    GameRun run = RunGame(dir.path, "", {"--autoplay", "--seed", "1", "--seconds", "300"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.Of("autoplay").size(), 1u);
+    EXPECT_EQ(run.Of("autoplay")[0]["result"], "won");
+    auto scenes = run.Of("scene");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes.back()["name"], "Game");
+    EXPECT_EQ(run.Of("state").back()["levelIndex"], 1);
+    EXPECT_EQ(run.PrefWrites("Levels Unlocked"), std::vector<int>{2});
+}

@@ -112,22 +112,27 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
 
 TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
     TempDir dir("levels-death");
-    // Up to the three thugs, then stand and take their blows.
-    GameRun run = RunGame(dir.path, Walk(1.2) + "wait 40\nstate\npress Restart\nwait 1\nstate\n", {"--level", "1", "--seed", "3"});
+    // Up to the three thugs, then stand and take their blows. They strike in turns, so the health passes 5
+    // and the low-health offer opens (time stops under it); it is turned down.
+    GameRun run = RunGame(dir.path, Walk(1.2) + "wait 30\npress Close\nwait 20\nstate\npress Restart\nwait 1\nstate\n",
+                          {"--level", "1", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_LE(states[0]["playerHealth"].get<float>(), 0.0f);
     EXPECT_EQ(states[0]["targetEnemies"], 3);
     EXPECT_EQ(run.CountLogs("Hit by Enemy Hand"), 20) << "the 20th hit is the last";
-    // Slow motion at the death, the game-over panel stopping time 3 s of game time later, "Restart" at last.
+    // The offer stopping time and its "Close" starting it, slow motion at the death, the game-over panel
+    // stopping time 3 s of game time later, "Restart" at last.
     auto scales = run.Of("timescale");
-    ASSERT_EQ(scales.size(), 3u);
-    EXPECT_EQ(scales[0]["value"], 0.5);
-    EXPECT_EQ(scales[1]["value"], 0.0);
-    EXPECT_NEAR(scales[1]["time"].get<double>() - scales[0]["time"].get<double>(), 6.0, 0.05)
+    ASSERT_EQ(scales.size(), 5u);
+    EXPECT_EQ(scales[0]["value"], 0.0);
+    EXPECT_EQ(scales[1]["value"], 1.0);
+    EXPECT_EQ(scales[2]["value"], 0.5);
+    EXPECT_EQ(scales[3]["value"], 0.0);
+    EXPECT_NEAR(scales[3]["time"].get<double>() - scales[2]["time"].get<double>(), 6.0, 0.05)
         << "3 s of game time at half speed";
-    EXPECT_EQ(scales[2]["value"], 1.0);
+    EXPECT_EQ(scales[4]["value"], 1.0);
     EXPECT_EQ(run.CountLogs("Times Up"), 0);
     EXPECT_EQ(run.AdCalls("interstitial"), 1);
     EXPECT_TRUE(run.Of("pref").empty());

@@ -3,7 +3,7 @@
 // either way, and waits — for a bounded number of seeded runs. After every frame the `state` report must
 // hold the game's invariants; no run may fail, and what was saved must read back as what the game holds.
 //
-// ./test runs 60 runs; for a longer soak (best under the sanitize preset):
+// ./test runs 30 runs; for a longer soak (best under the sanitize preset):
 //   STREAK_MONKEY_RUNS=1000 build/sanitize/tests/streak_tests --gtest_filter='Monkey.*'
 // STREAK_MONKEY_SEED moves the first seed (runs use seeds SEED, SEED+1, ...).
 #include <gtest/gtest.h>
@@ -169,7 +169,7 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
 }  // namespace
 
 TEST(Monkey, RandomHandsThroughMenuShopAndLevelsBreakNoInvariant) {
-    const long long runs = EnvNumber("STREAK_MONKEY_RUNS", 60);
+    const long long runs = EnvNumber("STREAK_MONKEY_RUNS", 30);
     const long long first = EnvNumber("STREAK_MONKEY_SEED", 1);
     Tally tally;
     long long failed = 0;

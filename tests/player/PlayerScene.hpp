@@ -16,6 +16,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "player/PlayerControls.hpp"
 #include "player/PlayerReaction.hpp"
+#include "support/HeroBody.hpp"
 #include "support/SceneWorld.hpp"
 
 namespace player_test {
@@ -49,12 +50,7 @@ protected:
         hero->tag = game::tags::Player;
         anim = &hero->Add<platform::Animator>();
         anim->autoConsume = false;  // tests read the triggers the game fires
-        auto& body = hero->Add<Volume>();
-        body.shape = Volume::Shape::Capsule;
-        body.isTrigger = false;
-        body.center = {0, 0.9f, 0};
-        body.radius = 0.4f;
-        body.height = 1.8f;
+        testing_support::AddHeroBody(*hero);
         auto& rb = hero->Add<platform::RigidBody>();
         rb.isKinematic = true;
         controller = &hero->Add<platform::CharacterController>();

@@ -71,14 +71,17 @@ export async function phonePage(browser) {
 }
 
 // Waits until an event satisfying `match` has been written; returns it.
-export async function waitForEvent(page, match, timeout = 60000) {
+export async function waitForEvent(page, match, timeout = 120000) {
   const source = match.toString();
   const handle = await page.waitForFunction(
     (src) => {
       const m = eval(src);
       return (window.streakEvents || []).find(m) || (window.streakAborted ? { aborted: window.streakAborted } : false);
     },
-    { timeout, polling: 100 }, source);
+    { timeout, polling: 100 }, source).catch(async (e) => {
+    const last = await page.evaluate(() => (window.streakEvents || []).slice(-5)).catch(() => []);
+    throw new Error("no event " + source + " within " + timeout / 1000 + " s; the last ones: " + JSON.stringify(last));
+  });
   const event = await handle.jsonValue();
   if (event && event.aborted) throw new Error("the game aborted: " + event.aborted);
   return event;

@@ -2,10 +2,13 @@
 // does, and sound stops; showing it again says the game is back.
 //   node pause.mjs --dist build/web/dist
 import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { launch, option, phonePage, serve, waitForEvent } from "./browser.mjs";
+import { launch, notBlank, option, phonePage, serve, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
+const shots = path.resolve(option("shots", path.join(dist, "..", "web-shots")));
+mkdirSync(shots, { recursive: true });
 
 // What the browser does when the page goes out of sight, and back.
 const setHidden = (page, hidden) => page.evaluate((h) => {
@@ -22,6 +25,9 @@ try {
   await page.goto(server.url + "?offline&level=1", { waitUntil: "load" });
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
   await new Promise((r) => setTimeout(r, 3000));  // the level is under way
+  const fight = await page.screenshot();
+  writeFileSync(path.join(shots, "level1.png"), fight);
+  assert.ok((await notBlank(page, fight)) > 3, "the level is not blank");
   const before = await page.evaluate(() => window.streakEvents.length);
 
   await setHidden(page, true);

@@ -124,6 +124,16 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         Press(e, "Resume");
         return;
     }
+    // From the start-up to a level as a player goes: consent, Play, past the shop, the newest level
+    // unlocked, past its cutscene.
+    if (screen == "Dialog") return void(Press(e, "Ok"));
+    if (screen == "Main Menu") return void(Press(e, "Play"));
+    if (screen == "Character Selection") return void(Press(e, "Next"));
+    if (screen == "Skip Area") return void(Press(e, "Skip"));
+    if (screen == "Level Selection") {
+        const int unlocked = s["prefs"].value("Levels Unlocked", 1);
+        return void(Press(e, "Level " + std::to_string(std::clamp(unlocked, 1, 10))));
+    }
     if (s.value("scene", "") != "Game" || s.value("timescale", 1.0) == 0.0) return;
 
     const json& car = s["car"];
@@ -139,6 +149,7 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         return;
     }
     if (hero.is_null()) return;
+    if (policy != Policy::Full) return Naive(e, s, hero);
     const glm::vec2 at = Flat(hero["position"]);
 
     // A car running away along its road is caught in high speed, past whatever stands in the way.
@@ -219,6 +230,40 @@ void AutoPlayer::Fight(Engine& e, const json& s, const json& hero) {
         Key(e, "F");
         lastFire_ = now_;
     }
+}
+
+void AutoPlayer::Naive(Engine& e, const json& s, const json& hero) {
+    const glm::vec2 at = Flat(hero["position"]);
+    const json* target = nullptr;
+    float distance = 1e9f;
+    for (auto& en : s["enemies"]) {
+        if (en["state"] == "down") continue;
+        float d = glm::distance(Flat(en["position"]), at);
+        if (d < distance) distance = d, target = &en;
+    }
+    if (!target) return Stick(e, 0, 0);
+    const glm::vec2 enemy = Flat((*target)["position"]);
+    if (policy == Policy::Stand) {
+        // Walks up to the first enemy it sees, then stands there pressing, wherever it happens to face.
+        if (!standing_ && distance > 2.0f) return WalkTo(e, s, hero, enemy.x, enemy.y, 0.0f);
+        standing_ = true;
+        Stick(e, 0, 0);
+        if (now_ - lastPunch_ > 0.56 && Press(e, "Punch")) lastPunch_ = now_;
+        if (now_ - lastKick_ > 1.56 && Press(e, "Kick")) lastKick_ = now_;
+        return;
+    }
+    const bool ready = FindButton(e, "Fireball") != nullptr;
+    const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, enemy)));
+    if (ready && off < 20.0f && distance < 7.0f) {
+        Key(e, "F");
+        lastFire_ = now_;
+    }
+    // While a fireball is ready it goes for the nearest enemy (edging up once within its notice, as the stick
+    // turns the hero to face it) and throws when it faces it; while none is, it backs away, out to a distance.
+    if (ready) return WalkTo(e, s, hero, enemy.x, enemy.y, distance > 7.0f ? 0.0f : 1e9f);
+    if (distance > 14.0f) return Stick(e, 0, 0);
+    const glm::vec2 away = at + (at - enemy);
+    WalkTo(e, s, hero, away.x, away.y, 0.0f);
 }
 
 void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, float z, float slowWithin) {

@@ -14,13 +14,19 @@ namespace frontend {
 // (the `state` event's hero, enemies, car, camera, minimap markers and active screen). Every few frames it
 // looks and decides: it fights the nearest enemy (closing in, punches and kicks, a fireball on the way, the
 // storm on a crowd, high speed when far), chases a runaway car in high speed, gets into a car that stands
-// by the road and drives it to the finish marker, and otherwise walks to the marker on the minimap.
+// by the road and drives it to the finish marker, and otherwise walks to the marker on the minimap. Started
+// outside a level, it goes there as a player does: consent, Play, past the shop to the newest level unlocked.
 //
 // It also writes down what it did as script lines, so a session it played can be replayed by the script
 // runner frame for frame.
 class AutoPlayer {
 public:
     enum class Outcome { Playing, Won, Lost };
+    // How it plays. Full is the built-in player above; the other two are the naive ways a new player tries
+    // first, kept to measure the fights against: Stand walks up to the first enemy and there stands still pressing Punch and Kick, Kite only throws
+    // fireballs at the nearest enemy while backing away from it. Neither goes after an objective.
+    enum class Policy { Full, Stand, Kite };
+    Policy policy = Policy::Full;
 
     // Call before every frame with the frame's length. Returns what the level has come to so far.
     Outcome BeforeFrame(platform::Engine& engine, float frameSeconds);
@@ -33,6 +39,7 @@ public:
 private:
     void Think(platform::Engine& engine, const nlohmann::json& state);
     void Fight(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
+    void Naive(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
     void WalkTo(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, float x, float z,
                 float slowWithin);
     void Drive(platform::Engine& engine, const nlohmann::json& car, float x, float z);
@@ -45,6 +52,7 @@ private:
     long long frame_ = 0;        // frames seen
     double now_ = 0.0;           // unscaled seconds seen
     double lastPunch_ = -10.0, lastKick_ = -10.0, lastFire_ = -10.0, lastStorm_ = -10.0, lastSpeed_ = -10.0;
+    bool standing_ = false;      // Stand: it has reached the fight and stays where it is
     bool offered_ = false;       // the low-health offer was taken once already
     float stickX_ = 0.0f, stickY_ = 0.0f;
     std::string script_;

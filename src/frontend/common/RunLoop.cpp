@@ -7,7 +7,11 @@
 
 namespace frontend {
 
-RunLoop::RunLoop(platform::Engine& engine, const RunOptions& options) : engine_(engine), options_(options) {}
+RunLoop::RunLoop(platform::Engine& engine, const RunOptions& options) : engine_(engine), options_(options) {
+    player_.policy = options.policy == "stand"  ? AutoPlayer::Policy::Stand
+                     : options.policy == "kite" ? AutoPlayer::Policy::Kite
+                                                : AutoPlayer::Policy::Full;
+}
 
 bool RunLoop::Start() {
     scripted_ = !options_.script.empty();

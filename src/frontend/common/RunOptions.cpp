@@ -15,7 +15,7 @@ Starts Streak City in a window, or without one with --headless.
                         waits for the scene reads and downloads in flight, so results land on fixed frames
   --script FILE|-       drive the run from a script (also in the window); '-' reads standard input
   --events FILE|-       write one JSON line per event: {"frame", "time", "type", ...}
-  --record FILE         write the play session as a script that --headless --script FILE plays back with
+  --record FILE|-       write the play session as a script that --headless --script FILE plays back with
                         the same events: the seed, each frame's length, keys, joystick, presses by button
                         name, drags on the world, focus and how rewarded videos went
   --data-dir DIR        where progress.json lives (default $XDG_DATA_HOME/streak, else ~/.local/share/streak)
@@ -29,6 +29,9 @@ Starts Streak City in a window, or without one with --headless.
   --online              treat the internet as reachable, whatever the network interfaces say
   --autoplay            the built-in player plays the level (after the script, if one is given) with
                         the player's own controls; headless, the run ends when the level is won or lost
+  --policy NAME         how --autoplay plays: full (the default: fights, chases, drives, rescues), stand
+                        (stands still pressing Punch and Kick) or kite (only throws fireballs at the
+                        nearest enemy while backing away from it)
   --slow-load S         background scene loads take at least S seconds
   --fullscreen          start the window full screen (F11 toggles)
   --screenshot-dir DIR  where the script's screenshot lines save their PNG files
@@ -111,6 +114,13 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
         else if (a == "--online") online = true;
         else if (a == "--fullscreen") fullscreen = true;
         else if (a == "--autoplay") autoplay = true;
+        else if (a == "--policy") {
+            if (!value(policy)) return false;
+            if (policy != "full" && policy != "stand" && policy != "kite") {
+                error = "--policy is full, stand or kite, found \"" + policy + "\"";
+                return false;
+            }
+        }
         else if (a == "--data-dir") { if (!value(dataDir)) return false; }
         else if (a == "--content-dir") { if (!value(contentDir)) return false; }
         else if (a == "--script") { if (!value(script)) return false; }

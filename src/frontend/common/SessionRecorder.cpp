@@ -23,7 +23,9 @@ std::string Number(float v) {
 SessionRecorder::~SessionRecorder() { Close(); }
 
 bool SessionRecorder::Open(const std::string& path, platform::Engine& e, const RunOptions& o) {
-    file_ = std::fopen(path.c_str(), "w");
+    // "-" is standard output (the browser's console).
+    own_ = path != "-";
+    file_ = own_ ? std::fopen(path.c_str(), "w") : stdout;
     if (!file_) return false;
     std::string start;
     if (o.level) start += " --level " + std::to_string(*o.level);
@@ -133,7 +135,8 @@ void SessionRecorder::Close() {
     WriteStep();
     for (const std::string& l : block_) std::fprintf(file_, "%s\n", l.c_str());
     block_.clear();
-    std::fclose(file_);
+    if (own_) std::fclose(file_);
+    else std::fflush(file_);
     file_ = nullptr;
 }
 

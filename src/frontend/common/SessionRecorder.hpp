@@ -22,7 +22,7 @@ struct RunOptions;
 class SessionRecorder {
 public:
     ~SessionRecorder();
-    // Opens the file and writes the header. Hooks itself to the engine's ads. Returns false when the file
+    // Opens the file ("-": standard output) and writes the header. Hooks itself to the engine's ads. Returns false when the file
     // cannot be written.
     bool Open(const std::string& path, platform::Engine& engine, const RunOptions& options);
     bool IsOpen() const { return file_ != nullptr; }
@@ -40,6 +40,7 @@ private:
     void Add(const std::string& line) { block_.push_back(line); }
     void WriteStep();
     std::FILE* file_ = nullptr;
+    bool own_ = false;
     std::vector<std::string> block_;  // the lines for the coming frame
     bool inFrame_ = false;
     float stepSeconds_ = 0.0f;        // the run of equal frames not written yet

@@ -196,7 +196,6 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             for (const char* k : kGameKeys) e.input.SetHeld(k, false);
         }
         wasModal = nowModal;
-        (void)modal;
 
         overlays.banner = ads.bannerShown;
         overlays.stats.clear();

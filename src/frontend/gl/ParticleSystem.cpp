@@ -62,9 +62,10 @@ void ParticleSystem::Spawn(Burst kind, glm::vec3 at, glm::vec3 facing) {
             p.position = at + glm::vec3(d.x, -0.6f, d.z) * 0.4f;
             p.velocity = d * (2.0f + 2.5f * Random()) + glm::vec3(0, 1.0f, 0);
             float g = 0.65f + 0.15f * Random();
-            p.color = {g, g * 0.93f, g * 0.82f, 0.7f};
+            p.color = {g, g * 0.93f, g * 0.82f, 0.45f};
             p.size = 0.22f + 0.15f * Random();
             p.grow = 1.4f;
+            p.puff = true;
             p.life = 0.6f + 0.4f * Random();
             p.drag = 3.0f;
             p.gravity = 1.0f;
@@ -85,23 +86,30 @@ void ParticleSystem::Spawn(Burst kind, glm::vec3 at, glm::vec3 facing) {
         }
         return;
     }
-    // A win: confetti shot up round the hero, falling and tumbling in the party's colours.
+    // A win: confetti shot up round the hero, then raining on it for a while.
+    for (int i = 0; i < 160; ++i) {
+        float a = Random() * 6.2831853f, r = 0.5f + 1.5f * Random();
+        Confetti(at + glm::vec3(std::cos(a) * r, 0.5f + Random(), std::sin(a) * r),
+                 {std::cos(a) * (1.0f + 2.0f * Random()), 7.0f + 5.0f * Random(), std::sin(a) * (1.0f + 2.0f * Random())});
+    }
+    rainLeft_ = 7.0f;
+    rainAt_ = at;
+}
+
+void ParticleSystem::Confetti(glm::vec3 at, glm::vec3 velocity) {
     static const glm::vec3 colours[] = {{1.0f, 0.25f, 0.3f}, {1.0f, 0.85f, 0.2f}, {0.25f, 0.8f, 1.0f},
                                         {0.4f, 0.95f, 0.4f}, {0.95f, 0.45f, 1.0f}, {1.0f, 1.0f, 1.0f}};
-    for (int i = 0; i < 160; ++i) {
-        Particle p;
-        float a = Random() * 6.2831853f, r = 0.5f + 1.5f * Random();
-        p.position = at + glm::vec3(std::cos(a) * r, 0.5f + Random(), std::sin(a) * r);
-        p.velocity = {std::cos(a) * (1.0f + 2.0f * Random()), 7.0f + 5.0f * Random(), std::sin(a) * (1.0f + 2.0f * Random())};
-        p.color = {colours[i % 6], 1.0f};
-        p.size = 0.09f + 0.05f * Random();
-        p.life = 4.0f + 2.0f * Random();
-        p.gravity = 4.0f;
-        p.drag = 1.6f;
-        p.spin = 4.0f + 8.0f * Random();
-        p.realTime = true;
-        Add(p);
-    }
+    Particle p;
+    p.position = at;
+    p.velocity = velocity;
+    p.color = {colours[int(Random() * 6.0f) % 6], 1.0f};
+    p.size = 0.09f + 0.05f * Random();
+    p.life = 4.0f + 2.0f * Random();
+    p.gravity = 4.0f;
+    p.drag = 1.6f;
+    p.spin = 4.0f + 8.0f * Random();
+    p.realTime = true;
+    Add(p);
 }
 
 void ParticleSystem::Stream(const std::string& effect, uint64_t key, glm::vec3 at, glm::vec3 size, glm::vec4 color, float dt) {
@@ -140,9 +148,10 @@ void ParticleSystem::Stream(const std::string& effect, uint64_t key, glm::vec3 a
             p.position = from + out * r + glm::vec3(0, -0.4f * size.y + 0.2f * Random(), 0);
             p.velocity = out * (1.0f + Random()) + glm::vec3(-out.z, 0, out.x) * 3.0f + glm::vec3(0, 0.6f + Random(), 0);
             float g = 0.55f + 0.2f * Random();
-            p.color = {glm::vec3(color) * g + glm::vec3(0.1f), 0.45f};
-            p.size = 0.35f + 0.3f * Random();
-            p.grow = 1.2f;
+            p.color = {glm::vec3(color) * g + glm::vec3(0.1f), 0.3f};
+            p.size = 0.3f + 0.25f * Random();
+            p.grow = 0.9f;
+            p.puff = true;
             p.life = 0.9f + 0.5f * Random();
             p.drag = 1.2f;
             p.spin = (Random() - 0.5f) * 3.0f;
@@ -153,9 +162,10 @@ void ParticleSystem::Stream(const std::string& effect, uint64_t key, glm::vec3 a
             p.position = from + glm::vec3(0, -size.y * 0.5f - 0.8f, 0) + side * ((Random() - 0.5f) * 0.5f);
             p.velocity = back * (1.0f + Random()) + side * ((Random() - 0.5f) * 2.0f) + glm::vec3(0, 0.8f + 0.8f * Random(), 0);
             float g = 0.7f + 0.15f * Random();
-            p.color = {g, g * 0.92f, g * 0.8f, 0.55f};
+            p.color = {g, g * 0.92f, g * 0.8f, 0.4f};
             p.size = 0.18f + 0.14f * Random();
             p.grow = 1.1f;
+            p.puff = true;
             p.life = 0.55f + 0.35f * Random();
             p.drag = 2.5f;
             p.gravity = 0.5f;
@@ -169,6 +179,15 @@ void ParticleSystem::Stream(const std::string& effect, uint64_t key, glm::vec3 a
 }
 
 void ParticleSystem::Update(float dt, float realDt) {
+    if (rainLeft_ > 0.0f && realDt > 0.0f) {
+        rainLeft_ -= realDt;
+        rainOwed_ += 70.0f * realDt;
+        for (; rainOwed_ >= 1.0f; rainOwed_ -= 1.0f) {
+            float a = Random() * 6.2831853f, r = 6.0f * std::sqrt(Random());
+            Confetti(rainAt_ + glm::vec3(std::cos(a) * r, 5.0f + 2.0f * Random(), std::sin(a) * r),
+                     {(Random() - 0.5f) * 1.5f, -1.0f, (Random() - 0.5f) * 1.5f});
+        }
+    }
     for (Particle& p : live_) {
         float step = p.realTime ? realDt : dt;
         if (step <= 0.0f) continue;
@@ -192,6 +211,7 @@ void ParticleSystem::Update(float dt, float realDt) {
 
 void ParticleSystem::Clear() {
     live_.clear();
+    rainLeft_ = 0.0f;
     emitters_.clear();
 }
 

@@ -26,6 +26,7 @@ public:
         float spin = 0.0f;     // radians per second about the speck's own axis
         float stretch = 0.0f;  // seconds of travel drawn as a streak behind the speck
         bool realTime = false;
+        bool puff = false;     // a soft round puff of dust, not a hard chip
         // How far the speck has faded: 1 when born, 0 at the end of its life.
         float Fade() const { return glm::clamp(1.0f - age / life, 0.0f, 1.0f); }
     };
@@ -54,6 +55,10 @@ private:
         bool seen = false, started = false;
     };
     std::map<uint64_t, Emitter> emitters_;
+    // After a win, confetti keeps raining round the hero for a few real seconds (over the won panel too).
+    float rainLeft_ = 0.0f, rainOwed_ = 0.0f;
+    glm::vec3 rainAt_{0.0f};
+    void Confetti(glm::vec3 at, glm::vec3 velocity);
     uint32_t state_ = 0x9e3779b9u;
 };
 

@@ -258,9 +258,33 @@ platform::Texture ProceduralArt::LookTexture(const std::string& name) {
     Painter p(64, 64);
     p.Rect({0, 0, 1, 1}, C(suit));
     p.Rect({0, 0.08f, 1, 0.09f}, C(trim));  // the belt
-    p.Circle({0.5f, 0.6f}, 0.26f, C(glm::vec3(1.0f)));
-    p.Circle({0.5f, 0.6f}, 0.22f, C(suit * 0.8f));
-    p.Polygon(Bolt({0.5f, 0.6f}, 0.42f), C(trim));
+    // Each suit colour has its own emblem, so the looks differ by more than their colour. (The limbs take
+    // the plain colour of the left edge; the emblem keeps to the middle.)
+    const glm::vec2 at{0.5f, 0.6f};
+    const bool gold = suit.r > 0.6f && suit.g > 0.5f && suit.b < 0.4f;
+    const int emblem = gold ? 3 : suit.b >= std::max(suit.r, suit.g) ? 1 : suit.g > suit.r ? 2 : 0;
+    switch (emblem) {
+        case 0:  // a bolt in a white ring
+            p.Circle(at, 0.26f, C(glm::vec3(1.0f)));
+            p.Circle(at, 0.22f, C(suit * 0.8f));
+            p.Polygon(Bolt(at, 0.42f), C(trim));
+            break;
+        case 1:  // a white star on a dark disc, and a white collar
+            p.Rect({0.2f, 0.9f, 0.6f, 0.1f}, C(glm::vec3(0.95f)));
+            p.Circle(at, 0.25f, C(suit * 0.55f));
+            p.Polygon(Star(at, 0.22f), C(glm::vec3(1.0f)));
+            break;
+        case 2:  // two chevrons pointing up, like a climber's badge
+            for (int i = 0; i < 2; ++i) {
+                float y = 0.45f + 0.16f * float(i);
+                p.Polygon({{0.26f, y}, {0.5f, y + 0.16f}, {0.74f, y}, {0.74f, y + 0.07f}, {0.5f, y + 0.23f}, {0.26f, y + 0.07f}}, C(trim));
+            }
+            break;
+        default:  // a dark diamond with a gold bolt
+            p.Polygon({{0.5f, 0.88f}, {0.76f, 0.6f}, {0.5f, 0.32f}, {0.24f, 0.6f}}, C(glm::vec3(0.12f, 0.1f, 0.08f)));
+            p.Polygon(Bolt(at, 0.36f), C(glm::vec3(1.0f, 0.85f, 0.2f)));
+            break;
+    }
     return p.Done();
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/gl/HumanoidPose.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/EngineTags.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
 
@@ -81,9 +82,9 @@ void SceneBatcher::BuildStand(const std::string& look, float time, glm::ivec2 si
     for (Group& g : groups_) g.items.clear();
     modelCount_ = 0;
     // A camera in front of the stand, a little above the hero's waist, looking back at it.
-    glm::vec3 eye{0, 1.4f, 3.3f}, target{0, 1.0f, 0};
+    glm::vec3 eye{0, 1.45f, 3.9f}, target{0, 0.92f, 0};
     glm::vec3 f = glm::normalize(target - eye), right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
-    SetCamera(eye, glm::quat_cast(glm::mat3(right, glm::cross(f, right), f)), 34.0f, size);
+    SetCamera(eye, glm::quat_cast(glm::mat3(right, glm::cross(f, right), f)), 36.0f, size);
     hasHero_ = false;
     const float top = 0.14f;
     Add(kCylinder, kWhite, false, Translate({0, top / 2, 0}) * Scale({1.3f, top, 1.3f}), {0.22f, 0.24f, 0.32f, 1}, {0, 0, 0, 0});
@@ -139,7 +140,7 @@ void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
     view_.motionBlur = cam->motionBlur;
     view_.hurt = float(std::max(0.0, 1.0 - (real - heroHitAt_) / 0.45));
     hasHero_ = false;
-    if (platform::Object* hero = e.FindWithTag("Player")) {
+    if (platform::Object* hero = e.FindWithTag(platform::tags::Player)) {
         hasHero_ = true;
         hero_ = hero->transform.Position() + glm::vec3(0, 1.0f, 0);
     }
@@ -159,7 +160,7 @@ platform::Object* SceneBatcher::ActiveCamera(platform::Engine& e) {
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
             auto* c = o->Get<platform::Camera>();
             if (!c || !c->Enabled()) continue;
-            if (o->tag == "MainCamera") return o.get();
+            if (o->tag == platform::tags::MainCamera) return o.get();
             if (!any) any = o.get();
         }
     return any;
@@ -223,7 +224,7 @@ void SceneBatcher::AddParticles() {
             at = at * glm::rotate(glm::mat4(1.0f), p.spin * p.age, glm::vec3(0.3f, 1.0f, 0.5f)) * Scale(glm::vec3(p.size));
         }
         float fade = p.Fade();
-        Add(kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
+        Add(p.puff ? kSphere : kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
     }
 }
 
@@ -431,6 +432,8 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         } else {
             mode = {6, std::max(1.0f, std::round(s.x / 2.0f)), 0, std::max(1.0f, std::round(s.z / 2.0f))};
         }
+    } else if (m.effect == "glow") {
+        mode = {3, 0, 0, 0};
     } else if (mesh != kPlane && m.size.y > 1.2f && (HidesHero(box) || Encloses(box, view_.position, 0.3f))) {
         color.a = std::min(color.a, 0.3f);
     }

@@ -86,6 +86,8 @@ void main() {
     float diff = max(dot(n, uSunDir), 0.0);
     vec3 ground = uSkyHorizon * 0.35 + vec3(0.06, 0.05, 0.03);
     vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyTop, 0.6), n.y * 0.5 + 0.5) * uAmbient * 1.15;
+    // The city's own glow (street lights, windows) keeps the night from going black.
+    ambient = max(ambient, vec3(0.17, 0.18, 0.24));
     vec3 direct = uSunColor * diff * (1.1 - 0.6 * uAmbient);
     vec3 rgb;
     if (vMode == 3) {

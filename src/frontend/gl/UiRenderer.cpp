@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/common/WidgetWalk.hpp"
 #include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
-#include "frontend/common/WidgetWalk.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/EngineTags.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -180,8 +181,8 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             } else {
                 batch_.Solid(shown, c);
             }
-        } else if (auto* b = dynamic_cast<platform::Button*>(w)) {
-            (void)b;
+        } else if (dynamic_cast<platform::Button*>(w)) {
+            // A button's face and label are drawn after its object's widgets, below.
         } else if (auto* sl = dynamic_cast<platform::Slider*>(w)) {
             float range = sl->maxValue - sl->minValue;
             float t = range != 0 ? std::clamp((sl->value - sl->minValue) / range, 0.0f, 1.0f) : 0.0f;
@@ -262,7 +263,7 @@ void UiRenderer::DrawMinimap(platform::Engine& e, const SceneRenderer::View& vie
         }
     if (dots.empty()) return;
     glm::vec3 centre = view.position;
-    if (platform::Object* hero = e.FindWithTag("Player")) centre = hero->transform.Position();
+    if (platform::Object* hero = e.FindWithTag(platform::tags::Player)) centre = hero->transform.Position();
     glm::vec2 fwd{view.forward.x, view.forward.z};
     if (glm::length(fwd) < 1e-3f) fwd = {0, 1};
     fwd = glm::normalize(fwd);

@@ -198,14 +198,9 @@ int RunWeb(platform::Engine& e, const RunOptions& o) {
     ads.overlayDriven = !game->loop.Scripted() && !o.autoplay;
     e.services->opener = [](const std::string& address) { WebPage::Open(address); };
 
-    // Every committed write of the progress store goes through to the browser's store at once.
-    if (e.prefs) {
-        auto heard = e.prefs->onWrite;
-        e.prefs->onWrite = [heard](const std::string& k, int v) {
-            if (heard) heard(k, v);
-            WebPage::SyncStorage();
-        };
-    }
+    // Every save of the progress store (one at the end of a frame that wrote) goes through to the browser's
+    // store at once.
+    if (e.prefs) e.prefs->onCommit = [] { WebPage::SyncStorage(); };
     WebPage::SyncStorage();  // a progress file moved aside at start is kept as well
 
     game->overlays.ad = &game->ad;

@@ -99,6 +99,9 @@ void Engine::Frame(float dt) {
     input.pointerDelta = input.lookDelta = {0, 0};
 }
 
+// OnDestroy and exit hooks may destroy more objects (a dying enemy takes its health bar); those are swept
+// in a further round of the same frame. Rounds stop at four so that hooks which keep destroying what they
+// spawn cannot hold a frame forever: whatever is still marked then goes in the next frame's sweep.
 void Engine::Sweep() {
     for (int round = 0; round < 4; ++round) {
         std::vector<Object*> dead;

@@ -94,6 +94,8 @@ class Describer {
 public:
     explicit Describer(TypeInfo& info) : info_(info) {}
 
+    // A configurable field: a member of C or of a base of it. Static fields are process-wide and never
+    // configured; the state report shows them (ProcessValues).
     template <class F, class B>
         requires std::is_base_of_v<B, C>
     Describer& Field(const char* name, F B::*member) {
@@ -108,7 +110,8 @@ public:
              }});
         return *this;
     }
-    // Static fields are process-wide: they can be dumped but never configured.
+    // A bindable operation taking nothing, a string, an integer or a float (an argument of another kind
+    // reads as empty or 0).
     Describer& Op(const char* name, void (C::*fn)()) {
         info_.ops[name] = {OpInfo::Arg::None, [fn](Component& c, const nlohmann::json&) { (static_cast<C&>(c).*fn)(); }};
         return *this;

@@ -30,7 +30,8 @@ public:
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
     std::string texture;  // a texture the renderer knows by name (hero looks, windows); colour when empty
     // What a "particles" shape gives off: "fireball" (a glowing trail), "storm" (swirling debris and dust),
-    // "speed" (dust kicked up behind a runner while it moves), or "" (a rising swirl of specks).
+    // "speed" (dust kicked up behind a runner while it moves), or "" (a rising swirl of specks). Any other
+    // shape with "glow" shines in its own colour, unlit (a charge of energy).
     std::string effect;
     static void Describe(Describer<Model>& d);
 };

@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animator.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/EngineTags.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Volume.hpp"
@@ -60,7 +61,7 @@ void CharacterController::OnFixedStep() {
     // Movement on the ground plane, relative to where the camera looks.
     glm::vec2 move = ReadMove();
     glm::vec3 forward{0, 0, 1}, right{1, 0, 0};
-    if (Object* cam = e.FindWithTag("MainCamera")) {
+    if (Object* cam = e.FindWithTag(tags::MainCamera)) {
         glm::vec3 f = cam->transform.Forward();
         f.y = 0.0f;
         if (glm::length(f) > 1e-4f) {

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <bit>
 #include <cmath>
 
@@ -76,6 +77,24 @@ struct PhysicsWorld::Impl {
     void FindPairs();
     void TestPair(uint32_t i, uint32_t j);
 
+    // Lookups between steps (capsule push-out, ground height): the volumes filed by the 4 m column (of x)
+    // their cached bounds begin in, refiled in one counting pass each step and on the first lookup after a
+    // volume joined or left. A lookup reads only the columns within reach. Volumes wider than
+    // kNarrow (district zones, long walls) are candidates of every lookup.
+    struct Lookup {
+        static constexpr float kNarrow = 16.0f, kColumn = 4.0f;
+        bool stale = true;
+        std::vector<Volume*> volumes;  // registration order at the last filing
+        std::vector<int> column;       // per volume; kNoColumn for the wide ones
+        std::vector<uint32_t> start;   // per bucket of columns: where its volumes begin in `filed`
+        std::vector<uint32_t> filed;   // volume indices by bucket
+        std::vector<uint32_t> wide;
+        void Refresh(const std::vector<Volume*>& all);
+        void Near(glm::vec2 min, glm::vec2 max, std::vector<Volume*>& out) const;
+    };
+    Lookup lookup;
+    std::vector<Volume*> near;
+
     bool Touching(uint64_t key) const {
         auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
                                    [](const Contact& c, uint64_t k) { return c.key < k; });
@@ -99,7 +118,59 @@ int CellOf(float v, float inv) {
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+
 }  // namespace
+
+constexpr int kNoColumn = std::numeric_limits<int>::min();
+
+void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Volume*>& all) {
+    volumes = all;
+    const size_t n = volumes.size();
+    size_t buckets = 16;
+    while (buckets < n) buckets *= 2;
+    column.assign(n, kNoColumn);
+    wide.clear();
+    start.assign(buckets + 1, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const Volume& v = *volumes[i];
+        if (!Finite(v.aabbMin) || !Finite(v.aabbMax) || v.aabbMax.x - v.aabbMin.x > kNarrow) {
+            wide.push_back(i);
+            continue;
+        }
+        column[i] = CellOf(v.aabbMin.x, 1.0f / kColumn);
+        ++start[(static_cast<uint32_t>(column[i]) & (buckets - 1)) + 1];
+    }
+    for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    filed.resize(start[buckets]);
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (uint32_t i = 0; i < n; ++i)
+        if (column[i] != kNoColumn) filed[fill[static_cast<uint32_t>(column[i]) & (buckets - 1)]++] = i;
+    stale = false;
+}
+
+void PhysicsWorld::Impl::Lookup::Near(glm::vec2 min, glm::vec2 max, std::vector<Volume*>& out) const {
+    std::vector<uint32_t> found(wide);
+    const uint32_t mask = static_cast<uint32_t>(start.size() - 2);
+    const int from = CellOf(min.x - kNarrow - kCacheMargin, 1.0f / kColumn), to = CellOf(max.x + kCacheMargin, 1.0f / kColumn);
+    auto take = [&](uint32_t i) {
+        const Volume& v = *volumes[i];
+        if (v.aabbMax.x < min.x - kCacheMargin || v.aabbMin.x > max.x + kCacheMargin) return;
+        if (v.aabbMin.z > max.y + kCacheMargin || v.aabbMax.z < min.y - kCacheMargin) return;
+        found.push_back(i);
+    };
+    if (static_cast<long long>(to) - from >= static_cast<long long>(mask)) {
+        for (uint32_t i : filed) take(i);  // a lookup wider than the columns filed
+    } else {
+        for (int c = from; c <= to; ++c) {
+            uint32_t b = static_cast<uint32_t>(c) & mask;
+            for (uint32_t k = start[b]; k < start[b + 1]; ++k)
+                if (column[filed[k]] == c) take(filed[k]);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    out.clear();
+    for (uint32_t i : found) out.push_back(volumes[i]);
+}
 
 void PhysicsWorld::Impl::TestPair(uint32_t i, uint32_t j) {
     if (owner[i] == owner[j] || (!trigger[i] && !trigger[j])) return;
@@ -164,32 +235,27 @@ void PhysicsWorld::Impl::FindPairs() {
     size_t buckets = 16;
     while (buckets < 2 * total) buckets <<= 1;
     const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+    // Calls fn(x, z, bucket) for every cell of every volume in the grid.
+    auto eachCell = [&](auto&& fn) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (isBig[i]) continue;
+            const Cells& c = cells[i];
+            for (int x = c.x0; x <= c.x1; ++x)
+                for (int z = c.z0; z <= c.z1; ++z) fn(i, x, z, CellHash(x, z) & mask);
+        }
+    };
     bucketStart.assign(buckets + 1, 0);
     bucketTriggers.assign(buckets, 0);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (isBig[i]) continue;
-        const Cells& c = cells[i];
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int z = c.z0; z <= c.z1; ++z) {
-                uint32_t b = CellHash(x, z) & mask;
-                ++bucketStart[b + 1];
-                bucketTriggers[b] += trigger[i];
-            }
-    }
+    eachCell([&](uint32_t i, int, int, uint32_t b) {
+        ++bucketStart[b + 1];
+        bucketTriggers[b] += trigger[i];
+    });
     for (size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
     fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
     fillSolid.resize(buckets);
     for (size_t b = 0; b < buckets; ++b) fillSolid[b] = bucketStart[b] + bucketTriggers[b];
     entries.resize(total);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (isBig[i]) continue;
-        const Cells& c = cells[i];
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int z = c.z0; z <= c.z1; ++z) {
-                uint32_t b = CellHash(x, z) & mask;
-                entries[trigger[i] ? fillTrigger[b]++ : fillSolid[b]++] = {i, x, z};
-            }
-    }
+    eachCell([&](uint32_t i, int x, int z, uint32_t b) { entries[trigger[i] ? fillTrigger[b]++ : fillSolid[b]++] = {i, x, z}; });
 
     for (size_t b = 0; b < buckets; ++b) {
         const uint32_t s = bucketStart[b], e = bucketStart[b + 1], t = s + bucketTriggers[b];
@@ -274,6 +340,7 @@ void PhysicsWorld::Add(Volume* v) {
     WorldShape s = WorldShape::Of(*v);
     v->aabbMin = s.min;
     v->aabbMax = s.max;
+    state_->lookup.stale = true;
 }
 
 void PhysicsWorld::Remove(Volume* v) { Detach(v, true); }
@@ -283,6 +350,7 @@ void PhysicsWorld::Detach(Volume* v, bool report) {
     if (!v || v->world_ != this) return;
     v->world_ = nullptr;
     volumes_.erase(std::find(volumes_.begin(), volumes_.end(), v));
+    state_->lookup.stale = true;
     std::vector<Contact> gone;
     auto& cs = state_->contacts;
     for (auto& c : cs)
@@ -357,6 +425,7 @@ void PhysicsWorld::Step(float dt) {
         st.layerBit.push_back(v->LayerBit());
         st.layerMask.push_back(v->LayerMask());
     }
+    st.lookup.Refresh(volumes_);  // the bounds were cached again just now, while they are in the cache
 
     st.FindPairs();
 
@@ -426,7 +495,7 @@ glm::vec3 PhysicsWorld::ResolveCapsule(const glm::vec3& foot, float radius, floa
         glm::vec3 a = p + glm::vec3(0, r, 0), b = p + glm::vec3(0, h - r, 0);
         glm::vec3 reach(r + kSkin + kCacheMargin);
         glm::vec3 qmin = glm::min(a, b) - reach, qmax = glm::max(a, b) + reach;
-        for (Volume* v : volumes_) {
+        for (Volume* v : Near({qmin.x, qmin.z}, {qmax.x, qmax.z})) {
             if (v->isTrigger || &v->GetObject() == skip || v->GetObject().IsDestroyed() || !v->IsActiveAndEnabled())
                 continue;
             if (!BoundsOverlap(v->aabbMin, v->aabbMax, qmin, qmax)) continue;
@@ -461,9 +530,16 @@ glm::vec3 PhysicsWorld::ResolveCapsule(const glm::vec3& foot, float radius, floa
     return p;
 }
 
+const std::vector<Volume*>& PhysicsWorld::Near(glm::vec2 min, glm::vec2 max) const {
+    Impl& st = *state_;
+    if (st.lookup.stale) st.lookup.Refresh(volumes_);
+    st.lookup.Near(min, max, st.near);
+    return st.near;
+}
+
 float PhysicsWorld::GroundHeight(const glm::vec3& point) const {
     float best = 0.0f;
-    for (Volume* v : volumes_) {
+    for (Volume* v : Near({point.x, point.z}, {point.x, point.z})) {
         if (v->isTrigger || v->GetObject().IsDestroyed() || !v->IsActiveAndEnabled()) continue;
         if (point.x < v->aabbMin.x - kCacheMargin || point.x > v->aabbMax.x + kCacheMargin ||
             point.z < v->aabbMin.z - kCacheMargin || point.z > v->aabbMax.z + kCacheMargin ||

@@ -51,6 +51,9 @@ private:
     struct Contact;
     void ReportExits(std::vector<Contact>& gone);
     void Detach(Volume* v, bool report);
+    // The volumes whose cached ground bounds (with the cache margin) may meet the ground rectangle
+    // min..max, in registration order; a superset, for the exact tests to sort out.
+    const std::vector<Volume*>& Near(glm::vec2 min, glm::vec2 max) const;
     std::vector<Volume*> volumes_;  // in registration order
     std::vector<RigidBody*> bodies_;
     std::unique_ptr<Impl> state_;  // contact pairs and broad-phase scratch, defined in PhysicsWorld.cpp

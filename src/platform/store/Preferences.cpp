@@ -300,7 +300,11 @@ void Preferences::Commit() {
     } catch (...) {
         reason = "unknown error";
     }
-    if (!saved) Warn("Could not save progress: " + reason);
+    if (!saved) {
+        Warn("Could not save progress: " + reason);
+        return;
+    }
+    if (onCommit) onCommit();
 }
 
 bool Preferences::Save(std::string& reason) {

@@ -41,6 +41,8 @@ public:
 
     // Heard after every write (the event log records it).
     std::function<void(const std::string& key, int value)> onWrite;
+    // Heard after every save that reached the file (the browser build copies the file to its storage then).
+    std::function<void()> onCommit;
     // Test hooks around a save: after the temporary file is written and flushed, before the rename; and once
     // the new file is in place.
     std::function<void()> beforeRename;

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include <map>
+#include <regex>
 #include <optional>
 
 #include "platform/core/Engine.hpp"
@@ -79,6 +80,13 @@ bool Redirected(CURL* h) {
     return count > 0 || (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0);
 }
 
+// libcurl's messages tell how long a step took ("after 5 ms", "after 300 milliseconds"): real time, which
+// must not reach the game (a log line of it would differ from run to run), so it is left out.
+std::string WithoutTimings(const std::string& text) {
+    static const std::regex elapsed(R"( after [0-9]+ (ms|milliseconds))");
+    return std::regex_replace(text, elapsed, "");
+}
+
 // Turns a finished transfer into the download's result (worker thread).
 void Conclude(Transfer& t, CURL* h, CURLcode rc) {
     DownloadState& s = *t.state;
@@ -91,7 +99,7 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
         if (s.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
             s.error = "body larger than " + std::to_string(s.limits.maxBytes) + " bytes";
         else if (rc == CURLE_OPERATION_TIMEDOUT)
-            s.error = std::string("timed out (") + t.errorText + ")";
+            s.error = "timed out (" + WithoutTimings(t.errorText) + ")";
         else if (rc == CURLE_TOO_MANY_REDIRECTS)
             s.error = "more than " + std::to_string(s.limits.maxRedirects) + " redirects";
         else if (rc == CURLE_UNSUPPORTED_PROTOCOL && Redirected(h))
@@ -101,7 +109,7 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
             s.error = std::string("the server's answer is not an HTTP response (") +
                       (t.errorText[0] ? t.errorText : curl_easy_strerror(rc)) + ")";
         else
-            s.error = t.errorText[0] ? t.errorText : curl_easy_strerror(rc);
+            s.error = WithoutTimings(t.errorText[0] ? t.errorText : curl_easy_strerror(rc));
         return;
     }
     if (status < 200 || status > 299) {

@@ -62,6 +62,16 @@ protected:
     platform::Sky* sky = nullptr;
     std::unique_ptr<FrameRenderer> renderer;
     UiRenderer::Overlays overlays;
+    AdOverlay ad;
+
+    // The ads stand-in as the window drives it, its overlays drawn through `ad`.
+    platform::Ads& DrivenAds() {
+        auto& ads = e.services->ads;
+        ads.overlayDriven = true;
+        ads.Initialise();
+        overlays.ad = &ad;
+        return ads;
+    }
     std::vector<uint8_t> px;
 
     void SetUp() override {
@@ -143,11 +153,7 @@ TEST_F(Drawing, DownloadedPicturesShowUprightAndBarsCropFromTheLeft) {
 }
 
 TEST_F(Drawing, AnInterstitialCoversTheScreenAndOffersItsCloseButtonAfterTwoSeconds) {
-    auto& ads = e.services->ads;
-    ads.overlayDriven = true;
-    ads.Initialise();
-    AdOverlay ad;
-    overlays.ad = &ad;
+    auto& ads = DrivenAds();
     Draw();
     Pixel world = At(10, 350);
     ads.ShowInterstitial();
@@ -168,11 +174,7 @@ TEST_F(Drawing, AnInterstitialCoversTheScreenAndOffersItsCloseButtonAfterTwoSeco
 }
 
 TEST_F(Drawing, ARewardedVideoShowsItsCountdownBar) {
-    auto& ads = e.services->ads;
-    ads.overlayDriven = true;
-    ads.Initialise();
-    AdOverlay ad;
-    overlays.ad = &ad;
+    auto& ads = DrivenAds();
     ads.ShowRewarded([](bool, const std::string&) {});
     ad.Update(ads, 0.0f);
     auto green = [](Pixel p) { return p.g > 150 && p.r < 80 && p.b < 120; };

@@ -289,7 +289,8 @@ protected:
         switch (which) {
             case Play::Tour:
                 return Cached("tour", "frames 10\nscreenshot consent\npress Ok\nwait 2.5\nscreenshot menu\npress Settings\nframes 2\n"
-                                      "screenshot settings\npress Cross\nframes 2\npress Play\nwait 1\nscreenshot shop\n", {});
+                                      "screenshot settings\npress Cross\nframes 2\npress Play\nwait 1\nscreenshot shop\n"
+                                      "wait 0.6\nscreenshot shop-turned\n", {});
             case Play::Journey:
                 return Cached("journey",
                               "frames 10\npress Ok\nwait 2.5\npress Play\nwait 1\npress Next\nwait 1\nscreenshot levels\n"
@@ -303,7 +304,9 @@ protected:
                 // takes no frames, so the fight plays out the same).
                 std::string script = testing_support::ReadTestScript("level1.txt");
                 const std::string firstPunch = "press Punch\nwait 1.1\n";
-                script.replace(script.find(firstPunch), firstPunch.size(), "press Punch\nwait 0.2\nscreenshot fight\nwait 0.9\n");
+                script.replace(script.find(firstPunch), firstPunch.size(),
+                               "screenshot before-punch\npress Punch\nwait 0.12\nscreenshot sparks\nwait 0.08\n"
+                               "screenshot fight\nwait 0.9\n");
                 return Cached("fight", script + "wait 6\nscreenshot won\n", {"--level", "1", "--seed", "3"});
             }
             case Play::City:
@@ -471,6 +474,73 @@ TEST_P(GameScreen, ShowsWhatAPlayerMustSee) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreen, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+// Pixels of `box` for which `pick` holds.
+template <class Pick>
+int Count(const Png& png, Box box, Pick pick) {
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) n += pick(png.At(x, y)) ? 1 : 0;
+    return n;
+}
+
+class GameLooks : public GameScreen {};
+
+TEST_F(GameLooks, TheShopTurnsEachLookOnItsStand) {
+    const WindowRun& run = Played(Play::Tour);
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png a = Shot(run, "shop"), b = Shot(run, "shop-turned");
+    // The portrait's panel, found by the hero's red suit in the first picture.
+    const Box panel{200, 140, 420, 520};
+    auto red = [](Rgb c) { return c.r > 140 && c.g < 70 && c.b < 70; };
+    EXPECT_GT(Count(a, panel, red), 300) << "the red suit of the first look";
+    // Turning, the model covers other pixels a moment later.
+    int changed = 0;
+    for (int y = panel.y; y < panel.y + panel.h; ++y)
+        for (int x = panel.x; x < panel.x + panel.w; ++x) changed += a.At(x, y).Distance(b.At(x, y)) > 60 ? 1 : 0;
+    EXPECT_GT(changed, 200) << "the model turns on its stand";
+}
+
+TEST_F(GameLooks, ABlowThatLandsThrowsSparks) {
+    const WindowRun& run = Played(Play::Fight);
+    ASSERT_EQ(run.status, 0) << run.output;
+    Png before = Shot(run, "before-punch"), sparks = Shot(run, "sparks");
+    // Round the hero and the thug he punches: hot yellow-white specks that were not there before.
+    const Box fight{440, 200, 400, 320};
+    auto hot = [](Rgb c) { return c.r > 230 && c.g > 170 && c.b < 190 && c.r - c.b > 70; };
+    EXPECT_GT(Count(sparks, fight, hot), Count(before, fight, hot) + 60);
+}
+
+TEST_F(GameLooks, EachLightingTreatmentLightsTheCityItsOwnWay) {
+    const WindowRun& run = Cached("sky",
+                                  "frames 2\npress Objective Next\nwait 0.5\nscreenshot day\n"
+                                  "press Pause\npress Sky\npress Resume\nframes 3\nscreenshot sunset\n"
+                                  "press Pause\npress Sky\npress Resume\nframes 3\nscreenshot night\n",
+                                  {"--level", "1", "--seed", "3"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The sky at the far end of the street and the street in front of the hero, averaged.
+    auto mean = [](const Png& png, Box box) {
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = box.y; y < box.y + box.h; ++y)
+            for (int x = box.x; x < box.x + box.w; ++x, ++n) {
+                Rgb c = png.At(x, y);
+                r += c.r;
+                g += c.g;
+                b += c.b;
+            }
+        return Rgb{int(r / n), int(g / n), int(b / n)};
+    };
+    const Box sky{600, 90, 80, 120}, street{500, 560, 120, 80};
+    Png day = Shot(run, "day"), sunset = Shot(run, "sunset"), night = Shot(run, "night");
+    Rgb daySky = mean(day, sky), sunsetSky = mean(sunset, sky), nightSky = mean(night, sky);
+    EXPECT_GT(daySky.b, daySky.r + 30) << "a blue day sky";
+    EXPECT_GT(sunsetSky.r, sunsetSky.b) << "a warm sunset sky";
+    EXPECT_LT(nightSky.r + nightSky.g + nightSky.b, 3 * 70) << "a dark night sky";
+    auto luma = [](Rgb c) { return c.r + c.g + c.b; };
+    Rgb dayStreet = mean(day, street), nightStreet = mean(night, street);
+    EXPECT_GT(luma(dayStreet), luma(nightStreet) + 40) << "the street is darker at night";
+    EXPECT_GT(luma(nightStreet), 3 * 25) << "but not black: the city glows";
+}
 
 TEST_F(GameWindow, BadScreenshotNamesAreRefusedAndTheRunGoesOn) {
     TempDir dir("window-names");

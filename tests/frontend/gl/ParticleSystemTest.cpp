@@ -14,13 +14,13 @@ TEST(Particles, EveryBurstIsBornAtItsPlaceAndIsGoneWithinItsLife) {
         float lifeAtMost;
     };
     for (Case c : {Case{ParticleSystem::Burst::Hit, 0.5f}, Case{ParticleSystem::Burst::HeavyHit, 0.5f},
-                   Case{ParticleSystem::Burst::Down, 1.1f}, Case{ParticleSystem::Burst::Win, 6.1f}}) {
+                   Case{ParticleSystem::Burst::Down, 1.1f}, Case{ParticleSystem::Burst::Win, 13.1f}}) {
         ParticleSystem ps;
         const glm::vec3 at{3, 1.2f, -4};
         ps.Spawn(c.kind, at, {0, 0, -1});
         ASSERT_GT(ps.Live().size(), 10u);
         for (auto& p : ps.Live()) EXPECT_LT(glm::distance(p.position, at), 2.6f);
-        for (int i = 0; i < 100; ++i) ps.Update(c.lifeAtMost / 100.0f, c.lifeAtMost / 100.0f);
+        for (int i = 0; i < 200; ++i) ps.Update(c.lifeAtMost / 200.0f, c.lifeAtMost / 200.0f);
         EXPECT_TRUE(ps.Live().empty()) << int(c.kind);
     }
 }
@@ -38,7 +38,7 @@ TEST(Particles, ConfettiFallsOnRealTimeWhileTheGameClockStands) {
     ps.Spawn(ParticleSystem::Burst::Hit, {0, 1, 0});
     std::vector<ParticleSystem::Particle> before = ps.Live();
     ps.Update(0.0f, 0.1f);  // a won level: game time held at 0
-    ASSERT_EQ(ps.Live().size(), before.size());
+    ASSERT_GE(ps.Live().size(), before.size());  // nothing has died yet; the rain adds more
     for (size_t i = 0; i < before.size(); ++i) {
         bool moved = glm::distance(before[i].position, ps.Live()[i].position) > 1e-4f;
         EXPECT_EQ(moved, before[i].realTime) << i;

@@ -126,5 +126,92 @@ TEST_F(Batching, EachNamedTextureGetsOneSlot) {
     EXPECT_EQ(redItems, 2);
 }
 
+TEST_F(Batching, WhatStandsBetweenTheCameraAndTheHeroFades) {
+    Camera().transform.SetPosition({0, 2, -10});
+    auto& hero = e.scenes.Current().CreateObject("Hero");
+    hero.tag = "Player";
+    hero.transform.SetPosition({0, 0, 10});
+    auto& between = AddModel(Shape::Building, {0, 0, 0});
+    between.size = {6, 12, 2};
+    auto& aside = AddModel(Shape::Building, {15, 0, 0});
+    aside.size = {6, 12, 2};
+    batcher.Build(e, size);
+    int solid = 0, faded = 0;
+    for (auto& g : batcher.Groups())
+        if (g.texture == SceneBatcher::kWindows)
+            for (auto& it : g.items) (it.color.a < 0.5f ? faded : solid) += 1;
+    EXPECT_EQ(faded, 1);
+    EXPECT_EQ(solid, 1);
+}
+
+TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
+    Camera();
+    auto& enemy = e.scenes.Current().CreateObject("Thug");
+    enemy.transform.SetPosition({0, 0, 6});
+    auto& m = enemy.Add<platform::Model>();
+    m.shape = Shape::Humanoid;
+    m.size = {0.8f, 1.8f, 0.8f};
+    auto glowing = [&] {
+        int n = 0;
+        for (auto& g : batcher.Groups())
+            if (!g.transparent)
+                for (auto& it : g.items) n += int(it.params.x) == 3 ? 1 : 0;
+        return n;
+    };
+    batcher.Build(e, size);
+    EXPECT_EQ(glowing(), 0);
+    EXPECT_TRUE(batcher.Particles().Live().empty());
+    e.RaiseImpact(platform::Impacts::Kind::Hit, {0, 1.2f, 6}, enemy.CreationIndex());
+    batcher.Build(e, size);
+    EXPECT_GE(glowing(), 10) << "every part of the body flashes";
+    EXPECT_GT(batcher.Particles().Live().size(), 10u);
+    // A moment later the flash is over; nothing is raised twice.
+    for (int i = 0; i < 20; ++i) e.Frame(1.0f / 60.0f);
+    size_t sparks = batcher.Particles().Live().size();
+    batcher.Build(e, size);
+    EXPECT_EQ(glowing(), 0);
+    EXPECT_LE(batcher.Particles().Live().size(), sparks);
+}
+
+TEST_F(Batching, TheHeroStruckReddensTheViewForAMoment) {
+    Camera();
+    batcher.Build(e, size);
+    EXPECT_EQ(batcher.GetView().hurt, 0.0f);
+    e.RaiseImpact(platform::Impacts::Kind::HeroHit, {0, 1, 0});
+    batcher.Build(e, size);
+    EXPECT_GT(batcher.GetView().hurt, 0.9f);
+    for (int i = 0; i < 40; ++i) e.Frame(1.0f / 60.0f);
+    batcher.Build(e, size);
+    EXPECT_EQ(batcher.GetView().hurt, 0.0f);
+}
+
+TEST_F(Batching, ACameraWithASubjectTurnsToKeepItInTheMiddle) {
+    auto& cam = Camera();
+    cam.transform.SetPosition({10, 2, 0});  // looking along +Z, the subject off to its side
+    auto& actor = e.scenes.Current().CreateObject("Actor");
+    actor.transform.SetPosition({0, 0, 0});
+    cam.Get<platform::Camera>()->lookAt = platform::Ref<platform::Object>(actor);
+    batcher.Build(e, size);
+    glm::vec4 clip = batcher.GetView().viewProj * glm::vec4(0, 1, 0, 1);
+    ASSERT_GT(clip.w, 0.0f) << "the subject is in front";
+    EXPECT_NEAR(clip.x / clip.w, 0.0f, 0.01f);
+    EXPECT_NEAR(clip.y / clip.w, 0.0f, 0.01f);
+}
+
+TEST_F(Batching, TheShopStandShowsTheLookTurning) {
+    batcher.BuildStand("look blue", 0.0f, {420, 420});
+    ASSERT_TRUE(batcher.GetView().valid);
+    auto torsoFacing = [&] {
+        for (auto& g : batcher.Groups())
+            if (g.texture > SceneBatcher::kWindows && batcher.TextureName(g.texture) == "look blue" && !g.items.empty())
+                return glm::normalize(glm::vec3(g.items.front().model[2]));
+        return glm::vec3(0.0f);
+    };
+    glm::vec3 a = torsoFacing();
+    ASSERT_GT(glm::length(a), 0.5f) << "the look's suit is on the stand";
+    batcher.BuildStand("look blue", 1.0f, {420, 420});
+    EXPECT_LT(glm::dot(a, torsoFacing()), 0.9f) << "a second later the model has turned";
+}
+
 }  // namespace
 #endif

@@ -6,6 +6,7 @@
 #include "platform/packages/CharacterController.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Volume.hpp"
+#include "support/HeroBody.hpp"
 
 namespace {
 
@@ -27,12 +28,7 @@ protected:
         camera = &engine.scenes.Current().CreateObject("Camera");
         camera->tag = "MainCamera";
         hero = &engine.scenes.Current().CreateObject("Hero");
-        auto& body = hero->Add<Volume>();
-        body.shape = Volume::Shape::Capsule;
-        body.isTrigger = false;
-        body.center = {0, 0.9f, 0};
-        body.radius = 0.4f;
-        body.height = 1.8f;
+        testing_support::AddHeroBody(*hero);
         anim = &hero->Add<platform::Animator>();
         cc = &hero->Add<CharacterController>();
         Frame();

@@ -129,7 +129,7 @@ TEST_F(PreferencesTest, AFrameOfWritesReachesTheFileAsOneSave) {
     prefs->SetInt("Current Cash", 500);
     prefs->Commit();
     int saves = 0;
-    prefs->afterRename = [&] { ++saves; };
+    prefs->onCommit = [&] { ++saves; };
     std::vector<std::string> heard;
     prefs->onWrite = [&](const std::string& k, int) { heard.push_back(k); };
 

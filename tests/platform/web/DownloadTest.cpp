@@ -175,8 +175,9 @@ TEST_F(Downloads, EveryFailureEndsTheDownloadWithAReason) {
 }
 
 TEST_F(Downloads, AGarbageAnswerIsReportedAsOneAndNotAsARedirect) {
-    for (const std::string& answer : {std::string("\x00\x01\x02 not http at all\r\n\r\n", 28),
-                                      std::string("SSH-2.0-OpenSSH_9.2\r\n"), std::string("HTTP/1.1 abc\r\n\r\n")}) {
+    const char binary[] = "\x00\x01\x02 not http at all\r\n\r\n";
+    for (const std::string& answer : {std::string(binary, sizeof binary - 1), std::string("SSH-2.0-OpenSSH_9.2\r\n"),
+                                      std::string("HTTP/1.1 abc\r\n\r\n")}) {
         GarbageServer garbage(answer);
         Download d = Fetch(garbage.Url("/CrossPromotion/kelmogames.html"), DownloadKind::Text);
         ASSERT_TRUE(d.IsDone());
@@ -279,6 +280,14 @@ TEST_F(Downloads, WaitingFramesHandEveryResultOverOnTheFrameAfterItsRequest) {
     EXPECT_FALSE(refused.Succeeded());
     ASSERT_TRUE(stalled.IsDone());
     EXPECT_NE(stalled.Error().find("timed out"), std::string::npos) << stalled.Error();
+
+    // Reasons say what went wrong, never how long it took (real time would make logs differ between runs).
+    EXPECT_EQ(stalled.Error().find(" after "), std::string::npos) << stalled.Error();
+    Download closed = Download::Text("http://127.0.0.1:9/feed");
+    e.Frame(kFrame);
+    ASSERT_TRUE(closed.IsDone());
+    EXPECT_FALSE(closed.Succeeded());
+    EXPECT_EQ(closed.Error().find(" ms"), std::string::npos) << closed.Error();
 
     // A released download is not waited for.
     Download held = Download::Text(http.Url("/held"));

@@ -1,0 +1,49 @@
+// The README's pictures of the phone build, taken in the phone emulation (844 x 390 CSS pixels, 3 device
+// pixels each): consent, menu and level 1 with a finger on the joystick.
+//   node screenshots.mjs --dist build/web/dist --out docs/screenshots
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { launch, option, phonePage, serve, tap, waitForEvent, widgetCentre } from "./browser.mjs";
+
+const dist = path.resolve(option("dist", "build/web/dist"));
+const out = path.resolve(option("out", "docs/screenshots"));
+mkdirSync(out, { recursive: true });
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+// Half the device pixels keeps the files small and the text sharp.
+const shot = (page, name) => page.screenshot({ path: path.join(out, name), clip: { x: 0, y: 0, width: 844, height: 390, scale: 0.5 } });
+
+const server = await serve(dist);
+const { browser, close } = await launch();
+try {
+  const { page } = await phonePage(browser);
+  await page.goto(server.url + "?offline", { waitUntil: "load" });
+  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
+  await page.waitForFunction(() => window.Module.streakWidgetRect("Ok"), { timeout: 30000 });
+  await pause(1000);
+  await shot(page, "phone-consent.png");
+  await tap(page, "Ok");
+  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Menu");
+  await pause(2000);
+  await shot(page, "phone-menu.png");
+
+  await page.goto(server.url + "?offline&level=1", { waitUntil: "load" });
+  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+  await pause(2000);
+  // A finger pushes the joystick forward and holds it there.
+  const stick = await widgetCentre(page, "Joystick");
+  if (stick) {
+    const client = await page.createCDPSession();
+    const touch = (type, y) => client.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x: stick.x, y, id: 1 }] });
+    await touch("touchStart", stick.y);
+    for (let i = 1; i <= 5; ++i) { await touch("touchMove", stick.y - 8 * i); await pause(50); }
+    await pause(2500);
+    await shot(page, "phone-level1.png");
+    await touch("touchEnd", stick.y - 40);
+  } else {
+    await shot(page, "phone-level1.png");
+  }
+  console.log("screenshots in " + out);
+} finally {
+  await close();
+  server.stop();
+}
