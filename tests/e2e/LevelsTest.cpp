@@ -56,12 +56,14 @@ TEST(Levels, ZoneLevelsAreWonByTheirObjectives) {
         int interstitials;  // the finish zone asks for one; the car stop does not
         const char* log;    // a log line the way to the goal writes, if any
     } cases[] = {
-        // Up the street to the injured woman, and on to the hospital that her pickup opens.
-        {3, Walk(17) + "state\n", 1, nullptr},
+        // Through the thugs round the injured woman, and on to the hospital that her pickup opens (the
+        // built-in player's session).
+        {3, testing_support::ReadTestScript("level3.txt") + "state\n", 1, nullptr},
         // In high-speed mode the hero catches the runaway car; the win comes 3 s after the stop.
         {5, Walk(3, true) + "wait 3.5\nstate\n", 0, nullptr},
-        // Into the zone beside the car, in, and across the city into the finish.
-        {8, Walk(1.5) + "frames 2\npress Drive\njoystick 0 1\nwait 10\nstate\n", 1, "OnCar"},
+        // Past the stonemen by the car into the zone beside it, in, and across the city into the finish (the
+        // built-in player's session).
+        {8, testing_support::ReadTestScript("level8.txt") + "state\n", 1, "OnCar"},
         // The runaway car among the four stonemen.
         {9, Walk(3, true) + "wait 3.5\nstate\n", 0, nullptr},
     };
@@ -174,7 +176,7 @@ TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["levelIndex"], 10);
     EXPECT_EQ(states[0]["timescale"], 1.0);
-    EXPECT_EQ(states[0]["targetEnemies"], 8) << "level 10's count";
+    EXPECT_EQ(states[0]["targetEnemies"], 11) << "level 10's count";
     EXPECT_EQ(testing_support::ReadProgress(nine.path)["Levels Unlocked"], 10);
 
     TempDir ten("levels-next10");

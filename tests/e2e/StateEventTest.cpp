@@ -70,8 +70,11 @@ TEST(StateEvent, ShowsTheRunawayCarAndThePausePanel) {
     EXPECT_EQ(states[0]["car"]["speed"], 9.0);
     EXPECT_EQ(states[0]["car"]["driven"], false);
     EXPECT_EQ(states[0]["car"]["facing"], -90.0);
-    ASSERT_EQ(states[0]["enemies"].size(), 4u);
-    for (auto& en : states[0]["enemies"]) EXPECT_EQ(en["kind"], "stoneman");
+    // The six stonemen and the four superheroes round the start.
+    ASSERT_EQ(states[0]["enemies"].size(), 10u);
+    int stonemen = 0;
+    for (auto& en : states[0]["enemies"]) stonemen += en["kind"] == "stoneman";
+    EXPECT_EQ(stonemen, 6);
     EXPECT_EQ(states[1]["screen"], "Pause Menu");
     EXPECT_EQ(states[1]["car"]["speed"], 0.0) << "time stands still under the pause panel";
 }

@@ -43,13 +43,13 @@ const LevelCase kLevels[] = {
     {1, "Defeat the 3 thugs", {{"Civilian", 3}}},
     {2, "Defeat the 5 thugs", {{"Civilian", 5}}},
     {3, nullptr, {}},
-    {4, "Defeat the 4 stonemen", {{"Stoneman", 4}}},
+    {4, "Defeat the 5 stonemen", {{"Stoneman", 5}}},
     {5, nullptr, {}},
     {6, "Defeat the 6 enemies", {{"Civilian", 2}, {"Stoneman", 2}, {"Superhero", 2}}},
-    {7, "Defeat the 3 superheroes", {{"Superhero", 3}}},
+    {7, "Defeat the 7 enemies", {{"Stoneman", 3}, {"Superhero", 4}}},
     {8, nullptr, {}},
     {9, nullptr, {}},
-    {10, "Defeat all 8 enemies", {{"Civilian", 3}, {"Stoneman", 3}, {"Superhero", 2}}},
+    {10, "Defeat all 11 enemies", {{"Civilian", 4}, {"Stoneman", 3}, {"Superhero", 4}}},
 };
 
 TEST_F(GameSceneTest, EachLevelRootStartsItsLevel) {
