@@ -150,14 +150,9 @@ WebService& WebService::Of(Engine& engine) {
     return *web;
 }
 
-#ifdef __EMSCRIPTEN__
-WebService::WebService() = default;
-WebService::~WebService() = default;  // fetches still running are cancelled as they go
-void WebService::Wake() {}
-void WebService::Run() {}
-
-std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
-                                                 const DownloadLimits& limits) {
+// A transfer's record with its address checked; a refused address leaves it with its error set.
+std::shared_ptr<DownloadState> WebService::NewTransfer(const std::string& address, DownloadKind kind,
+                                                       const DownloadLimits& limits) {
     auto s = std::make_shared<DownloadState>();
     std::string refusal;
     std::optional<WebAddress> checked = WebAddress::Parse(address, refusal);
@@ -169,6 +164,20 @@ std::shared_ptr<DownloadState> WebService::Start(const std::string& address, Dow
     transfers_++;
     if (!checked) {
         s->error = "refused address: " + refusal;
+    }
+    return s;
+}
+
+#ifdef __EMSCRIPTEN__
+WebService::WebService() = default;
+WebService::~WebService() = default;  // fetches still running are cancelled as they go
+void WebService::Wake() {}
+void WebService::Run() {}
+
+std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
+                                                 const DownloadLimits& limits) {
+    std::shared_ptr<DownloadState> s = NewTransfer(address, kind, limits);
+    if (!s->error.empty()) {
         finished_.push_back(s);  // fails like any other download, in a later frame
         return s;
     }
@@ -237,17 +246,8 @@ void WebService::Wake() {
 
 std::shared_ptr<DownloadState> WebService::Start(const std::string& address, DownloadKind kind,
                                                  const DownloadLimits& limits) {
-    auto s = std::make_shared<DownloadState>();
-    std::string refusal;
-    std::optional<WebAddress> checked = WebAddress::Parse(address, refusal);
-    s->address = checked ? checked->Text() : address;
-    s->kind = kind;
-    s->limits = limits;
-    s->service = weak_from_this();
-    if (Engine::HasCurrent()) s->startFrame = Engine::Current().clock.FrameCount();
-    transfers_++;
-    if (!checked) {
-        s->error = "refused address: " + refusal;
+    std::shared_ptr<DownloadState> s = NewTransfer(address, kind, limits);
+    if (!s->error.empty()) {
         std::lock_guard lock(mutex_);
         finished_.push_back(s);  // fails like any other download, in a later frame
         return s;

@@ -68,6 +68,8 @@ public:
     void Pump(bool waitForAll = false, long long frame = 0);
 
 private:
+    std::shared_ptr<DownloadState> NewTransfer(const std::string& address, DownloadKind kind,
+                                               const DownloadLimits& limits);
     void Run();
     void Finish(const std::shared_ptr<DownloadState>& s);
     // The worker let go of an abandoned transfer.
