@@ -81,19 +81,38 @@ try {
     console.log("  desktop: no " + coldstart + " (build the release preset)");
   }
 
-  // Level 10's frames: the page's renderer benchmark on the running level at 1280 x 720.
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-  await page.goto(server.url + "?offline&level=10&seed=1", { waitUntil: "load" });
-  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
-  await page.evaluate((n) => window.Module.streakBenchLevel(n), frames);
-  const web = await waitForEvent(page, (e) => e.type === "bench");
-  await context.close();
-  if (web.error) throw new Error("the page's benchmark failed: " + web.error);
+  // Level 10's frames: the page's renderer benchmark on the running level at 1280 x 720, on SwiftShader
+  // (as the tests run) and on Mesa's llvmpipe (the desktop's software renderer) through the same browser.
+  const level10 = async (b) => {
+    const context = await b.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await page.goto(server.url + "?offline&level=10&seed=1", { waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+    const renderer = await page.evaluate(() => {
+      const gl = document.createElement("canvas").getContext("webgl2");
+      return gl.getParameter(gl.getExtension("WEBGL_debug_renderer_info").UNMASKED_RENDERER_WEBGL);
+    });
+    await page.evaluate((n) => window.Module.streakBenchLevel(n), frames);
+    const figures = await waitForEvent(page, (e) => e.type === "bench");
+    await context.close();
+    if (figures.error) throw new Error("the page's benchmark failed: " + figures.error);
+    return { ...figures, renderer };
+  };
+  const row = (label, f) => console.log("  " + label.padEnd(34) + f.p50_ms.toFixed(2).padStart(7) + " ms  (p90 " + f.p90_ms.toFixed(2) +
+                                        ", " + f.draw_calls + " draw calls)");
   console.log("\nlevel 10 at 1280 x 720, p50 of " + frames + " frames, target: the browser within 2x the desktop, " + load());
-  console.log("  browser, WebGL 2 on SwiftShader   " + web.p50_ms.toFixed(2).padStart(7) + " ms  (p90 " + web.p90_ms.toFixed(2) +
-              ", " + web.draw_calls + " draw calls)");
+  const web = await level10(browser);
+  row("browser, WebGL 2 on SwiftShader", web);
+  let mesa = null;
+  const other = await launch("llvmpipe");
+  try {
+    mesa = await level10(other.browser);
+    if (/llvmpipe/.test(mesa.renderer)) row("browser, WebGL 2 on llvmpipe", mesa);
+    else { console.log("  browser on llvmpipe: the browser gave " + mesa.renderer + ", not counted"); mesa = null; }
+  } finally {
+    await other.close();
+  }
   const render = path.join(release, "bench/bench_render");
   if (existsSync(render)) {
     const env = { ...process.env };
@@ -102,9 +121,9 @@ try {
     const out = execFileSync(render, ["--benchmark_filter=BM_Level/level:10/blur:0", "--benchmark_format=json"],
                              { encoding: "utf8", env, stdio: ["ignore", "pipe", "ignore"] });
     const run = JSON.parse(out).benchmarks.find((b) => b.name.startsWith("BM_Level/level:10/blur:0"));
-    console.log("  desktop, GL ES 3 on llvmpipe      " + run.p50_ms.toFixed(2).padStart(7) + " ms  (p90 " + run.p90_ms.toFixed(2) +
-                ", " + run.draw_calls + " draw calls)");
-    console.log("  browser / desktop                 " + (web.p50_ms / run.p50_ms).toFixed(2).padStart(7) + "x");
+    row("desktop, GL ES 3 on llvmpipe", run);
+    console.log("  browser on SwiftShader / desktop  " + (web.p50_ms / run.p50_ms).toFixed(2).padStart(7) + "x");
+    if (mesa) console.log("  browser on llvmpipe / desktop     " + (mesa.p50_ms / run.p50_ms).toFixed(2).padStart(7) + "x");
   } else {
     console.log("  desktop: no " + render + " (build the release preset)");
   }
