@@ -12,6 +12,7 @@
 #include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
+#include "frontend/desktop/StartTimes.hpp"
 #include "frontend/gl/Screenshot.hpp"
 #include "frontend/common/RunLoop.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -58,6 +59,7 @@ private:
 }  // namespace
 
 int RunDesktop(platform::Engine& e, const RunOptions& o) {
+    StartTimes times;
     struct SdlGuard {
         ~SdlGuard() { SDL_Quit(); }
     } sdl;  // last to go, after every SDL resource below
@@ -69,16 +71,20 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         std::fprintf(stderr, "streak: %s.\nstreak: run with --headless to play without a window.\n", error.c_str());
         return 1;
     }
+    times.Mark("window");
     bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    times.Mark("controllers");
     Controllers pads;
     FrameRenderer renderer;
-    if (!renderer.Init(error, warning)) {
+    if (!renderer.Init(error, warning, [&](const char* step) { times.Mark(step); })) {
         std::fprintf(stderr, "streak: the renderer cannot start: %s\n", error.c_str());
         return 1;
     }
     if (!warning.empty()) std::fprintf(stderr, "streak: %s\n", warning.c_str());
     AudioDevice audio;
+    times.Mark("sound-bank");
     audio.Open();  // no device: the game plays silently
+    times.Mark("audio-device");
 
     RunLoop loop(e, o);
     if (!loop.Start()) return loop.Finish();
@@ -184,6 +190,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
 
         // The built-in player plays on until the level ends; the panels' buttons are then the player's.
         if (!loop.Step(dt)) break;
+        const bool first = loop.Frames() == 1;
+        if (first) times.Mark("first-update");
 
         if (audio.IsOpen()) audio.GetMixer().Feed(e);
         else e.sounds.Drop();
@@ -208,8 +216,16 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             overlays.stats = line;
         }
         renderer.Draw(e, pixels, overlays);
+        if (first && times.On()) {
+            glFinish();  // the driver's share of the frame counts here, not in the swap
+            times.Mark("first-draw");
+        }
         workMs += (double(SDL_GetPerformanceCounter() - start) / freq * 1000.0 - workMs) * 0.05;
         window.Swap();
+        if (first) {
+            times.Mark("first-swap");
+            times.Print();
+        }
 
         double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < kFrameCap - 0.0005) SDL_Delay(Uint32((kFrameCap - spent) * 1000.0));

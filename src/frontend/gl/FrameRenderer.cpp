@@ -27,12 +27,18 @@ std::string FrameRenderer::FindFont(const std::string& fileName) {
     return {};
 }
 
-bool FrameRenderer::Init(std::string& error, std::string& warning) {
+bool FrameRenderer::Init(std::string& error, std::string& warning, const std::function<void(const char*)>& onStep) {
+    auto step = [&](const char* name) {
+        if (onStep) onStep(name);
+    };
     if (!scene_.Init(error)) return false;
+    step("world-renderer");
     std::string regular = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
     if (regular.empty()) regular = "DejaVuSans.ttf";
     if (bold.empty()) bold = regular;
-    return ui_.Init(regular, bold, error, warning);
+    bool ok = ui_.Init(regular, bold, error, warning);
+    step("screen-renderer");
+    return ok;
 }
 
 void FrameRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const UiRenderer::Overlays& ov) {
