@@ -5,7 +5,9 @@
 // With --steps the window's runs also print where their start went: the game's own step times
 // (STREAK_START_TIMES), medians over the runs, and what the process took after its first frame to exit.
 //
-//   bench_coldstart [--runs 15] [--steps]
+// --game runs another build of the game (an older one, to compare in the same conditions).
+//
+//   bench_coldstart [--runs 15] [--steps] [--game path/to/streak]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -100,13 +102,15 @@ double TimeStepsRun(std::string cmd, const std::string& log, std::vector<std::st
 int main(int argc, char** argv) {
     int runs = 15;
     bool withSteps = false;
+    std::string binary = STREAK_BINARY;
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--game" && i + 1 < argc) binary = argv[i + 1];
         if (std::string(argv[i]) == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::string(argv[i]) == "--steps") withSteps = true;
     }
     auto dir = std::filesystem::temp_directory_path() / ("streak-coldstart-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string game = std::string(" STREAK_CROSSPROMO_HOST=127.0.0.1:9 ") + STREAK_BINARY + " --data-dir '" +
+    const std::string game = " STREAK_CROSSPROMO_HOST=127.0.0.1:9 '" + binary + "' --data-dir '" +
                              dir.string() + "' --frames 1 >/dev/null";
     const std::string log = (dir / "steps.log").string();
     Display display;

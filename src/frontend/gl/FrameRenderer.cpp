@@ -27,16 +27,30 @@ std::string FrameRenderer::FindFont(const std::string& fileName) {
     return {};
 }
 
+FontAtlas FrameRenderer::BakeFont(std::string& error) {
+    std::string regular = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
+    if (regular.empty()) regular = "DejaVuSans.ttf";
+    if (bold.empty()) bold = regular;
+    FontAtlas font;
+    font.Load(regular, bold, error);
+    return font;
+}
+
 bool FrameRenderer::Init(std::string& error, std::string& warning, const std::function<void(const char*)>& onStep) {
+    std::string fontError;
+    FontAtlas font = BakeFont(fontError);
+    if (onStep) onStep("font-atlas");
+    return Init(std::move(font), fontError, error, warning, onStep);
+}
+
+bool FrameRenderer::Init(FontAtlas font, const std::string& fontError, std::string& error, std::string& warning,
+                         const std::function<void(const char*)>& onStep) {
     auto step = [&](const char* name) {
         if (onStep) onStep(name);
     };
     if (!scene_.Init(error)) return false;
     step("world-renderer");
-    std::string regular = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
-    if (regular.empty()) regular = "DejaVuSans.ttf";
-    if (bold.empty()) bold = regular;
-    bool ok = ui_.Init(regular, bold, error, warning);
+    bool ok = ui_.Init(std::move(font), fontError, error, warning);
     step("screen-renderer");
     return ok;
 }
