@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace frontend {
 
@@ -6,7 +7,11 @@ namespace frontend {
 // high-speed blur over the finished picture.
 struct SceneShaders {
     static const char* const kLitVs;
-    static const char* const kLitFs;
+    // The lit shapes' fragment program in one of its flavours: lit and textured (facades, ground, looks), lit
+    // in plain colours, glowing (no lighting: sparks, lamps, flashes) or a shadow on the street.
+    enum class Flavour { kTextured, kPlain, kGlowing, kShadow, kCount };
+    static std::string LitFs(Flavour flavour);
+    static const char* const kLitFs;  // without its #version line and flavour
     static const char* const kSkyVs;
     static const char* const kSkyFs;
     static const char* const kBlurVs;

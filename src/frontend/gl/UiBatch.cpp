@@ -56,6 +56,15 @@ void main() {
 }
 )";
 
+// Plain colour only: a software renderer runs every branch of the shader above for every pixel, three
+// texture reads among them, which is wasted on large flat areas.
+const char* kFlatFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
 uint32_t Pack(glm::vec4 c) {
     c = glm::clamp(c, 0.0f, 1.0f);
     return uint32_t(std::lround(c.r * 255)) | uint32_t(std::lround(c.g * 255)) << 8 |
@@ -70,7 +79,7 @@ UiBatch::~UiBatch() {
 }
 
 bool UiBatch::Init(std::string& error) {
-    if (!program_.Build(kVs, kFs, error)) return false;
+    if (!program_.Build(kVs, kFs, error) || !flatProgram_.Build(kVs, kFlatFs, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -94,6 +103,7 @@ void UiBatch::Begin(glm::ivec2 pixels, GLuint font, GLuint icons) {
     font_ = font;
     icons_ = icons;
     picture_ = 0;
+    flat_ = false;
     vertices_.clear();
     glViewport(0, 0, pixels_.x, pixels_.y);
     glDisable(GL_DEPTH_TEST);
@@ -110,11 +120,12 @@ void UiBatch::End() {
 
 void UiBatch::Flush() {
     if (vertices_.empty()) return;
-    program_.Use();
-    glUniform2f(program_.Uniform("uPixels"), float(pixels_.x), float(pixels_.y));
-    glUniform1i(program_.Uniform("uFont"), 0);
-    glUniform1i(program_.Uniform("uIcons"), 1);
-    glUniform1i(program_.Uniform("uPicture"), 2);
+    const GlProgram& program = flat_ ? flatProgram_ : program_;
+    program.Use();
+    glUniform2f(program.Uniform("uPixels"), float(pixels_.x), float(pixels_.y));
+    glUniform1i(program.Uniform("uFont"), 0);
+    glUniform1i(program.Uniform("uIcons"), 1);
+    glUniform1i(program.Uniform("uPicture"), 2);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_);
     glActiveTexture(GL_TEXTURE1);
@@ -170,6 +181,16 @@ void UiBatch::SolidQuad(const glm::vec2 q[4], glm::vec4 color) {
     uint32_t c = Pack(color);
     auto v = [&](glm::vec2 p) { return Vertex{p, {0, 0}, c, 0, {}}; };
     vertices_.insert(vertices_.end(), {v(q[0]), v(q[1]), v(q[2]), v(q[0]), v(q[2]), v(q[3])});
+}
+
+void UiBatch::BeginFlat() {
+    Flush();
+    flat_ = true;
+}
+
+void UiBatch::EndFlat() {
+    Flush();
+    flat_ = false;
 }
 
 void UiBatch::Clip(glm::vec4 r) {
