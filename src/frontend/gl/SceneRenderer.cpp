@@ -37,7 +37,9 @@ bool SceneRenderer::Init(std::string& error) {
     using S = SceneShaders;
     for (int f = 0; f < kFlavours; ++f)
         if (!lit_[f].Build(S::kLitVs, S::LitFs(S::Flavour(f)).c_str(), error)) return false;
-    if (!sky_.Build(S::kSkyVs, S::kSkyFs, error) || !blur_.Build(S::kBlurVs, S::kBlurFs, error)) return false;
+    for (int t = kMinTaps; t <= kMaxTaps; ++t)
+        if (!blur_[t - kMinTaps].Build(S::kBlurVs, S::BlurFs(t).c_str(), error)) return false;
+    if (!sky_.Build(S::kSkyVs, S::kSkyFs, error)) return false;
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     const MeshData data[SceneBatcher::kMeshCount] = {MeshBuilder::Box(), MeshBuilder::Sphere(), MeshBuilder::Cylinder(),
@@ -265,13 +267,25 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     if (view.motionBlur) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
         glViewport(0, 0, size.x, size.y);
-        blur_.Use();
-        glUniform1i(blur_.Uniform("uScene"), 0);
-        glUniform1f(blur_.Uniform("uStrength"), 0.09f);
+        // The smear grows from nothing in the middle to its longest at the corners; each ring round the
+        // middle takes as many taps as keep them at most ~11 pixels apart, as the corners' six are.
+        const float strength = 0.09f, spacing = 11.0f;
+        const float perTap = spacing / (strength * glm::length(glm::vec2(size)));  // ring half extent per tap
         glBindTexture(GL_TEXTURE_2D, blurColor_);
         glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++DrawCounter::Calls();
+        float inner = 0.0f;
+        for (int taps = kMinTaps; taps <= kMaxTaps && inner < 0.5f; ++taps) {
+            float outer = taps == kMaxTaps ? 0.5f : std::min(0.5f, perTap * float(taps));
+            const GlProgram& p = blur_[taps - kMinTaps];
+            p.Use();
+            glUniform1i(p.Uniform("uScene"), 0);
+            glUniform1f(p.Uniform("uStrength"), strength);
+            glUniform2f(p.Uniform("uInner"), inner, inner);
+            glUniform2f(p.Uniform("uOuter"), outer, outer);
+            glDrawArrays(GL_TRIANGLES, 0, 24);
+            ++DrawCounter::Calls();
+            inner = outer;
+        }
         glBindVertexArray(0);
     }
 }

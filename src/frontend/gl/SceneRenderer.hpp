@@ -56,7 +56,9 @@ private:
 
     SceneBatcher batcher_, stand_;
     static constexpr int kFlavours = int(SceneShaders::Flavour::kCount);
-    GlProgram lit_[kFlavours], sky_, blur_;  // the lit shapes in each flavour of SceneShaders::LitFs
+    // The blur's rings round the picture's middle take from kMinTaps taps (inmost) to kMaxTaps (the corners).
+    static constexpr int kMinTaps = 3, kMaxTaps = 6;
+    GlProgram lit_[kFlavours], sky_, blur_[kMaxTaps - kMinTaps + 1];  // lit: each flavour of SceneShaders::LitFs
     GpuMesh meshes_[SceneBatcher::kMeshCount];
     GLuint instanceBuffer_ = 0;
     GLuint emptyVao_ = 0;

@@ -154,10 +154,22 @@ void main() {
 }
 )";
 
+// The blur goes over the picture in rings round its middle (the area between two rectangles, half extents
+// in picture units from the middle), each with as many taps as its smear needs.
 const char* const SceneShaders::kBlurVs = R"(#version 300 es
+uniform vec2 uInner;
+uniform vec2 uOuter;
 out vec2 vUv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    // Four strips, two triangles each: above, below, left and right of the inner rectangle.
+    int strip = gl_VertexID / 6, k = gl_VertexID % 6;
+    bvec2 c = bvec2(k == 1 || k == 2 || k == 4, k == 2 || k == 4 || k == 5);
+    vec2 lo, hi;
+    if (strip == 0) { lo = vec2(-uOuter.x, uInner.y); hi = uOuter; }
+    else if (strip == 1) { lo = -uOuter; hi = vec2(uOuter.x, -uInner.y); }
+    else if (strip == 2) { lo = vec2(-uOuter.x, -uInner.y); hi = vec2(-uInner.x, uInner.y); }
+    else { lo = vec2(uInner.x, -uInner.y); hi = vec2(uOuter.x, uInner.y); }
+    vec2 p = 0.5 + vec2(c.x ? hi.x : lo.x, c.y ? hi.y : lo.y);  // exact corners: the rings meet without seams
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -165,8 +177,8 @@ void main() {
 
 // Speed blur: each pixel gathers the picture along the line towards the middle of the screen. The taps
 // start at a different point for each pixel, so the gathered copies melt into one smear instead of
-// showing as stepped outlines.
-const char* const SceneShaders::kBlurFs = R"(#version 300 es
+// showing as stepped outlines. TAPS is set per ring (see BlurFs).
+const char* const SceneShaders::kBlurFs = R"(
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -176,9 +188,13 @@ void main() {
     vec2 d = (vUv - 0.5) * uStrength;
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     vec3 acc = vec3(0.0);
-    for (int i = 0; i < 6; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / 6.0)).rgb;
-    outColor = vec4(acc / 6.0, 1.0);
+    for (int i = 0; i < TAPS; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / float(TAPS))).rgb;
+    outColor = vec4(acc / float(TAPS), 1.0);
 }
 )";
+
+std::string SceneShaders::BlurFs(int taps) {
+    return "#version 300 es\n#define TAPS " + std::to_string(taps) + "\n" + kBlurFs;
+}
 
 }  // namespace frontend

@@ -15,7 +15,9 @@ struct SceneShaders {
     static const char* const kSkyVs;
     static const char* const kSkyFs;
     static const char* const kBlurVs;
-    static const char* const kBlurFs;
+    // The blur's fragment program gathering `taps` samples along each pixel's smear.
+    static std::string BlurFs(int taps);
+    static const char* const kBlurFs;  // without its #version line and tap count
 };
 
 }  // namespace frontend
