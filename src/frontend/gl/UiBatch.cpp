@@ -28,7 +28,8 @@ void main() {
 )";
 
 // Modes: 0 solid, 1 glyph (font atlas coverage), 2 icon, 3 picture, 4 rounded rectangle (uv: pixels from
-// its centre), with a border when shape.w > 0.
+// its centre), with a border when shape.w > 0. Icons and pictures share one texture unit (the batch starts a
+// new call when the picture changes): each texture read costs every pixel of the call on a software renderer.
 const char* kFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -36,14 +37,12 @@ in vec4 vColor;
 in vec4 vShape;
 flat in int vMode;
 uniform sampler2D uFont;
-uniform sampler2D uIcons;
-uniform sampler2D uPicture;
+uniform sampler2D uImage;
 out vec4 outColor;
 void main() {
     vec4 c = vColor;
     if (vMode == 1) c.a *= texture(uFont, vUv).r;
-    else if (vMode == 2) c *= texture(uIcons, vUv);
-    else if (vMode == 3) c *= texture(uPicture, vUv);
+    else if (vMode == 2 || vMode == 3) c *= texture(uImage, vUv);
     else if (vMode == 4) {
         vec2 q = abs(vUv) - vShape.xy + vShape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -56,8 +55,8 @@ void main() {
 }
 )";
 
-// Plain colour only: a software renderer runs every branch of the shader above for every pixel, three
-// texture reads among them, which is wasted on large flat areas.
+// Plain colour only: a software renderer runs every branch of the shader above for every pixel, texture
+// reads among them, which is wasted on large flat areas.
 const char* kFlatFs = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
@@ -102,7 +101,8 @@ void UiBatch::Begin(glm::ivec2 pixels, GLuint font, GLuint icons) {
     pixels_ = glm::max(pixels, glm::ivec2(1));
     font_ = font;
     icons_ = icons;
-    picture_ = 0;
+    image_ = icons;
+    usesImage_ = false;
     flat_ = false;
     vertices_.clear();
     glViewport(0, 0, pixels_.x, pixels_.y);
@@ -124,14 +124,11 @@ void UiBatch::Flush() {
     program.Use();
     glUniform2f(program.Uniform("uPixels"), float(pixels_.x), float(pixels_.y));
     glUniform1i(program.Uniform("uFont"), 0);
-    glUniform1i(program.Uniform("uIcons"), 1);
-    glUniform1i(program.Uniform("uPicture"), 2);
+    glUniform1i(program.Uniform("uImage"), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, icons_);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, picture_ ? picture_ : icons_);
+    glBindTexture(GL_TEXTURE_2D, image_);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -140,6 +137,7 @@ void UiBatch::Flush() {
     ++DrawCounter::Calls();
     glBindVertexArray(0);
     vertices_.clear();
+    usesImage_ = false;
 }
 
 void UiBatch::Push(glm::vec4 r, glm::vec4 uv, glm::vec4 color, float mode, glm::vec4 shape) {
@@ -165,15 +163,21 @@ void UiBatch::Circle(glm::vec2 c, float radius, glm::vec4 color, float border) {
 }
 
 void UiBatch::Glyph(glm::vec4 r, glm::vec4 uv, glm::vec4 color) { Push(r, uv, color, 1, {}); }
-void UiBatch::Icon(glm::vec4 r, glm::vec4 uv, glm::vec4 color) { Push(r, uv, color, 2, {}); }
+void UiBatch::SetImage(GLuint texture) {
+    if (texture != image_) {
+        if (usesImage_) Flush();
+        image_ = texture;
+    }
+    usesImage_ = true;
+}
+
+void UiBatch::Icon(glm::vec4 r, glm::vec4 uv, glm::vec4 color) {
+    SetImage(icons_);
+    Push(r, uv, color, 2, {});
+}
 
 void UiBatch::Picture(GLuint texture, glm::vec4 r, glm::vec4 uv, glm::vec4 color) {
-    if (texture != picture_) {
-        bool usesPicture = false;
-        for (auto& v : vertices_) usesPicture = usesPicture || v.mode == 3;
-        if (usesPicture) Flush();
-        picture_ = texture;
-    }
+    SetImage(texture);
     Push(r, uv, color, 3, {});
 }
 

@@ -10,8 +10,8 @@
 namespace frontend {
 
 // Collects the screen's flat shapes (rectangles, rounded panels, circles, glyphs, icons, pictures) and draws
-// them in as few calls as it can: the font atlas and the icon atlas stay bound together, only a change of
-// picture texture starts a new call. Coordinates are pixels with the origin at the bottom-left.
+// them in as few calls as it can: the font atlas and the icon atlas stay bound together, only a change between
+// the icon atlas and a picture texture starts a new call. Coordinates are pixels with the origin at the bottom-left.
 class UiBatch {
 public:
     UiBatch() = default;
@@ -58,7 +58,10 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     glm::ivec2 pixels_{1};
-    GLuint font_ = 0, icons_ = 0, picture_ = 0;
+    // The texture icons and pictures read (the icon atlas or a picture) and whether waiting vertices read it.
+    void SetImage(GLuint texture);
+    GLuint font_ = 0, icons_ = 0, image_ = 0;
+    bool usesImage_ = false;
     bool clipping_ = false, flat_ = false;
 };
 
