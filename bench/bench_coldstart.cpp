@@ -2,7 +2,12 @@
 // renderer (under its own Xvfb), in the same run. Each start is a fresh process running `--frames 1`, so the
 // figure also holds the process's exit; the median of the runs is printed.
 //
-//   bench_coldstart [--runs 15]
+// With --steps the window's runs also print where their start went: the game's own step times
+// (STREAK_START_TIMES), medians over the runs, and what the process took after its first frame to exit.
+//
+// --game runs another build of the game (an older one, to compare in the same conditions).
+//
+//   bench_coldstart [--runs 15] [--steps] [--game path/to/streak]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,28 +71,65 @@ double TimeRun(const std::string& cmd) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A run whose game reports its steps: `cmd` holds @LAUNCH@ where the launch time goes and writes its
+// standard error to `log`. Each "start <step> <ms>" line adds to `steps`, in the order first seen.
+double TimeStepsRun(std::string cmd, const std::string& log, std::vector<std::string>& order,
+                    std::map<std::string, std::vector<double>>& steps) {
+    auto start = std::chrono::steady_clock::now();
+    std::string ns = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
+    cmd.replace(cmd.find("@LAUNCH@"), 8, ns);
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", cmd.c_str());
+    double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(log);
+    std::string line, word, step;
+    double ms = 0, firstFrame = -1;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        if (!(words >> word >> step >> ms) || word != "start") continue;
+        if (!steps.count(step)) order.push_back(step);
+        steps[step].push_back(ms);
+        if (step == "first-frame") firstFrame = ms;
+    }
+    if (firstFrame >= 0) {
+        if (!steps.count("exit")) order.push_back("exit");
+        steps["exit"].push_back(total * 1000.0 - firstFrame);
+    }
+    return total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 15;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    bool withSteps = false;
+    std::string binary = STREAK_BINARY;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--game" && i + 1 < argc) binary = argv[i + 1];
+        if (std::string(argv[i]) == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::string(argv[i]) == "--steps") withSteps = true;
+    }
     auto dir = std::filesystem::temp_directory_path() / ("streak-coldstart-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string common = std::string(" STREAK_CROSSPROMO_HOST=127.0.0.1:9 ") + STREAK_BINARY + " --data-dir '" +
-                               dir.string() + "' --frames 1 >/dev/null 2>&1";
+    const std::string game = " STREAK_CROSSPROMO_HOST=127.0.0.1:9 '" + binary + "' --data-dir '" +
+                             dir.string() + "' --frames 1 >/dev/null";
+    const std::string log = (dir / "steps.log").string();
     Display display;
     std::vector<double> headless, window;
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> steps;
     for (int i = 0; i < runs; ++i) {
-        headless.push_back(TimeRun("env" + common + " --headless"));
-        if (display.pid > 0)
-            window.push_back(TimeRun("env -u WAYLAND_DISPLAY DISPLAY=" + display.name +
-                                     " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy" + common));
+        headless.push_back(TimeRun("env" + game + " 2>/dev/null --headless"));
+        if (display.pid <= 0) continue;
+        const std::string windowed = "env -u WAYLAND_DISPLAY DISPLAY=" + display.name + " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy";
+        if (withSteps) window.push_back(TimeStepsRun(windowed + " STREAK_START_TIMES=@LAUNCH@" + game + " 2>'" + log + "'", log, order, steps));
+        else window.push_back(TimeRun(windowed + game + " 2>/dev/null"));
     }
     std::filesystem::remove_all(dir);
     std::printf("cold start, launch to the end of the first frame (median of %d)\n", runs);
     std::printf("  headless                    %6.0f ms\n", Median(headless) * 1000.0);
     if (display.pid > 0) std::printf("  window, software renderer   %6.0f ms\n", Median(window) * 1000.0);
     else std::printf("  window: no Xvfb, not measured\n");
+    if (!order.empty()) std::printf("where the window's start went (median ms of each step)\n");
+    for (const std::string& step : order) std::printf("  %-26s %7.1f\n", step.c_str(), Median(steps[step]));
     return 0;
 }

@@ -5,15 +5,16 @@
 
 namespace frontend {
 
-namespace {
-constexpr int kRate = 44100;
-}
-
-AudioDevice::AudioDevice() : mixer_(std::make_unique<Mixer>(kRate)) {}
+AudioDevice::AudioDevice(std::unique_ptr<Mixer> mixer) : mixer_(mixer ? std::move(mixer) : std::make_unique<Mixer>(kRate)) {}
 
 AudioDevice::~AudioDevice() {
-    if (device_) SDL_CloseAudioDevice(device_);
+    CloseDevice();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::CloseDevice() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
 }
 
 namespace {

@@ -11,10 +11,15 @@ namespace frontend {
 // The SDL audio device that plays the mixer. Without a device the game is silent and carries on.
 class AudioDevice {
 public:
-    AudioDevice();
+    static constexpr int kRate = 44100;
+    // Plays `mixer` (made at kRate); without one, a mixer of its own.
+    explicit AudioDevice(std::unique_ptr<Mixer> mixer = nullptr);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     bool Open();  // false: no device, silence
+    // Stops and closes the device; waits out its thread's last period. Any thread may call it, once the
+    // game thread no longer feeds the mixer; the destructor does it otherwise.
+    void CloseDevice();
     bool IsOpen() const { return device_ != 0; }
     Mixer& GetMixer() { return *mixer_; }
     const std::string& DriverName() const { return driver_; }

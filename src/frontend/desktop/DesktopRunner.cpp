@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "frontend/gl/AdOverlay.hpp"
@@ -12,6 +15,7 @@
 #include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
+#include "frontend/desktop/StartTimes.hpp"
 #include "frontend/gl/Screenshot.hpp"
 #include "frontend/common/RunLoop.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -58,9 +62,27 @@ private:
 }  // namespace
 
 int RunDesktop(platform::Engine& e, const RunOptions& o) {
+    StartTimes times;
+    // What needs no window is made beside the window's opening, which mostly waits on the display server
+    // and the GL driver's loading: the font atlas and the synthesised sounds.
+    struct BakedFont {
+        FontAtlas atlas;
+        std::string error;
+    };
+    std::future<BakedFont> font = std::async(std::launch::async, [] {
+        BakedFont f;
+        f.atlas = FrameRenderer::BakeFont(f.error);
+        return f;
+    });
+    std::future<std::unique_ptr<Mixer>> sounds = std::async(std::launch::async, [] { return std::make_unique<Mixer>(AudioDevice::kRate); });
     struct SdlGuard {
         ~SdlGuard() { SDL_Quit(); }
     } sdl;  // last to go, after every SDL resource below
+    // Closing the sound device waits out its thread's last period (tens of milliseconds). At the end it is
+    // started first, on a thread of its own, and runs beside the renderer's and the window's teardown; the
+    // thread is joined before the device's subsystem and SDL go.
+    std::optional<AudioDevice> audio;
+    std::jthread audioClosing;
     GameWindow window;
     GameWindow::Config config;
     config.fullscreen = o.fullscreen;
@@ -69,16 +91,29 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         std::fprintf(stderr, "streak: %s.\nstreak: run with --headless to play without a window.\n", error.c_str());
         return 1;
     }
+    times.Mark("window");
     bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    times.Mark("controllers");
     Controllers pads;
     FrameRenderer renderer;
-    if (!renderer.Init(error, warning)) {
+    BakedFont baked = font.get();
+    times.Mark("font-atlas-wait");
+    if (!renderer.Init(std::move(baked.atlas), baked.error, error, warning, [&](const char* step) { times.Mark(step); })) {
         std::fprintf(stderr, "streak: the renderer cannot start: %s\n", error.c_str());
         return 1;
     }
     if (!warning.empty()) std::fprintf(stderr, "streak: %s\n", warning.c_str());
-    AudioDevice audio;
-    audio.Open();  // no device: the game plays silently
+    audio.emplace(sounds.get());
+    times.Mark("sound-bank-wait");
+    audio->Open();  // no device: the game plays silently
+    struct CloseSoundFirst {
+        std::jthread& closing;
+        AudioDevice& device;
+        ~CloseSoundFirst() {
+            closing = std::jthread([&d = device] { d.CloseDevice(); });
+        }
+    } closeSoundFirst{audioClosing, *audio};
+    times.Mark("audio-device");
 
     RunLoop loop(e, o);
     if (!loop.Start()) return loop.Finish();
@@ -184,8 +219,10 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
 
         // The built-in player plays on until the level ends; the panels' buttons are then the player's.
         if (!loop.Step(dt)) break;
+        const bool first = loop.Frames() == 1;
+        if (first) times.Mark("first-update");
 
-        if (audio.IsOpen()) audio.GetMixer().Feed(e);
+        if (audio->IsOpen()) audio->GetMixer().Feed(e);
         else e.sounds.Drop();
 
         ad.Update(ads, dt);
@@ -204,12 +241,20 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
             std::snprintf(line, sizeof line, "frame %.1f ms (%.0f fps)  work %.1f ms  draw calls %d  objects %zu  models %d  instances %d  sound %s",
                           frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, workMs, renderer.DrawCalls(), e.ObjectCount(),
                           renderer.Scene().Models(), renderer.Scene().Instances(),
-                          audio.IsOpen() ? audio.DriverName().c_str() : "off");
+                          audio->IsOpen() ? audio->DriverName().c_str() : "off");
             overlays.stats = line;
         }
         renderer.Draw(e, pixels, overlays);
+        if (first && times.On()) {
+            glFinish();  // the driver's share of the frame counts here, not in the swap
+            times.Mark("first-draw");
+        }
         workMs += (double(SDL_GetPerformanceCounter() - start) / freq * 1000.0 - workMs) * 0.05;
         window.Swap();
+        if (first) {
+            times.Mark("first-swap");
+            times.Print();
+        }
 
         double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < kFrameCap - 0.0005) SDL_Delay(Uint32((kFrameCap - spent) * 1000.0));

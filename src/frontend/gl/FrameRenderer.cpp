@@ -27,12 +27,32 @@ std::string FrameRenderer::FindFont(const std::string& fileName) {
     return {};
 }
 
-bool FrameRenderer::Init(std::string& error, std::string& warning) {
-    if (!scene_.Init(error)) return false;
+FontAtlas FrameRenderer::BakeFont(std::string& error) {
     std::string regular = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
     if (regular.empty()) regular = "DejaVuSans.ttf";
     if (bold.empty()) bold = regular;
-    return ui_.Init(regular, bold, error, warning);
+    FontAtlas font;
+    font.Load(regular, bold, error);
+    return font;
+}
+
+bool FrameRenderer::Init(std::string& error, std::string& warning, const std::function<void(const char*)>& onStep) {
+    std::string fontError;
+    FontAtlas font = BakeFont(fontError);
+    if (onStep) onStep("font-atlas");
+    return Init(std::move(font), fontError, error, warning, onStep);
+}
+
+bool FrameRenderer::Init(FontAtlas font, const std::string& fontError, std::string& error, std::string& warning,
+                         const std::function<void(const char*)>& onStep) {
+    auto step = [&](const char* name) {
+        if (onStep) onStep(name);
+    };
+    if (!scene_.Init(error)) return false;
+    step("world-renderer");
+    bool ok = ui_.Init(std::move(font), fontError, error, warning);
+    step("screen-renderer");
+    return ok;
 }
 
 void FrameRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const UiRenderer::Overlays& ov) {

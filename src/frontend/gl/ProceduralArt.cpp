@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace frontend {
@@ -32,14 +31,18 @@ glm::vec3 HashColor(uint32_t h) {
 }
 
 // A small painter: shapes are tests on points of the unit square (origin bottom-left, y up), drawn with
-// 4 x 4 samples per pixel and blended over what is there.
+// 4 x 4 samples per pixel and blended over what is there. A shape that knows its bounds (x0, y0, x1, y1 in
+// the unit square) is tested only on the pixels under them.
 class Painter {
 public:
     Painter(int w, int h) : w_(w), h_(h), px_(size_t(w) * h, glm::vec4(0.0f)) {}
-    using Inside = std::function<bool(glm::vec2)>;
-    void Fill(const Inside& inside, glm::vec4 color) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
+    template <class Inside>
+    void Fill(const Inside& inside, glm::vec4 color, glm::vec4 bounds = {0, 0, 1, 1}) {
+        // The pixels the bounds touch, and one more on each side so that no sample on an edge is missed.
+        const int x0 = std::max(0, int(std::floor(bounds.x * w_)) - 1), x1 = std::min(w_, int(std::ceil(bounds.z * w_)) + 1);
+        const int y0 = std::max(0, int(std::floor((1.0f - bounds.w) * h_)) - 1), y1 = std::min(h_, int(std::ceil((1.0f - bounds.y) * h_)) + 1);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 int hits = 0;
                 for (int sy = 0; sy < 4; ++sy)
                     for (int sx = 0; sx < 4; ++sx) {
@@ -55,37 +58,43 @@ public:
             }
     }
     void Rect(glm::vec4 r, glm::vec4 color) {  // x, y, w, h
-        Fill([r](glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; }, color);
+        Fill([r](glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; }, color,
+             {r.x, r.y, r.x + r.z, r.y + r.w});
     }
     void Circle(glm::vec2 c, float radius, glm::vec4 color) {
-        Fill([c, radius](glm::vec2 p) { return glm::distance(p, c) <= radius; }, color);
+        Fill([c, radius](glm::vec2 p) { return glm::distance(p, c) <= radius; }, color, Around(c, radius));
     }
     void Ring(glm::vec2 c, float r0, float r1, glm::vec4 color) {
-        Fill([=](glm::vec2 p) { float d = glm::distance(p, c); return d >= r0 && d <= r1; }, color);
+        Fill([=](glm::vec2 p) { float d = glm::distance(p, c); return d >= r0 && d <= r1; }, color, Around(c, r1));
     }
     void RoundRect(glm::vec4 r, float radius, glm::vec4 color) {
         Fill([=](glm::vec2 p) {
             glm::vec2 c{r.x + r.z / 2, r.y + r.w / 2}, half{r.z / 2 - radius, r.w / 2 - radius};
             glm::vec2 q = glm::max(glm::abs(p - c) - half, glm::vec2(0.0f));
             return glm::length(q) <= radius && std::fabs(p.x - c.x) <= r.z / 2 && std::fabs(p.y - c.y) <= r.w / 2;
-        }, color);
+        }, color, {r.x, r.y, r.x + r.z, r.y + r.w});
     }
-    void Polygon(std::vector<glm::vec2> pts, glm::vec4 color) {
-        Fill([pts](glm::vec2 p) {
+    void Polygon(const std::vector<glm::vec2>& pts, glm::vec4 color) {
+        glm::vec2 lo = pts.front(), hi = pts.front();
+        for (glm::vec2 q : pts) {
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+        }
+        Fill([&pts](glm::vec2 p) {
             bool in = false;
             for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
                 if ((pts[i].y > p.y) != (pts[j].y > p.y) &&
                     p.x < (pts[j].x - pts[i].x) * (p.y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
                     in = !in;
             return in;
-        }, color);
+        }, color, {lo, hi});
     }
     void Line(glm::vec2 a, glm::vec2 b, float width, glm::vec4 color) {
         Fill([=](glm::vec2 p) {
             glm::vec2 ab = b - a;
             float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
             return glm::distance(p, a + ab * t) <= width / 2;
-        }, color);
+        }, color, {glm::min(a, b) - width / 2, glm::max(a, b) + width / 2});
     }
     platform::Texture Done() const {
         platform::Texture t;
@@ -99,6 +108,7 @@ public:
     }
 
 private:
+    static glm::vec4 Around(glm::vec2 c, float radius) { return {c - radius, c + radius}; }
     int w_, h_;
     std::vector<glm::vec4> px_;
 };

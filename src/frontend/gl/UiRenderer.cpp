@@ -40,18 +40,18 @@ UiRenderer::~UiRenderer() {
     for (auto& [k, p] : pictures_) glDeleteTextures(1, &p.id);
 }
 
-bool UiRenderer::Init(const std::string& regular, const std::string& bold, std::string& error, std::string& warning) {
+bool UiRenderer::Init(FontAtlas font, const std::string& fontError, std::string& error, std::string& warning) {
     if (!batch_.Init(error)) return false;
-    std::string fontError;
-    if (font_.Load(regular, bold, fontError)) {
+    font_ = std::move(font);
+    if (font_.Loaded()) {
         fontTexture_ = MakeTexture(GL_RED, font_.Width(), font_.Height(), font_.Pixels().data(), false);
     } else {
         warning = fontError + "; text is not drawn";
         uint8_t none = 0;
         fontTexture_ = MakeTexture(GL_RED, 1, 1, &none, false);
     }
-    std::vector<uint8_t> clear(size_t(kIconAtlas) * kIconAtlas * 4, 0);
-    iconTexture_ = MakeTexture(GL_RGBA, kIconAtlas, kIconAtlas, clear.data(), false);
+    // The atlas's cells are filled as the icons are first drawn, each whole with its clear border.
+    iconTexture_ = MakeTexture(GL_RGBA, kIconAtlas, kIconAtlas, nullptr, false);
     return true;
 }
 
@@ -65,9 +65,12 @@ glm::vec4 UiRenderer::IconUv(const std::string& name) {
         cell = int(iconCells_.size()) < cells ? int(iconCells_.size()) : cells - 1;  // a full atlas reuses its last cell
         iconCells_[name] = cell;
         platform::Texture t = ProceduralArt::Icon(name, kIconCell - 4);
+        std::vector<uint8_t> whole(size_t(kIconCell) * kIconCell * 4, 0);
+        for (int y = 0; y < t.height; ++y)
+            std::copy_n(t.pixels.begin() + ptrdiff_t(y) * t.width * 4, t.width * 4, whole.begin() + ((y + 2) * kIconCell + 2) * 4);
         glBindTexture(GL_TEXTURE_2D, iconTexture_);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, (cell % perRow) * kIconCell + 2, (cell / perRow) * kIconCell + 2, t.width, t.height,
-                        GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, (cell % perRow) * kIconCell, (cell / perRow) * kIconCell, kIconCell, kIconCell,
+                        GL_RGBA, GL_UNSIGNED_BYTE, whole.data());
     }
     const int perRow = kIconAtlas / kIconCell;
     float x = float((cell % perRow) * kIconCell + 2), y = float((cell / perRow) * kIconCell + 2), s = float(kIconCell - 4);

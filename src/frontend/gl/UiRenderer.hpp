@@ -29,8 +29,9 @@ public:
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
-    // A missing font is not fatal: the window then draws no text and says so once.
-    bool Init(const std::string& regularFont, const std::string& boldFont, std::string& error, std::string& warning);
+    // `font` baked, or not loaded with `fontError` saying why. A missing font is not fatal: the window then draws
+    // no text and says so once.
+    bool Init(FontAtlas font, const std::string& fontError, std::string& error, std::string& warning);
 
     struct Overlays {
         const AdOverlay* ad = nullptr;
