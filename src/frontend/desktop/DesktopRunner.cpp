@@ -92,8 +92,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         return 1;
     }
     times.Mark("window");
-    bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    times.Mark("controllers");
+    // Gamepads are looked for once the first frame is up: nothing waits on them before.
+    bool controllers = false;
     Controllers pads;
     FrameRenderer renderer;
     BakedFont baked = font.get();
@@ -254,6 +254,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         if (first) {
             times.Mark("first-swap");
             times.Print();
+            controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+            if (controllers) pads.Refresh();  // the ones already plugged in
         }
 
         double spent = double(SDL_GetPerformanceCounter() - start) / freq;
