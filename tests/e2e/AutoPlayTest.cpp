@@ -52,3 +52,14 @@ TEST(AutoPlay, GoesFromTheFirstLaunchToTheNewestLevelAndWinsIt) {
     EXPECT_EQ(run.Of("state").back()["levelIndex"], 1);
     EXPECT_EQ(run.PrefWrites("Levels Unlocked"), std::vector<int>{2});
 }
+
+TEST(AutoPlay, KitingWithFireballsAloneWinsTheFirstLevel) {
+    // Fireballs only: each thrown when the hero faces a thug that comes at it, the hero backing away while the
+    // button cools down. No punch or kick is pressed.
+    TempDir dir("autoplay-kite");
+    GameRun run = RunGame(dir.path, "", {"--autoplay", "--policy", "kite", "--level", "1", "--seed", "1", "--seconds", "200"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.Of("autoplay").size(), 1u);
+    EXPECT_EQ(run.Of("autoplay")[0]["result"], "won");
+    EXPECT_GE(run.CountLogs("ButtonClick"), 12) << "four fireballs for each of the three thugs";
+}

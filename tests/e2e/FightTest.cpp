@@ -21,7 +21,7 @@ TEST(Fight, LevelOptionChoosesTheLevelBroughtIntoRange) {
         int enemies;   // the count the level starts with
         bool said;     // a log line tells of the change
     };
-    for (Case c : {Case{4, 0, 4, 5, false}, Case{10, 0, 10, 11, false}, Case{0, 0, 1, 3, true}, Case{0, 6, 6, 6, true},
+    for (Case c : {Case{4, 0, 4, 5, false}, Case{10, 0, 10, 11, false}, Case{0, 0, 1, 3, true}, Case{0, 6, 6, 7, true},
                    Case{12, 0, 10, 11, true}, Case{-3, 0, 1, 3, true}}) {
         SCOPED_TRACE("--level " + std::to_string(c.level));
         TempDir dir("fight-level");

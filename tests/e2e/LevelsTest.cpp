@@ -60,12 +60,12 @@ TEST(Levels, ZoneLevelsAreWonByTheirObjectives) {
         // built-in player's session).
         {3, testing_support::ReadTestScript("level3.txt") + "state\n", 1, nullptr},
         // In high-speed mode the hero catches the runaway car; the win comes 3 s after the stop.
-        {5, Walk(3, true) + "wait 3.5\nstate\n", 0, nullptr},
+        {5, Walk(5, true) + "wait 3.5\nstate\n", 0, nullptr},
         // Past the stonemen by the car into the zone beside it, in, and across the city into the finish (the
         // built-in player's session).
         {8, testing_support::ReadTestScript("level8.txt") + "state\n", 1, "OnCar"},
-        // The runaway car among the four stonemen.
-        {9, Walk(3, true) + "wait 3.5\nstate\n", 0, nullptr},
+        // The runaway car, past the superheroes along its street.
+        {9, Walk(5, true) + "wait 3.5\nstate\n", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -153,7 +153,7 @@ TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
     // hero still catches it. "Sky" cycles the lighting while paused.
     GameRun run = RunGame(dir.path,
                           "frames 2\npress Objective Next\npress Pause\nwait 30\npress Sky\npress Sky\npress Sky\n"
-                          "state\npress Resume\npress Blur\njoystick 0 1\nwait 3\njoystick 0 0\nwait 3.5\nstate\n",
+                          "state\npress Resume\npress Blur\njoystick 0 1\nwait 5\njoystick 0 0\nwait 3.5\nstate\n",
                           {"--level", "5", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
@@ -168,7 +168,7 @@ TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
 
 TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
     TempDir nine("levels-next9");
-    GameRun run = RunGame(nine.path, Walk(3, true) + "wait 3.5\npress Next\nframes 2\nstate\n",
+    GameRun run = RunGame(nine.path, Walk(5, true) + "wait 3.5\npress Next\nframes 2\nstate\n",
                           {"--level", "9", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));

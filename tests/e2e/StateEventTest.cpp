@@ -67,14 +67,14 @@ TEST(StateEvent, ShowsTheRunawayCarAndThePausePanel) {
     GameRun run = PlayLevel("frames 2\npress Objective Next\nwait 1\nstate\npress Pause\nstate\n", 9);
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0]["car"]["speed"], 9.0);
+    EXPECT_EQ(states[0]["car"]["speed"], 12.0);
     EXPECT_EQ(states[0]["car"]["driven"], false);
     EXPECT_EQ(states[0]["car"]["facing"], -90.0);
-    // The six stonemen and the four superheroes round the start.
-    ASSERT_EQ(states[0]["enemies"].size(), 10u);
-    int stonemen = 0;
-    for (auto& en : states[0]["enemies"]) stonemen += en["kind"] == "stoneman";
-    EXPECT_EQ(stonemen, 6);
+    // The four superheroes round the start and the eleven along the car's street.
+    ASSERT_EQ(states[0]["enemies"].size(), 15u);
+    int superheroes = 0;
+    for (auto& en : states[0]["enemies"]) superheroes += en["kind"] == "superhero";
+    EXPECT_EQ(superheroes, 15);
     EXPECT_EQ(states[1]["screen"], "Pause Menu");
     EXPECT_EQ(states[1]["car"]["speed"], 0.0) << "time stands still under the pause panel";
 }

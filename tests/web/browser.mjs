@@ -33,10 +33,13 @@ export function serve(directory) {
   });
 }
 
-export async function launch() {
+// Software WebGL 2 from SwiftShader; `renderer` "llvmpipe" takes Mesa's software GL (the desktop's) instead.
+export async function launch(renderer = "swiftshader") {
   const profile = mkdtempSync(path.join(tmpdir(), "streak-chromium-"));
+  const gl = renderer === "llvmpipe" ? ["--use-gl=angle", "--use-angle=gl-egl"]
+                                     : ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
   const args = [
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    ...gl, "--ignore-gpu-blocklist",
     "--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync",
     "--disable-default-apps", "--disable-extensions", "--mute-audio", "--autoplay-policy=user-gesture-required",
     `--user-data-dir=${profile}`,

@@ -54,19 +54,27 @@ std::string AutoPlayer::Script() const {
     return idleFrames_ > 0 ? script_ + "frames " + std::to_string(idleFrames_) + "\n" : script_;
 }
 
-void AutoPlayer::Stick(Engine& e, float x, float y) {
+void AutoPlayer::Stick(Engine& e, float x, float y, bool precise) {
     x = Tenths(x);
     y = Tenths(y);
     if (x == stickX_ && y == stickY_) return;
-    // A tenth either way is the rounding of a steady aim: the hand stays where it is.
+    // A tenth either way is the rounding of a steady aim: the hand stays where it is, unless it is aiming.
     const bool resting = x == 0.0f && y == 0.0f, wasResting = stickX_ == 0.0f && stickY_ == 0.0f;
-    if (resting == wasResting && std::abs(x - stickX_) < 0.15f && std::abs(y - stickY_) < 0.15f) return;
+    if (!precise && resting == wasResting && std::abs(x - stickX_) < 0.15f && std::abs(y - stickY_) < 0.15f) return;
     stickX_ = x;
     stickY_ = y;
     e.input.joystick = {x, y};
     char line[64];
     std::snprintf(line, sizeof line, "joystick %g %g", x, y);
     Line(line);
+}
+
+void AutoPlayer::Stick(Engine& e, glm::vec2 world, const json& s, bool precise) {
+    // The stick moves the hero relative to where the camera looks.
+    const float yaw = s["camera"].is_null() ? 0.0f : glm::radians(s["camera"]["facing"].get<float>());
+    const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
+    const glm::vec2 right(forward.y, -forward.x);
+    Stick(e, glm::dot(world, right), glm::dot(world, forward), precise);
 }
 
 bool AutoPlayer::Press(Engine& e, const std::string& button) {
@@ -154,6 +162,7 @@ void AutoPlayer::Think(Engine& e, const json& s) {
 
     // A car running away along its road is caught in high speed, past whatever stands in the way.
     if (!car.is_null() && car["speed"].get<double>() > 0.1) {
+        chased_ = true;
         const glm::vec2 c = Flat(car["position"]);
         const float facing = glm::radians(car["facing"].get<float>());
         // Aim a little ahead of it, where it will be.
@@ -163,6 +172,9 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         WalkTo(e, s, hero, ahead.x, ahead.y, 0.0f);
         return;
     }
+
+    // The runaway car it caught stands still: the level is won, and there is nothing left to go into a fight for.
+    if (chased_ && !car.is_null()) return Stick(e, 0, 0);
 
     bool enemies = false;
     for (auto& en : s["enemies"]) enemies = enemies || en["state"] != "down";
@@ -252,21 +264,58 @@ void AutoPlayer::Naive(Engine& e, const json& s, const json& hero) {
         if (now_ - lastKick_ > 1.56 && Press(e, "Kick")) lastKick_ = now_;
         return;
     }
-    const bool ready = FindButton(e, "Fireball") != nullptr;
-    const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, enemy)));
-    if (ready && off < 20.0f && distance < 7.0f) {
-        Key(e, "F");
-        lastFire_ = now_;
-    }
-    // While a fireball is ready it goes for the nearest enemy (edging up once within its notice, as the stick
-    // turns the hero to face it) and throws when it faces it; while none is, it backs away, out to a distance.
-    if (ready) return WalkTo(e, s, hero, enemy.x, enemy.y, distance > 7.0f ? 0.0f : 1e9f);
-    if (distance > 14.0f) return Stick(e, 0, 0);
-    const glm::vec2 away = at + (at - enemy);
-    WalkTo(e, s, hero, away.x, away.y, 0.0f);
+    Kite(e, s, hero, enemy);
 }
 
-void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, float z, float slowWithin) {
+void AutoPlayer::Kite(Engine& e, const json& s, const json& hero, glm::vec2 nearest) {
+    const glm::vec2 at = Flat(hero["position"]);
+    if (!homeSet_) home_ = at, homeSet_ = true;
+    // Pushed hard and hardly moved since the last look: something is in the way.
+    const bool pushed = std::abs(stickX_) + std::abs(stickY_) >= 0.9f;
+    stuckLooks_ = pushed && glm::distance(at, lastAt_) < 0.1f ? stuckLooks_ + 1 : 0;
+    lastAt_ = at;
+    if (stuckLooks_ >= 2) slideUntil_ = now_ + 0.8;
+    // The enemies that have seen it and come at it are the ones it throws at and keeps away from.
+    const json* comer = nullptr;
+    float distance = 1e9f;
+    glm::vec2 threat(0.0f);
+    for (auto& en : s["enemies"]) {
+        if (en["state"] != "chasing" && en["state"] != "striking") continue;
+        const glm::vec2 p = Flat(en["position"]);
+        const float d = std::max(glm::distance(p, at), 0.3f);
+        threat += (at - p) / (d * d);
+        if (d < distance) distance = d, comer = &en;
+    }
+    // Nobody comes yet: towards the nearest enemy until it notices.
+    if (!comer) return WalkTo(e, s, hero, nearest.x, nearest.y, 0.0f);
+    const glm::vec2 enemy = Flat((*comer)["position"]);
+    const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, enemy)));
+    const bool charging = now_ - lastFire_ < 1.0;
+    const bool ready = !charging && FindButton(e, "Fireball") != nullptr;
+    if (charging || ready) {
+        // The fireball leaves the way the hero faces when it is released: it turns to the enemy with the stick
+        // pushed that way for a moment, then lets go and throws, and keeps turning to it until the release.
+        if (off > 5.0f) return Stick(e, (enemy - at) / std::max(distance, 0.01f), s, true);
+        Stick(e, 0, 0);
+        if (ready) {
+            Key(e, "F");
+            lastFire_ = now_;
+        }
+        return;
+    }
+    // Cooling down: away from the ones coming, out to a distance, and back towards where it started when the
+    // chase has taken it far, so that it circles there rather than running into a corner.
+    if (distance > 8.0f) return Stick(e, 0, 0);
+    glm::vec2 away = glm::length(threat) > 1e-6f ? glm::normalize(threat) : glm::vec2(0.0f, -1.0f);
+    const glm::vec2 toHome = home_ - at;
+    if (glm::length(toHome) > 12.0f) away = glm::normalize(away + glm::normalize(toHome) * 0.8f);
+    // Pushed against something that does not give: slide along it.
+    if (now_ < slideUntil_) away = glm::vec2(-away.y, away.x);
+    WalkTo(e, s, hero, at.x + away.x * 5.0f, at.y + away.y * 5.0f, 0.0f);
+}
+
+void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, float z, float slowWithin,
+                        float slow) {
     const glm::vec2 at = Flat(hero["position"]);
     glm::vec2 d = glm::vec2(x, z) - at;
     const float distance = glm::length(d);
@@ -276,7 +325,7 @@ void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, flo
     float yaw = s["camera"].is_null() ? 0.0f : glm::radians(s["camera"]["facing"].get<float>());
     const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
     const glm::vec2 right(forward.y, -forward.x);
-    const float magnitude = distance > slowWithin ? 1.0f : 0.3f;
+    const float magnitude = distance > slowWithin ? 1.0f : slow;
     Stick(e, glm::dot(d, right) * magnitude, glm::dot(d, forward) * magnitude);
 }
 

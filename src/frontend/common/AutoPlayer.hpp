@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -40,10 +41,15 @@ private:
     void Think(platform::Engine& engine, const nlohmann::json& state);
     void Fight(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
     void Naive(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
+    void Kite(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, glm::vec2 nearest);
+    // Walks towards (x, z); within `slowWithin` of it, with the stick pushed only `slow` of the way.
     void WalkTo(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, float x, float z,
-                float slowWithin);
+                float slowWithin, float slow = 0.3f);
     void Drive(platform::Engine& engine, const nlohmann::json& car, float x, float z);
-    void Stick(platform::Engine& engine, float x, float y);
+    // The stick in tenths; a change of a tenth is let pass unless `precise` (aiming).
+    void Stick(platform::Engine& engine, float x, float y, bool precise = false);
+    // The stick pushed fully along a direction on the ground, as the camera looks now.
+    void Stick(platform::Engine& engine, glm::vec2 world, const nlohmann::json& state, bool precise);
     bool Press(platform::Engine& engine, const std::string& button);
     void Key(platform::Engine& engine, const std::string& key);
     void Line(const std::string& line);
@@ -53,7 +59,13 @@ private:
     double now_ = 0.0;           // unscaled seconds seen
     double lastPunch_ = -10.0, lastKick_ = -10.0, lastFire_ = -10.0, lastStorm_ = -10.0, lastSpeed_ = -10.0;
     bool standing_ = false;      // Stand: it has reached the fight and stays where it is
-    bool offered_ = false;       // the low-health offer was taken once already
+    bool offered_ = false;
+    bool chased_ = false;        // it has seen the car run away along its road
+    glm::vec2 home_{0.0f};       // Kite: where it stood when it first looked
+    bool homeSet_ = false;
+    glm::vec2 lastAt_{0.0f};     // where the hero stood at the last look
+    int stuckLooks_ = 0;         // looks in a row with the stick pushed hard and the hero hardly moved
+    double slideUntil_ = -10.0;  // Kite: sliding along what is in the way until then       // the low-health offer was taken once already
     float stickX_ = 0.0f, stickY_ = 0.0f;
     std::string script_;
     long long idleFrames_ = 0;   // frames since the last script line

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "frontend/common/CanvasLayout.hpp"
 #include "frontend/common/RunLoop.hpp"
 #include "frontend/gl/AdOverlay.hpp"
 #include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/web/WebAudio.hpp"
+#include "frontend/web/WebBench.hpp"
 #include "frontend/web/WebInput.hpp"
 #include "frontend/web/WebPage.hpp"
 #include "platform/core/Engine.hpp"
@@ -97,20 +99,26 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
-// Where a widget is on the page: what a player sees, for the page's tests to tap. Set up once at start.
+// Where a widget (or the ad overlay's close button) is on the page: what a player sees, for the page's
+// tests to tap. Set up once at start.
 EM_JS(void, streak_define_widget_lookup, (), {
+    const onPage = (at) => {
+        if (!at) return null;
+        const r = Module.canvas.getBoundingClientRect();
+        const v = HEAPF32.subarray(at >> 2, (at >> 2) + 4);
+        return { x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3] };
+    };
     Module.streakWidgetRect = (name) => {
         const bytes = lengthBytesUTF8(name) + 1;
         const text = _malloc(bytes);
         stringToUTF8(name, text, bytes);
-        const at = _streak_widget_rect(text) >> 2;
+        const at = _streak_widget_rect(text);
         _free(text);
-        if (!at) return null;
-        const r = Module.canvas.getBoundingClientRect();
-        const v = HEAPF32.subarray(at, at + 4);
-        return { x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3] };
+        return onPage(at);
     };
+    Module.streakAdCloseRect = (earned) => onPage(_streak_ad_close_rect(earned ? 1 : 0));
     Module.streakState = () => _streak_state();
+    Module.streakBenchLevel = (frames) => _streak_bench_level(frames);
 });
 
 void OnFrame(void* game) { static_cast<WebGame*>(game)->Frame(); }
@@ -128,6 +136,21 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* game) {
 
 }  // namespace
 
+namespace {
+// A canvas rectangle (x, y of its bottom-left, width, height) of `layout` as CSS pixels from the canvas's
+// top-left (x, y, width, height) in `out`.
+float* ToCss(const CanvasLayout& layout, glm::vec4 r, float* out) {
+    double ratio = WebPage::PixelRatio();
+    glm::vec2 topLeft = layout.ToWindow({r.x, r.y + r.w});
+    glm::vec2 bottomRight = layout.ToWindow({r.x + r.z, r.y});
+    out[0] = float(topLeft.x / ratio);
+    out[1] = float(topLeft.y / ratio);
+    out[2] = float((bottomRight.x - topLeft.x) / ratio);
+    out[3] = float((bottomRight.y - topLeft.y) / ratio);
+    return out;
+}
+}  // namespace
+
 // The rectangle (CSS pixels from the canvas's top-left: x, y, width, height) of the first active widget
 // whose object is named `name`, or null.
 extern "C" EMSCRIPTEN_KEEPALIVE float* streak_widget_rect(const char* name) {
@@ -135,28 +158,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* streak_widget_rect(const char* name) {
     if (!g_game) return nullptr;
     platform::Engine& e = g_game->engine;
     CanvasLayout layout(glm::vec2(g_game->pixels));
-    double ratio = WebPage::PixelRatio();
     for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
         for (auto& o : s->Objects()) {
             if (o->name != name || !o->ActiveInHierarchy()) continue;
             for (auto& c : o->Components())
-                if (auto* w = dynamic_cast<platform::Widget*>(c.get()); w && w->Enabled()) {
-                    glm::vec4 r = layout.RectOf(*w);
-                    glm::vec2 topLeft = layout.ToWindow({r.x, r.y + r.w});
-                    glm::vec2 bottomRight = layout.ToWindow({r.x + r.z, r.y});
-                    rect[0] = float(topLeft.x / ratio);
-                    rect[1] = float(topLeft.y / ratio);
-                    rect[2] = float((bottomRight.x - topLeft.x) / ratio);
-                    rect[3] = float((bottomRight.y - topLeft.y) / ratio);
-                    return rect;
-                }
+                if (auto* w = dynamic_cast<platform::Widget*>(c.get()); w && w->Enabled())
+                    return ToCss(layout, layout.RectOf(*w), rect);
         }
     return nullptr;
+}
+
+// The close button of the ad overlay that shows, once it can be closed (CSS pixels, as above), or null.
+// With `earned`, a rewarded video's button only once its countdown has run.
+extern "C" EMSCRIPTEN_KEEPALIVE float* streak_ad_close_rect(int earned) {
+    static float rect[4];
+    if (!g_game) return nullptr;
+    const AdOverlay& ad = g_game->ad;
+    if (ad.Showing() == AdOverlay::Kind::None || !ad.CanClose()) return nullptr;
+    if (earned && ad.Showing() == AdOverlay::Kind::Rewarded && !ad.RewardEarned()) return nullptr;
+    CanvasLayout layout(glm::vec2(g_game->pixels));
+    return ToCss(layout, AdOverlay::CloseButtonRect(layout.Extent()), rect);
 }
 
 // Writes a state event now, as a script's "state" line does (the page's tests ask for it).
 extern "C" EMSCRIPTEN_KEEPALIVE void streak_state() {
     if (g_game) g_game->engine.events.Emit("state", platform::StateReport::Collect());
+}
+
+// Times the renderer on the running level (the benchmark's page asks for it); the figures come as an event.
+extern "C" EMSCRIPTEN_KEEPALIVE void streak_bench_level(int frames) {
+    if (g_game) WebBench::LevelFrames(g_game->engine, g_game->renderer, frames);
 }
 
 int RunWeb(platform::Engine& e, const RunOptions& o) {

@@ -1,0 +1,134 @@
+// The phone build's figures beside the desktop build's, in one run: the download (gzip -9 of what the page
+// loads), the time from navigation to the first frame in headless Chromium beside the desktop window's
+// cold start, and level 10's frame time in Chromium (software WebGL 2 on SwiftShader) beside the desktop
+// renderer on Mesa's software GL, both at 1280 x 720 with the same camera path. The machine's load average
+// is printed with the figures.
+//   node bench/bench_web.mjs [--dist build/web/dist] [--release build/release] [--runs 5] [--frames 600]
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { loadavg } from "node:os";
+import path from "node:path";
+import { gzipSync } from "node:zlib";
+import { launch, option, phone, repo, serve, tap, waitForEvent } from "../tests/web/browser.mjs";
+
+const dist = path.resolve(option("dist", path.join(repo, "build/web/dist")));
+const release = path.resolve(option("release", path.join(repo, "build/release")));
+const runs = Number(option("runs", "5"));
+const frames = Number(option("frames", "600"));
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const load = () => "load average " + loadavg().map((l) => l.toFixed(1)).join(" ");
+const ms = (v) => v.toFixed(0).padStart(6) + " ms";
+
+console.log("web bench, " + load());
+
+// The download: what the page loads, each file as gzip -9 sends it.
+console.log("\ndownload (gzip -9), target at most 4 MB in all");
+let total = 0, raw = 0;
+for (const name of ["streak.wasm", "streak.js", "streak.data", "index.html"]) {
+  const bytes = readFileSync(path.join(dist, name));
+  const packed = gzipSync(bytes, { level: 9 }).length;
+  total += packed;
+  raw += bytes.length;
+  console.log("  " + name.padEnd(12) + (packed / 1e6).toFixed(2).padStart(7) + " MB   (" + (bytes.length / 1e6).toFixed(2) + " MB unpacked)");
+}
+console.log("  " + "total".padEnd(12) + (total / 1e6).toFixed(2).padStart(7) + " MB   (" + (raw / 1e6).toFixed(2) + " MB unpacked)");
+
+const server = await serve(dist);
+const { browser, close } = await launch();
+try {
+  // Navigation to the first frame: a fresh browser profile each time (nothing cached, nothing stored),
+  // where the first scene shows the consent dialog; then, with consent stored and the cache off, to the
+  // menu's first frame (the start-up screen holds the menu back 1 s of the game's own).
+  const first = [], menu = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.setCacheEnabled(false);
+    // The moment each scene's first frame is on screen, from the navigation's start: a scene's event comes
+    // in the frame that shows it first, and an animation frame asked for then runs once that frame is shown.
+    await page.evaluateOnNewDocument(() => {
+      window.streakSceneAt = {};
+      window.onStreakEvent = (e) => {
+        if (e.type === "scene") requestAnimationFrame(() => { window.streakSceneAt[e.name] ??= performance.now(); });
+      };
+    });
+    await page.goto(server.url + "?offline", { waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
+    await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 50 });
+    first.push(await page.evaluate(() => window.streakSceneAt.Startup));
+    await tap(page, "Ok");
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Menu");
+    await page.waitForFunction(() => window.streakSyncs > 0 && window.streakStorageIdle(), { polling: 100 });
+    await page.reload({ waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Menu");
+    await page.waitForFunction(() => window.streakSceneAt.Menu, { polling: 50 });
+    console.log("    run " + (i + 1) + ": first frame " + first.at(-1).toFixed(0) + " ms; after the reload, start-up " +
+                (await page.evaluate(() => window.streakSceneAt.Startup)).toFixed(0) + " ms, menu " +
+                (await page.evaluate(() => window.streakSceneAt.Menu)).toFixed(0) + " ms");
+    menu.push(await page.evaluate(() => window.streakSceneAt.Menu));
+    await context.close();
+  }
+  console.log("\nstart (median of " + runs + "), " + load());
+  console.log("  browser, navigation to the first frame (consent)     " + ms(median(first)));
+  console.log("  browser, navigation to the menu, consent stored      " + ms(median(menu)));
+  const coldstart = path.join(release, "bench/bench_coldstart");
+  if (existsSync(coldstart)) {
+    const out = execFileSync(coldstart, ["--runs", String(runs)], { encoding: "utf8" });
+    for (const line of out.split("\n").slice(1).filter((l) => l.trim()))
+      console.log("  desktop, launch to the end of the first frame, " + line.trim().replace(/\s+(\d+ ms)$/, ": $1"));
+  } else {
+    console.log("  desktop: no " + coldstart + " (build the release preset)");
+  }
+
+  // Level 10's frames: the page's renderer benchmark on the running level at 1280 x 720, on SwiftShader
+  // (as the tests run) and on Mesa's llvmpipe (the desktop's software renderer) through the same browser.
+  const level10 = async (b) => {
+    const context = await b.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await page.goto(server.url + "?offline&level=10&seed=1", { waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+    const renderer = await page.evaluate(() => {
+      const gl = document.createElement("canvas").getContext("webgl2");
+      return gl.getParameter(gl.getExtension("WEBGL_debug_renderer_info").UNMASKED_RENDERER_WEBGL);
+    });
+    await page.evaluate((n) => window.Module.streakBenchLevel(n), frames);
+    const figures = await waitForEvent(page, (e) => e.type === "bench");
+    await context.close();
+    if (figures.error) throw new Error("the page's benchmark failed: " + figures.error);
+    return { ...figures, renderer };
+  };
+  const row = (label, f) => console.log("  " + label.padEnd(34) + f.p50_ms.toFixed(2).padStart(7) + " ms  (p90 " + f.p90_ms.toFixed(2) +
+                                        ", " + f.draw_calls + " draw calls)");
+  console.log("\nlevel 10 at 1280 x 720, p50 of " + frames + " frames, target: the browser within 2x the desktop, " + load());
+  const web = await level10(browser);
+  row("browser, WebGL 2 on SwiftShader", web);
+  let mesa = null;
+  const other = await launch("llvmpipe");
+  try {
+    mesa = await level10(other.browser);
+    if (/llvmpipe/.test(mesa.renderer)) row("browser, WebGL 2 on llvmpipe", mesa);
+    else { console.log("  browser on llvmpipe: the browser gave " + mesa.renderer + ", not counted"); mesa = null; }
+  } finally {
+    await other.close();
+  }
+  const render = path.join(release, "bench/bench_render");
+  if (existsSync(render)) {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const out = execFileSync(render, ["--benchmark_filter=BM_Level/level:10/blur:0", "--benchmark_format=json"],
+                             { encoding: "utf8", env, stdio: ["ignore", "pipe", "ignore"] });
+    const run = JSON.parse(out).benchmarks.find((b) => b.name.startsWith("BM_Level/level:10/blur:0"));
+    row("desktop, GL ES 3 on llvmpipe", run);
+    console.log("  browser on SwiftShader / desktop  " + (web.p50_ms / run.p50_ms).toFixed(2).padStart(7) + "x");
+    if (mesa) console.log("  browser on llvmpipe / desktop     " + (mesa.p50_ms / run.p50_ms).toFixed(2).padStart(7) + "x");
+  } else {
+    console.log("  desktop: no " + render + " (build the release preset)");
+  }
+} finally {
+  await close();
+  server.stop();
+}
+console.log("\ndone, " + load());
