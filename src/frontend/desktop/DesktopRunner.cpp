@@ -74,13 +74,14 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         f.atlas = FrameRenderer::BakeFont(f.error);
         return f;
     });
-    std::future<std::unique_ptr<Mixer>> sounds = std::async(std::launch::async, [] { return std::make_unique<Mixer>(AudioDevice::kRate); });
+    std::future<std::unique_ptr<Mixer>> sounds =
+        std::async(std::launch::async, [] { return std::make_unique<Mixer>(AudioDevice::kRate); });
     struct SdlGuard {
         ~SdlGuard() { SDL_Quit(); }
     } sdl;  // last to go, after every SDL resource below
-    // Closing the sound device waits out its thread's last period (tens of milliseconds). At the end it is
-    // started first, on a thread of its own, and runs beside the renderer's and the window's teardown; the
-    // thread is joined before the device's subsystem and SDL go.
+    // Closing the sound device lets its last two buffer periods drain (about 25 ms). At the end it is started
+    // first, on a thread of its own, and runs beside the renderer's and the window's teardown; the thread is
+    // joined before the device's subsystem and SDL go.
     std::optional<AudioDevice> audio;
     std::jthread audioClosing;
     GameWindow window;
