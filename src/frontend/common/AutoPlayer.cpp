@@ -314,8 +314,7 @@ void AutoPlayer::Kite(Engine& e, const json& s, const json& hero, glm::vec2 near
     WalkTo(e, s, hero, at.x + away.x * 5.0f, at.y + away.y * 5.0f, 0.0f);
 }
 
-void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, float z, float slowWithin,
-                        float slow) {
+void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, float z, float slowWithin) {
     const glm::vec2 at = Flat(hero["position"]);
     glm::vec2 d = glm::vec2(x, z) - at;
     const float distance = glm::length(d);
@@ -325,7 +324,7 @@ void AutoPlayer::WalkTo(Engine& e, const json& s, const json& hero, float x, flo
     float yaw = s["camera"].is_null() ? 0.0f : glm::radians(s["camera"]["facing"].get<float>());
     const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
     const glm::vec2 right(forward.y, -forward.x);
-    const float magnitude = distance > slowWithin ? 1.0f : slow;
+    const float magnitude = distance > slowWithin ? 1.0f : 0.3f;
     Stick(e, glm::dot(d, right) * magnitude, glm::dot(d, forward) * magnitude);
 }
 

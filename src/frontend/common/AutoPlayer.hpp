@@ -24,8 +24,9 @@ class AutoPlayer {
 public:
     enum class Outcome { Playing, Won, Lost };
     // How it plays. Full is the built-in player above; the other two are the naive ways a new player tries
-    // first, kept to measure the fights against: Stand walks up to the first enemy and there stands still pressing Punch and Kick, Kite only throws
-    // fireballs at the nearest enemy while backing away from it. Neither goes after an objective.
+    // first, kept to measure the fights against: Stand walks up to the first enemy and there stands still
+    // pressing Punch and Kick; Kite only throws fireballs, each at the nearest enemy coming at it once it faces
+    // it, and backs away from them while the button cools down. Neither goes after an objective.
     enum class Policy { Full, Stand, Kite };
     Policy policy = Policy::Full;
 
@@ -42,9 +43,8 @@ private:
     void Fight(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
     void Naive(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
     void Kite(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, glm::vec2 nearest);
-    // Walks towards (x, z); within `slowWithin` of it, with the stick pushed only `slow` of the way.
     void WalkTo(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, float x, float z,
-                float slowWithin, float slow = 0.3f);
+                float slowWithin);
     void Drive(platform::Engine& engine, const nlohmann::json& car, float x, float z);
     // The stick in tenths; a change of a tenth is let pass unless `precise` (aiming).
     void Stick(platform::Engine& engine, float x, float y, bool precise = false);
@@ -59,13 +59,13 @@ private:
     double now_ = 0.0;           // unscaled seconds seen
     double lastPunch_ = -10.0, lastKick_ = -10.0, lastFire_ = -10.0, lastStorm_ = -10.0, lastSpeed_ = -10.0;
     bool standing_ = false;      // Stand: it has reached the fight and stays where it is
-    bool offered_ = false;
+    bool offered_ = false;       // the low-health offer was taken once already
     bool chased_ = false;        // it has seen the car run away along its road
     glm::vec2 home_{0.0f};       // Kite: where it stood when it first looked
     bool homeSet_ = false;
     glm::vec2 lastAt_{0.0f};     // where the hero stood at the last look
     int stuckLooks_ = 0;         // looks in a row with the stick pushed hard and the hero hardly moved
-    double slideUntil_ = -10.0;  // Kite: sliding along what is in the way until then       // the low-health offer was taken once already
+    double slideUntil_ = -10.0;  // Kite: sliding along what is in the way until then
     float stickX_ = 0.0f, stickY_ = 0.0f;
     std::string script_;
     long long idleFrames_ = 0;   // frames since the last script line
