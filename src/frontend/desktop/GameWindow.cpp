@@ -3,7 +3,43 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef STREAK_KEEP_GL_DRIVER_LOADED
+#include <dlfcn.h>
+#include <link.h>
+
+#include <set>
+#endif
+
 namespace frontend {
+
+#ifdef STREAK_KEEP_GL_DRIVER_LOADED
+namespace {
+
+// The shared objects mapped in the process now, by path.
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
+// Sanitizer builds only. The GL driver (Mesa's, loaded by EGL or GLX while the window opens) keeps blocks
+// it allocates once (at its first screen and its first draw) in its own static data and never frees them; closing the
+// display unmaps the driver, and the leak checker at exit then finds those blocks held by nothing and cannot
+// even name the code that made them. Marking every object the window brought in as never to be unloaded
+// (it is already loaded: nothing new is opened) keeps the driver's data in view, so the checker sees them
+// held and still reports every block that truly nobody holds.
+void KeepLoaded(const std::set<std::string>& before) {
+    for (const auto& path : LoadedObjects())
+        if (!before.count(path)) dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+#endif
 
 GameWindow::~GameWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
@@ -15,6 +51,9 @@ bool GameWindow::Open(const Config& c, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef STREAK_KEEP_GL_DRIVER_LOADED
+    auto before = LoadedObjects();
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return false;
@@ -50,6 +89,9 @@ bool GameWindow::Open(const Config& c, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+#ifdef STREAK_KEEP_GL_DRIVER_LOADED
+    KeepLoaded(before);
+#endif
     vsync_ = c.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!c.vsync) SDL_GL_SetSwapInterval(0);
     return true;
