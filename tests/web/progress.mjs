@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { browserTest, consentToMenu, option, stored, waitForEvent } from "./browser.mjs";
+import { browserTest, consentToMenu, option, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const headless = option("headless", "");

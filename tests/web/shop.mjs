@@ -4,7 +4,7 @@
 //   node shop.mjs --dist build/web/dist
 import assert from "node:assert/strict";
 import path from "node:path";
-import { browserTest, consentToMenu, option, stored, tap, waitForEvent } from "./browser.mjs";
+import { browserTest, consentToMenu, option, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
