@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "flow/GameVocabulary.hpp"
@@ -23,6 +24,7 @@
 #include "frontend/gl/GlProgram.hpp"
 #include "frontend/gl/OffscreenTarget.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
+#include "frontend/gl/Screenshot.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/ProcessValues.hpp"
 #include "platform/core/Object.hpp"
@@ -92,7 +94,23 @@ struct Level {
     }
 };
 
-void Report(benchmark::State& state, std::vector<double>& ms, double drawCalls) {
+// With STREAK_BENCH_SHOTS set to a folder, a few frames of each run are saved there as PNGs (name-frame.png),
+// to see what was measured and to compare the picture before and after a change.
+void MaybeShoot(const char* name, long long frame) {
+    const char* dir = std::getenv("STREAK_BENCH_SHOTS");
+    if (!dir || !*dir || (frame != 90 && frame != 200 && frame != 420)) return;
+    frontend::Screenshot::SaveFramebuffer(std::string(dir) + "/" + name + "-" + std::to_string(frame) + ".png", {kWidth, kHeight});
+}
+
+// CPU time of the whole process (the driver's rasterising threads too), ms: what a software renderer's frame
+// really costs, steadier than the wall clock on a machine that other work shares.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms, double drawCalls, double cpuMs) {
     std::sort(ms.begin(), ms.end());
     auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
     state.counters["p50_ms"] = pct(0.50);
@@ -100,6 +118,7 @@ void Report(benchmark::State& state, std::vector<double>& ms, double drawCalls) 
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();
     state.counters["draw_calls"] = drawCalls;
+    state.counters["cpu_ms"] = cpuMs / double(std::max<size_t>(1, ms.size()));  // per frame, every thread
 }
 
 void BM_ClearOnly(benchmark::State& state) {
@@ -109,18 +128,21 @@ void BM_ClearOnly(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
+    double cpuMs = 0;
     for (auto _ : state) {
+        double c0 = ProcessCpuMs();
         auto t0 = std::chrono::steady_clock::now();
         ctx.target.Bind();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFinish();
+        cpuMs += ProcessCpuMs() - c0;
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
-    Report(state, ms, 1.0);
+    Report(state, ms, 1.0, cpuMs);
 }
 BENCHMARK(BM_ClearOnly)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -136,6 +158,7 @@ void BM_Level(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
+    double cpuMs = 0;
     double calls = 0, instances = 0, models = 0;
     long long frame = 0;
     frontend::UiRenderer::Overlays overlays;
@@ -144,18 +167,21 @@ void BM_Level(benchmark::State& state) {
         level.engine.Frame(kFrame);  // the game moves on (not timed: the game's own cost is bench_fight's)
         level.PlaceCamera(frame++);
         if (auto* cam = level.camera->Get<platform::Camera>()) cam->motionBlur = blur;
+        double c0 = ProcessCpuMs();
         auto t0 = std::chrono::steady_clock::now();
         ctx.target.Bind();
         level.renderer.Draw(level.engine, {kWidth, kHeight}, overlays);
         glFinish();
+        cpuMs += ProcessCpuMs() - c0;
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
+        MaybeShoot(blur ? "level-blur" : "level", frame);
         calls = std::max(calls, double(level.renderer.DrawCalls()));
         instances += level.renderer.Scene().Instances();
         models += level.renderer.Scene().Models();
     }
-    Report(state, ms, calls);
+    Report(state, ms, calls, cpuMs);
     state.counters["instances"] = instances / double(std::max<size_t>(1, ms.size()));
     state.counters["models"] = models / double(std::max<size_t>(1, ms.size()));
     state.counters["fps_p50"] = 1000.0 / std::max(1e-6, double(state.counters["p50_ms"]));
@@ -193,6 +219,7 @@ void BM_LevelEveryEffect(benchmark::State& state) {
     if (platform::Object* dust = e.FindWithTag("BlurPatricle")) dust->SetActive(true);
     if (auto* cam = level.camera->Get<platform::Camera>()) cam->motionBlur = true;
     std::vector<double> ms;
+    double cpuMs = 0;
     double calls = 0, instances = 0, particles = 0;
     long long frame = 0;
     frontend::UiRenderer::Overlays overlays;
@@ -211,18 +238,21 @@ void BM_LevelEveryEffect(benchmark::State& state) {
         if (frame % 300 == 0) e.RaiseImpact(platform::Impacts::Kind::Win, level.centre);
         e.Frame(kFrame);
         level.PlaceCamera(frame++);
+        double c0 = ProcessCpuMs();
         auto t0 = std::chrono::steady_clock::now();
         ctx.target.Bind();
         level.renderer.Draw(e, {kWidth, kHeight}, overlays);
         glFinish();
+        cpuMs += ProcessCpuMs() - c0;
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
+        MaybeShoot("every-effect", frame);
         calls = std::max(calls, double(level.renderer.DrawCalls()));
         instances += level.renderer.Scene().Instances();
         particles += double(level.renderer.Scene().Particles());
     }
-    Report(state, ms, calls);
+    Report(state, ms, calls, cpuMs);
     state.counters["instances"] = instances / double(std::max<size_t>(1, ms.size()));
     state.counters["particles"] = particles / double(std::max<size_t>(1, ms.size()));
 }
@@ -256,22 +286,25 @@ void BM_LevelWorldOnly(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
+    double cpuMs = 0;
     long long frame = 0;
     double calls = 0;
     for (auto _ : state) {
         level.engine.Frame(kFrame);
         level.PlaceCamera(frame++);
+        double c0 = ProcessCpuMs();
         auto t0 = std::chrono::steady_clock::now();
         ctx.target.Bind();
         frontend::DrawCounter::Calls() = 0;
         world.Render(level.engine, {kWidth, kHeight});
         glFinish();
+        cpuMs += ProcessCpuMs() - c0;
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
         calls = std::max(calls, double(frontend::DrawCounter::Calls()));
     }
-    Report(state, ms, calls);
+    Report(state, ms, calls, cpuMs);
 }
 BENCHMARK(BM_LevelWorldOnly)->Arg(10)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 

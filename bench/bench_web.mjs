@@ -93,11 +93,22 @@ try {
       const gl = document.createElement("canvas").getContext("webgl2");
       return gl.getParameter(gl.getExtension("WEBGL_debug_renderer_info").UNMASKED_RENDERER_WEBGL);
     });
-    await page.evaluate((n) => window.Module.streakBenchLevel(n), frames);
-    const figures = await waitForEvent(page, (e) => e.type === "bench");
+    // Fifty frames a call, so that the page answers in between even on a slow renderer.
+    const times = [];
+    let drawCalls = 0;
+    for (let first = 0; first < frames; first += 50) {
+      const part = await page.evaluate((f, n) => {
+        window.Module.streakBenchLevel(f, n);
+        return window.streakEvents.filter((e) => e.type === "bench").at(-1);
+      }, first, Math.min(50, frames - first));
+      if (!part || part.error) throw new Error("the page's benchmark failed: " + (part ? part.error : "no figures"));
+      times.push(...part.ms);
+      drawCalls = Math.max(drawCalls, part.draw_calls);
+    }
     await context.close();
-    if (figures.error) throw new Error("the page's benchmark failed: " + figures.error);
-    return { ...figures, renderer };
+    times.sort((a, b) => a - b);
+    const pct = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))];
+    return { p50_ms: pct(0.5), p90_ms: pct(0.9), draw_calls: drawCalls, renderer };
   };
   const row = (label, f) => console.log("  " + label.padEnd(34) + f.p50_ms.toFixed(2).padStart(7) + " ms  (p90 " + f.p90_ms.toFixed(2) +
                                         ", " + f.draw_calls + " draw calls)");

@@ -73,6 +73,40 @@ export async function phonePage(browser) {
   return { page, problems };
 }
 
+// One browser test: the page served from `dist`, Chromium started and a phone page opened for `body`
+// ({ page, problems, server, browser }). A failure is printed and the process ends with status 1; `cleanup`
+// runs after the browser and the server have gone.
+export async function browserTest(dist, body, { cleanup } = {}) {
+  const server = await serve(dist);
+  const { browser, close } = await launch();
+  let failed = false;
+  try {
+    const { page, problems } = await phonePage(browser);
+    await body({ page, problems, server, browser });
+  } catch (e) {
+    failed = true;
+    console.error(e);
+  } finally {
+    await close();
+    server.stop();
+    if (cleanup) await cleanup();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+// Waits until the page's progress has been written through to the browser's persistent store.
+export const stored = (page) =>
+  page.waitForFunction(() => window.streakSyncs > 0 && window.streakStorageIdle(), { timeout: 30000, polling: 100 });
+
+// A first start at `url`: consent given by a tap on "Ok", the menu reached and the consent stored.
+export async function consentToMenu(page, url) {
+  await page.goto(url, { waitUntil: "load" });
+  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
+  await tap(page, "Ok");
+  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Menu");
+  await stored(page);
+}
+
 // Waits until an event satisfying `match` has been written; returns it.
 export async function waitForEvent(page, match, timeout = 120000) {
   const source = match.toString();

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
-import { launch, option, phonePage, serve, tap, waitForEvent } from "./browser.mjs";
+import { browserTest, option, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const link = (c) => "https://play.example.com/store/apps/details?id=com.kelmogames." + c;
@@ -53,11 +53,7 @@ function startPromo() {
 }
 
 const promo = await startPromo();
-const server = await serve(dist);
-const { browser, close } = await launch();
-let failed = false;
-try {
-  const { page, problems } = await phonePage(browser);
+await browserTest(dist, async ({ page, problems, server, browser }) => {
   const host = "127.0.0.1:" + promo.address().port;
   await page.goto(server.url + "?online&feed=" + host, { waitUntil: "load" });
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
@@ -86,12 +82,4 @@ try {
   assert.deepEqual(problems.filter((p) => !p.includes("play.example.com") && !p.endsWith("net::ERR_ABORTED")), [],
                    "no console error, page error or failed request");
   console.log("feed: the loopback feed filled the four tiles; tile 2 opened " + link("C"));
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await close();
-  server.stop();
-  promo.close();
-}
-process.exit(failed ? 1 : 0);
+}, { cleanup: () => promo.close() });

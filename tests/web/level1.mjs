@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { launch, notBlank, option, phonePage, serve, tap, waitForEvent } from "./browser.mjs";
+import { browserTest, notBlank, option, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const shots = path.resolve(option("shots", path.join(dist, "..", "web-shots")));
@@ -34,11 +34,7 @@ class Fingers {
   async lift(id, x = 0, y = 0) { if (!this.down.delete(id)) return; await this.fire("touchend", id, x, y); }
 }
 
-const server = await serve(dist);
-const { browser, close } = await launch();
-let failed = false;
-try {
-  const { page, problems } = await phonePage(browser);
+await browserTest(dist, async ({ page, problems, server }) => {
   await page.goto(server.url + "?offline&level=1&seed=1", { waitUntil: "load" });
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
   await tap(page, "Objective Next");
@@ -99,11 +95,4 @@ try {
   assert.ok(events.some((e) => e.type === "pref" && e.key === "Current Cash"), "the win pays");
   assert.deepEqual(problems, [], "no console error, page error or failed request");
   console.log("level1: won by touch only");
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await close();
-  server.stop();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { launch, notBlank, option, phonePage, serve, waitForEvent } from "./browser.mjs";
+import { browserTest, notBlank, option, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const shots = path.resolve(option("shots", path.join(dist, "..", "web-shots")));
@@ -17,11 +17,7 @@ const setHidden = (page, hidden) => page.evaluate((h) => {
   document.dispatchEvent(new Event("visibilitychange"));
 }, hidden);
 
-const server = await serve(dist);
-const { browser, close } = await launch();
-let failed = false;
-try {
-  const { page, problems } = await phonePage(browser);
+await browserTest(dist, async ({ page, problems, server }) => {
   await page.goto(server.url + "?offline&level=1", { waitUntil: "load" });
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
   await new Promise((r) => setTimeout(r, 3000));  // the level is under way
@@ -42,11 +38,4 @@ try {
   assert.equal(events.filter((e) => e.type === "focus").length, 2, JSON.stringify(events));
   assert.deepEqual(problems, [], "no console error, page error or failed request");
   console.log("pause: hidden page paused the level; back again on showing");
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await close();
-  server.stop();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { launch, option, phonePage, serve, tap, waitForEvent } from "./browser.mjs";
+import { browserTest, consentToMenu, option, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const headless = option("headless", "");
@@ -15,7 +15,6 @@ const headless = option("headless", "");
 const readProgress = (page) => page.evaluate(() => {
   try { return JSON.parse(window.Module.FS.readFile("/progress/progress.json", { encoding: "utf8" })); } catch (e) { return null; }
 });
-const stored = (page) => page.waitForFunction(() => window.streakSyncs > 0 && window.streakStorageIdle(), { timeout: 30000, polling: 100 });
 
 // The headless game's progress after the same play: consent given on the dialog, then the menu.
 function headlessProgress() {
@@ -30,16 +29,8 @@ function headlessProgress() {
   }
 }
 
-const server = await serve(dist);
-const { browser, close } = await launch();
-let failed = false;
-try {
-  const { page, problems } = await phonePage(browser);
-  await page.goto(server.url + "?offline", { waitUntil: "load" });
-  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
-  await tap(page, "Ok");
-  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Menu");
-  await stored(page);
+await browserTest(dist, async ({ page, problems, server }) => {
+  await consentToMenu(page, server.url + "?offline");
   const first = await readProgress(page);
   assert.ok(first && first.PersonalAds === 1 && first.PlayFirst === 1, "consent stored: " + JSON.stringify(first));
 
@@ -57,11 +48,4 @@ try {
   }
   assert.deepEqual(problems, [], "no console error, page error or failed request");
   console.log("progress: stored by a tap, kept over a reload, the same as headless: " + JSON.stringify(first));
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await close();
-  server.stop();
-}
-process.exit(failed ? 1 : 0);
+});

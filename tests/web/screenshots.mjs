@@ -1,5 +1,5 @@
 // The README's pictures of the phone build, taken in the phone emulation (844 x 390 CSS pixels, 3 device
-// pixels each): consent, menu and level 1 with a finger on the joystick.
+// pixels each): consent, menu and level 1 with the objective read and a finger on the joystick.
 //   node screenshots.mjs --dist build/web/dist --out docs/screenshots
 import { mkdirSync } from "node:fs";
 import path from "node:path";
@@ -28,7 +28,10 @@ try {
 
   await page.goto(server.url + "?offline&level=1", { waitUntil: "load" });
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
-  await pause(2000);
+  await page.waitForFunction(() => window.Module.streakWidgetRect("Objective Next"), { timeout: 30000 });
+  await pause(1000);
+  await tap(page, "Objective Next");
+  await pause(500);
   // A finger pushes the joystick forward and holds it there.
   const stick = await widgetCentre(page, "Joystick");
   if (stick) {

@@ -4,7 +4,7 @@
 //   node shop.mjs --dist build/web/dist
 import assert from "node:assert/strict";
 import path from "node:path";
-import { launch, option, phonePage, serve, tap, waitForEvent } from "./browser.mjs";
+import { browserTest, consentToMenu, option, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -17,18 +17,9 @@ async function closeAd(page, timeout = 60000) {
   await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
   await page.waitForFunction(() => !window.Module.streakAdCloseRect(), { timeout: 10000, polling: 100 });
 }
-const stored = (page) => page.waitForFunction(() => window.streakSyncs > 0 && window.streakStorageIdle(), { timeout: 30000, polling: 100 });
 
-const server = await serve(dist);
-const { browser, close } = await launch();
-let failed = false;
-try {
-  const { page, problems } = await phonePage(browser);
-  await page.goto(server.url + "?offline", { waitUntil: "load" });
-  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
-  await tap(page, "Ok");
-  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Menu");
-  await stored(page);
+await browserTest(dist, async ({ page, problems, server }) => {
+  await consentToMenu(page, server.url + "?offline");
   const consent = adCalls(await page.evaluate(() => window.streakEvents), "consent");
   assert.equal(consent.length, 1);
   assert.equal(consent[0].value, true, "the tap on Ok gives consent");
@@ -91,11 +82,4 @@ try {
   const busy = "Ignored attempt to cancel a touchstart event with cancelable=false";
   assert.deepEqual(problems.filter((p) => !p.includes(busy)), [], "no console error, page error or failed request");
   console.log("shop: a look bought after a video, level 1 started, by taps only");
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await close();
-  server.stop();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -4,17 +4,13 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { launch, notBlank, option, phonePage, serve, tap, waitForEvent } from "./browser.mjs";
+import { browserTest, notBlank, option, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const shots = path.resolve(option("shots", path.join(dist, "..", "web-shots")));
 mkdirSync(shots, { recursive: true });
 
-const server = await serve(dist);
-const { browser, close } = await launch();
-let failed = false;
-try {
-  const { page, problems } = await phonePage(browser);
+await browserTest(dist, async ({ page, problems, server }) => {
   await page.goto(server.url + "?offline", { waitUntil: "load" });
 
   const startup = await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
@@ -45,11 +41,4 @@ try {
   assert.equal(await page.evaluate(() => window.streakAborted ?? null), null, "no WebAssembly abort");
   assert.deepEqual(problems, [], "no console error, page error or failed request");
   console.log("smoke: page loaded, consent tapped, menu reached; pictures in " + shots);
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await close();
-  server.stop();
-}
-process.exit(failed ? 1 : 0);
+});

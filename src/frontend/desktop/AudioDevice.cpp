@@ -61,7 +61,8 @@ bool AudioDevice::Open() {
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    // 512 frames, about 12 ms: a blow is heard with it, and closing (which lets two periods drain) is quick.
+    want.samples = 512;
     want.callback = &AudioDevice::Callback;
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

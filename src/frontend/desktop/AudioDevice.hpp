@@ -17,8 +17,8 @@ public:
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     bool Open();  // false: no device, silence
-    // Stops and closes the device; waits out its thread's last period. Any thread may call it, once the
-    // game thread no longer feeds the mixer; the destructor does it otherwise.
+    // Stops and closes the device, waiting while its last two buffer periods drain. Any thread may call it
+    // once the game thread no longer feeds the mixer; the destructor does it otherwise.
     void CloseDevice();
     bool IsOpen() const { return device_ != 0; }
     Mixer& GetMixer() { return *mixer_; }

@@ -74,13 +74,14 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         f.atlas = FrameRenderer::BakeFont(f.error);
         return f;
     });
-    std::future<std::unique_ptr<Mixer>> sounds = std::async(std::launch::async, [] { return std::make_unique<Mixer>(AudioDevice::kRate); });
+    std::future<std::unique_ptr<Mixer>> sounds =
+        std::async(std::launch::async, [] { return std::make_unique<Mixer>(AudioDevice::kRate); });
     struct SdlGuard {
         ~SdlGuard() { SDL_Quit(); }
     } sdl;  // last to go, after every SDL resource below
-    // Closing the sound device waits out its thread's last period (tens of milliseconds). At the end it is
-    // started first, on a thread of its own, and runs beside the renderer's and the window's teardown; the
-    // thread is joined before the device's subsystem and SDL go.
+    // Closing the sound device lets its last two buffer periods drain (about 25 ms). At the end it is started
+    // first, on a thread of its own, and runs beside the renderer's and the window's teardown; the thread is
+    // joined before the device's subsystem and SDL go.
     std::optional<AudioDevice> audio;
     std::jthread audioClosing;
     GameWindow window;
@@ -92,8 +93,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         return 1;
     }
     times.Mark("window");
-    bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    times.Mark("controllers");
+    // Gamepads are looked for once the first frame is up: nothing waits on them before.
+    bool controllers = false;
     Controllers pads;
     FrameRenderer renderer;
     BakedFont baked = font.get();
@@ -254,6 +255,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         if (first) {
             times.Mark("first-swap");
             times.Print();
+            controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+            if (controllers) pads.Refresh();  // the ones already plugged in
         }
 
         double spent = double(SDL_GetPerformanceCounter() - start) / freq;

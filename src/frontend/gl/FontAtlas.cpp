@@ -1,5 +1,6 @@
 #include "frontend/gl/FontAtlas.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #define STBTT_STATIC
@@ -79,6 +80,7 @@ bool FontAtlas::Load(const std::string& regularFile, const std::string& boldFile
     descent_ = desc * unit;
     lineHeight_ = (asc - desc + gap) * unit;
 
+    height_ = kPackHeight;
     pixels_.assign(size_t(width_) * height_, 0);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, pixels_.data(), width_, height_, 0, 2, nullptr)) {
@@ -112,6 +114,12 @@ bool FontAtlas::Load(const std::string& regularFile, const std::string& boldFile
         bakes_.push_back(std::move(b));
     }
     stbtt_PackEnd(&pc);
+    // Only the rows the glyphs took are kept (and uploaded), a little under half of the packing area.
+    int used = 1;
+    for (const Baked& b : bakes_)
+        for (size_t i = 0; i < codepoints_.size(); ++i) used = std::max(used, int(Chars(b.chars)[i].y1) + 1);
+    height_ = std::min(height_, used);
+    pixels_.resize(size_t(width_) * height_);
     loaded_ = true;
     return true;
 }

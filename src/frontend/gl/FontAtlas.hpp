@@ -53,7 +53,8 @@ private:
     std::unordered_map<uint32_t, int> index_;
     std::vector<Baked> bakes_;
     std::vector<uint8_t> pixels_;
-    int width_ = 2048, height_ = 2048;
+    static constexpr int kPackHeight = 2048;
+    int width_ = 2048, height_ = kPackHeight;
     float ascent_ = 0.76f, descent_ = -0.24f, lineHeight_ = 1.17f;  // per pixel of size
     bool loaded_ = false;
 };

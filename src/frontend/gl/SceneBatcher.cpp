@@ -174,12 +174,14 @@ bool SceneBatcher::Visible(const glm::vec3& c, float r) const {
 
 void SceneBatcher::Add(Mesh mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
     if (color.a < 0.999f) transparent = true;
+    const int mode = int(params.x + 0.01f);
+    const Shading shading = mode == 3 ? kGlow : mode == 4 || mode == 5 ? kShadow : kLit;
     for (Group& g : groups_)
-        if (g.mesh == mesh && g.texture == texture && g.transparent == transparent) {
+        if (g.mesh == mesh && g.texture == texture && g.transparent == transparent && g.shading == shading) {
             g.items.push_back({model, color, params});
             return;
         }
-    groups_.push_back({mesh, texture, transparent, {}});
+    groups_.push_back({mesh, texture, transparent, shading, {}});
     groups_.back().items.push_back({model, color, params});
 }
 
@@ -224,7 +226,7 @@ void SceneBatcher::AddParticles() {
             at = at * glm::rotate(glm::mat4(1.0f), p.spin * p.age, glm::vec3(0.3f, 1.0f, 0.5f)) * Scale(glm::vec3(p.size));
         }
         float fade = p.Fade();
-        Add(p.puff ? kSphere : kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
+        Add(p.puff ? kPuff : kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
     }
 }
 

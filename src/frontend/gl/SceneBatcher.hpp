@@ -22,7 +22,8 @@ namespace frontend {
 // `offset`), except "humanoid" and "car", which stand on it: their box rises from the object's origin.
 class SceneBatcher {
 public:
-    enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kMeshCount };
+    // kPuff is a coarser sphere for the dust puffs: there are hundreds of them, small and soft.
+    enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kPuff, kMeshCount };
     // Texture slots: 0 is plain white (the colour alone), 1 the building facades; looks get theirs on first use.
     static constexpr int kWhite = 0, kWindows = 1;
     struct Instance {
@@ -33,10 +34,14 @@ public:
         // half for lit and textured shapes that take a rim light (the characters); yzw: per mode.
         glm::vec4 params;
     };
+    // How a group's pixels are worked out: lit by the sun and sky (modes 0, 1, 2, 6), glowing in their own
+    // colour (mode 3) or a shadow (modes 4, 5). Each is a program of its own, so groups never mix them.
+    enum Shading { kLit, kGlow, kShadow };
     struct Group {
         Mesh mesh;
         int texture;
         bool transparent;
+        Shading shading;
         std::vector<Instance> items;
     };
     // The camera of the frame.

@@ -35,13 +35,15 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     using S = SceneShaders;
-    if (!lit_.Build(S::kLitVs, S::kLitFs, error) || !sky_.Build(S::kSkyVs, S::kSkyFs, error) ||
-        !blur_.Build(S::kBlurVs, S::kBlurFs, error))
-        return false;
+    for (int f = 0; f < kFlavours; ++f)
+        if (!lit_[f].Build(S::kLitVs, S::LitFs(S::Flavour(f)).c_str(), error)) return false;
+    for (int t = kMinTaps; t <= kMaxTaps; ++t)
+        if (!blur_[t - kMinTaps].Build(S::kBlurVs, S::BlurFs(t).c_str(), error)) return false;
+    if (!sky_.Build(S::kSkyVs, S::kSkyFs, error)) return false;
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     const MeshData data[SceneBatcher::kMeshCount] = {MeshBuilder::Box(), MeshBuilder::Sphere(), MeshBuilder::Cylinder(),
-                                                     MeshBuilder::Capsule(), MeshBuilder::Plane()};
+                                                     MeshBuilder::Capsule(), MeshBuilder::Plane(), MeshBuilder::Sphere(8, 5)};
     for (int i = 0; i < SceneBatcher::kMeshCount; ++i) {
         GpuMesh& g = meshes_[i];
         glGenVertexArrays(1, &g.vao);
@@ -133,7 +135,6 @@ void SceneRenderer::DrawSky(const SceneBatcher::Lighting& light, const glm::mat4
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++DrawCounter::Calls();
     glEnable(GL_CULL_FACE);
-    lit_.Use();
 }
 
 void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
@@ -158,16 +159,23 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         offset += g.items.size();
     }
 
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(lit_.Uniform("uCamPos"), 1, glm::value_ptr(eye));
-    glUniform3fv(lit_.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
-    glUniform3fv(lit_.Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
-    glUniform3fv(lit_.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
-    glUniform3fv(lit_.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
-    glUniform1f(lit_.Uniform("uAmbient"), light.ambient);
-    glUniform2f(lit_.Uniform("uFog"), 40.0f, 260.0f);  // fog starts 40 m out and thickens over ~260 m
-    glUniform1i(lit_.Uniform("uTex"), 0);
+    // Each flavour of the lit program takes the frame's camera and light when it is first used.
+    bool ready[kFlavours] = {};
+    auto use = [&](const GlProgram& p, int flavour) {
+        p.Use();
+        if (ready[flavour]) return;
+        ready[flavour] = true;
+        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(p.Uniform("uCamPos"), 1, glm::value_ptr(eye));
+        glUniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
+        glUniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
+        glUniform3fv(p.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
+        glUniform3fv(p.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
+        glUniform1f(p.Uniform("uAmbient"), light.ambient);
+        glUniform2f(p.Uniform("uFog"), 40.0f, 260.0f);  // fog starts 40 m out and thickens over ~260 m
+        glUniform1i(p.Uniform("uTex"), 0);
+    };
+    int current = -1;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -181,7 +189,15 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         if (g.items.empty()) continue;
         if (sky && g.transparent && !skyDrawn) {
             DrawSky(light, vp, eye);
+            current = -1;
             skyDrawn = true;
+        }
+        using F = SceneShaders::Flavour;
+        F flavour = g.shading == SceneBatcher::kGlow ? F::kGlowing : g.shading == SceneBatcher::kShadow ? F::kShadow
+                  : g.texture == SceneBatcher::kWhite ? F::kPlain : F::kTextured;
+        if (int(flavour) != current) {
+            current = int(flavour);
+            use(lit_[current], current);
         }
         if (g.transparent) {
             glEnable(GL_BLEND);
@@ -251,13 +267,25 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     if (view.motionBlur) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
         glViewport(0, 0, size.x, size.y);
-        blur_.Use();
-        glUniform1i(blur_.Uniform("uScene"), 0);
-        glUniform1f(blur_.Uniform("uStrength"), 0.09f);
+        // The smear grows from nothing in the middle to its longest at the corners; each ring round the
+        // middle takes as many taps as keep them at most ~11 pixels apart, as the corners' six are.
+        const float strength = 0.09f, spacing = 11.0f;
+        const float perTap = spacing / (strength * glm::length(glm::vec2(size)));  // ring half extent per tap
         glBindTexture(GL_TEXTURE_2D, blurColor_);
         glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++DrawCounter::Calls();
+        float inner = 0.0f;
+        for (int taps = kMinTaps; taps <= kMaxTaps && inner < 0.5f; ++taps) {
+            float outer = taps == kMaxTaps ? 0.5f : std::min(0.5f, perTap * float(taps));
+            const GlProgram& p = blur_[taps - kMinTaps];
+            p.Use();
+            glUniform1i(p.Uniform("uScene"), 0);
+            glUniform1f(p.Uniform("uStrength"), strength);
+            glUniform2f(p.Uniform("uInner"), inner, inner);
+            glUniform2f(p.Uniform("uOuter"), outer, outer);
+            glDrawArrays(GL_TRIANGLES, 0, 24);
+            ++DrawCounter::Calls();
+            inner = outer;
+        }
         glBindVertexArray(0);
     }
 }

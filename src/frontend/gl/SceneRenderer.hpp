@@ -8,6 +8,7 @@
 
 #include "frontend/gl/GlProgram.hpp"
 #include "frontend/gl/SceneBatcher.hpp"
+#include "frontend/gl/SceneShaders.hpp"
 
 namespace platform {
 class Engine;
@@ -54,7 +55,10 @@ private:
     void DrawSky(const SceneBatcher::Lighting& light, const glm::mat4& viewProj, glm::vec3 eye);
 
     SceneBatcher batcher_, stand_;
-    GlProgram lit_, sky_, blur_;
+    static constexpr int kFlavours = int(SceneShaders::Flavour::kCount);
+    // The blur's rings round the picture's middle take from kMinTaps taps (inmost) to kMaxTaps (the corners).
+    static constexpr int kMinTaps = 3, kMaxTaps = 6;
+    GlProgram lit_[kFlavours], sky_, blur_[kMaxTaps - kMinTaps + 1];  // lit: each flavour of SceneShaders::LitFs
     GpuMesh meshes_[SceneBatcher::kMeshCount];
     GLuint instanceBuffer_ = 0;
     GLuint emptyVao_ = 0;

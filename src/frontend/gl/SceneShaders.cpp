@@ -47,8 +47,11 @@ void main() {
 )";
 
 // Hemisphere ambient (sky above, the street's bounce below) plus the sun, a rim light on characters,
-// darkening where walls meet the street, and fog that fades into the sky's horizon colour.
-const char* const SceneShaders::kLitFs = R"(#version 300 es
+// darkening where walls meet the street, and fog that fades into the sky's horizon colour. Built in four
+// flavours (see LitFs): a software renderer runs every branch of a shader for every pixel, so the glowing
+// specks and the shadows on the street get programs of their own that skip the lighting, and the shapes
+// without a texture skip the texture read.
+const char* const SceneShaders::kLitFs = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -69,48 +72,57 @@ uniform vec2 uFog;
 out vec4 outColor;
 void main() {
     vec4 base = vColor;
+#ifdef SHADOW
+    float a;
     if (vMode == 4) {
-        float d = length(vUv - 0.5) * 2.0;
-        outColor = vec4(0.0, 0.0, 0.0, base.a * (1.0 - smoothstep(0.35, 1.0, d)));
-        return;
-    }
-    if (vMode == 5) {
+        // A blob under a character or a car.
+        a = 1.0 - smoothstep(0.35, 1.0, length(vUv - 0.5) * 2.0);
+    } else {
         // Contact shade round a building's foot: darkest at the wall, gone `reach` metres out.
         vec2 q = (abs(vUv - 0.5) * 2.0 - vParams.yz) / max(vec2(1e-3), 1.0 - vParams.yz);
         float d = clamp(max(q.x, q.y), 0.0, 1.0);
-        outColor = vec4(0.0, 0.0, 0.0, base.a * (1.0 - d) * (1.0 - d));
-        return;
+        a = (1.0 - d) * (1.0 - d);
     }
+    outColor = vec4(0.0, 0.0, 0.0, base.a * a);
+#else
+#ifdef GLOWING
+    vec3 rgb = base.rgb;
+#else
     vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCamPos - vWorld);
     float diff = max(dot(n, uSunDir), 0.0);
     vec3 ground = uSkyHorizon * 0.35 + vec3(0.06, 0.05, 0.03);
     vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyTop, 0.6), n.y * 0.5 + 0.5) * uAmbient * 1.15;
     // The city's own glow (street lights, windows) keeps the night from going black.
     ambient = max(ambient, vec3(0.17, 0.18, 0.24));
     vec3 direct = uSunColor * diff * (1.1 - 0.6 * uAmbient);
-    vec3 rgb;
-    if (vMode == 3) {
-        rgb = base.rgb;
-    } else {
-        if (vMode == 1 || vMode == 6) base *= texture(uTex, vUv);
-        rgb = base.rgb * (ambient + direct);
-        if (vMode == 2 && vRoof < 0.5) {
-            vec4 t = texture(uTex, vUv);
-            if (t.a > 0.75) rgb = mix(rgb, t.rgb, 0.9);
-            else if (t.a > 0.25) rgb = mix(rgb, mix(t.rgb, uSkyTop, 0.35) * (ambient + 0.7 * direct) + 0.04, smoothstep(0.25, 0.5, t.a));
-            rgb *= mix(0.5, 1.0, smoothstep(0.0, 2.5, vWorld.y));
-        }
-        if (vRim > 0.5) {
-            float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
-            rgb += rim * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);
-        }
+#ifdef TEXTURED
+    vec4 t = texture(uTex, vUv);  // one read serves every mode that wants one
+    if (vMode == 1 || vMode == 6) base *= t;
+#endif
+    vec3 rgb = base.rgb * (ambient + direct);
+#ifdef TEXTURED
+    if (vMode == 2 && vRoof < 0.5) {
+        if (t.a > 0.75) rgb = mix(rgb, t.rgb, 0.9);
+        else if (t.a > 0.25) rgb = mix(rgb, mix(t.rgb, uSkyTop, 0.35) * (ambient + 0.7 * direct) + 0.04, smoothstep(0.25, 0.5, t.a));
+        rgb *= mix(0.5, 1.0, smoothstep(0.0, 2.5, vWorld.y));
     }
+#endif
+    if (vRim > 0.5) {
+        float rim = pow(1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0), 2.5);
+        rgb += rim * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);
+    }
+#endif
     float dist = distance(vWorld, uCamPos);
     float f = 1.0 - exp(-max(dist - uFog.x, 0.0) / uFog.y);
     outColor = vec4(mix(rgb, uSkyHorizon, clamp(f, 0.0, 1.0)), base.a);
+#endif
 }
 )";
+
+std::string SceneShaders::LitFs(Flavour flavour) {
+    static const char* const defines[] = {"#define TEXTURED\n", "", "#define GLOWING\n", "#define SHADOW\n"};
+    return std::string("#version 300 es\n") + defines[int(flavour)] + kLitFs;
+}
 
 const char* const SceneShaders::kSkyVs = R"(#version 300 es
 out vec2 vNdc;
@@ -142,10 +154,22 @@ void main() {
 }
 )";
 
+// The blur goes over the picture in rings round its middle (the area between two rectangles, half extents
+// in picture units from the middle), each with as many taps as its smear needs.
 const char* const SceneShaders::kBlurVs = R"(#version 300 es
+uniform vec2 uInner;
+uniform vec2 uOuter;
 out vec2 vUv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    // Four strips, two triangles each: above, below, left and right of the inner rectangle.
+    int strip = gl_VertexID / 6, k = gl_VertexID % 6;
+    bvec2 c = bvec2(k == 1 || k == 2 || k == 4, k == 2 || k == 4 || k == 5);
+    vec2 lo, hi;
+    if (strip == 0) { lo = vec2(-uOuter.x, uInner.y); hi = uOuter; }
+    else if (strip == 1) { lo = -uOuter; hi = vec2(uOuter.x, -uInner.y); }
+    else if (strip == 2) { lo = vec2(-uOuter.x, -uInner.y); hi = vec2(-uInner.x, uInner.y); }
+    else { lo = vec2(uInner.x, -uInner.y); hi = vec2(uOuter.x, uInner.y); }
+    vec2 p = 0.5 + vec2(c.x ? hi.x : lo.x, c.y ? hi.y : lo.y);  // exact corners: the rings meet without seams
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -153,8 +177,8 @@ void main() {
 
 // Speed blur: each pixel gathers the picture along the line towards the middle of the screen. The taps
 // start at a different point for each pixel, so the gathered copies melt into one smear instead of
-// showing as stepped outlines.
-const char* const SceneShaders::kBlurFs = R"(#version 300 es
+// showing as stepped outlines. TAPS is set per ring (see BlurFs).
+const char* const SceneShaders::kBlurFs = R"(
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -164,9 +188,13 @@ void main() {
     vec2 d = (vUv - 0.5) * uStrength;
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     vec3 acc = vec3(0.0);
-    for (int i = 0; i < 6; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / 6.0)).rgb;
-    outColor = vec4(acc / 6.0, 1.0);
+    for (int i = 0; i < TAPS; ++i) acc += texture(uScene, vUv - d * ((float(i) + jitter) / float(TAPS))).rgb;
+    outColor = vec4(acc / float(TAPS), 1.0);
 }
 )";
+
+std::string SceneShaders::BlurFs(int taps) {
+    return "#version 300 es\n#define TAPS " + std::to_string(taps) + "\n" + kBlurFs;
+}
 
 }  // namespace frontend

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace frontend {
 
@@ -6,11 +7,17 @@ namespace frontend {
 // high-speed blur over the finished picture.
 struct SceneShaders {
     static const char* const kLitVs;
-    static const char* const kLitFs;
+    // The lit shapes' fragment program in one of its flavours: lit and textured (facades, ground, looks), lit
+    // in plain colours, glowing (no lighting: sparks, lamps, flashes) or a shadow on the street.
+    enum class Flavour { kTextured, kPlain, kGlowing, kShadow, kCount };
+    static std::string LitFs(Flavour flavour);
+    static const char* const kLitFs;  // without its #version line and flavour
     static const char* const kSkyVs;
     static const char* const kSkyFs;
     static const char* const kBlurVs;
-    static const char* const kBlurFs;
+    // The blur's fragment program gathering `taps` samples along each pixel's smear.
+    static std::string BlurFs(int taps);
+    static const char* const kBlurFs;  // without its #version line and tap count
 };
 
 }  // namespace frontend

@@ -28,7 +28,8 @@ void main() {
 )";
 
 // Modes: 0 solid, 1 glyph (font atlas coverage), 2 icon, 3 picture, 4 rounded rectangle (uv: pixels from
-// its centre), with a border when shape.w > 0.
+// its centre), with a border when shape.w > 0. Icons and pictures share one texture unit (the batch starts a
+// new call when the picture changes): each texture read costs every pixel of the call on a software renderer.
 const char* kFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -36,14 +37,12 @@ in vec4 vColor;
 in vec4 vShape;
 flat in int vMode;
 uniform sampler2D uFont;
-uniform sampler2D uIcons;
-uniform sampler2D uPicture;
+uniform sampler2D uImage;
 out vec4 outColor;
 void main() {
     vec4 c = vColor;
     if (vMode == 1) c.a *= texture(uFont, vUv).r;
-    else if (vMode == 2) c *= texture(uIcons, vUv);
-    else if (vMode == 3) c *= texture(uPicture, vUv);
+    else if (vMode == 2 || vMode == 3) c *= texture(uImage, vUv);
     else if (vMode == 4) {
         vec2 q = abs(vUv) - vShape.xy + vShape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -54,6 +53,15 @@ void main() {
     if (c.a <= 0.002) discard;
     outColor = c;
 }
+)";
+
+// Plain colour only: a software renderer runs every branch of the shader above for every pixel, texture
+// reads among them, which is wasted on large flat areas.
+const char* kFlatFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
 )";
 
 uint32_t Pack(glm::vec4 c) {
@@ -70,7 +78,7 @@ UiBatch::~UiBatch() {
 }
 
 bool UiBatch::Init(std::string& error) {
-    if (!program_.Build(kVs, kFs, error)) return false;
+    if (!program_.Build(kVs, kFs, error) || !flatProgram_.Build(kVs, kFlatFs, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -93,7 +101,9 @@ void UiBatch::Begin(glm::ivec2 pixels, GLuint font, GLuint icons) {
     pixels_ = glm::max(pixels, glm::ivec2(1));
     font_ = font;
     icons_ = icons;
-    picture_ = 0;
+    image_ = icons;
+    usesImage_ = false;
+    flat_ = false;
     vertices_.clear();
     glViewport(0, 0, pixels_.x, pixels_.y);
     glDisable(GL_DEPTH_TEST);
@@ -110,17 +120,15 @@ void UiBatch::End() {
 
 void UiBatch::Flush() {
     if (vertices_.empty()) return;
-    program_.Use();
-    glUniform2f(program_.Uniform("uPixels"), float(pixels_.x), float(pixels_.y));
-    glUniform1i(program_.Uniform("uFont"), 0);
-    glUniform1i(program_.Uniform("uIcons"), 1);
-    glUniform1i(program_.Uniform("uPicture"), 2);
+    const GlProgram& program = flat_ ? flatProgram_ : program_;
+    program.Use();
+    glUniform2f(program.Uniform("uPixels"), float(pixels_.x), float(pixels_.y));
+    glUniform1i(program.Uniform("uFont"), 0);
+    glUniform1i(program.Uniform("uImage"), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, icons_);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, picture_ ? picture_ : icons_);
+    glBindTexture(GL_TEXTURE_2D, image_);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -129,6 +137,7 @@ void UiBatch::Flush() {
     ++DrawCounter::Calls();
     glBindVertexArray(0);
     vertices_.clear();
+    usesImage_ = false;
 }
 
 void UiBatch::Push(glm::vec4 r, glm::vec4 uv, glm::vec4 color, float mode, glm::vec4 shape) {
@@ -154,15 +163,21 @@ void UiBatch::Circle(glm::vec2 c, float radius, glm::vec4 color, float border) {
 }
 
 void UiBatch::Glyph(glm::vec4 r, glm::vec4 uv, glm::vec4 color) { Push(r, uv, color, 1, {}); }
-void UiBatch::Icon(glm::vec4 r, glm::vec4 uv, glm::vec4 color) { Push(r, uv, color, 2, {}); }
+void UiBatch::SetImage(GLuint texture) {
+    if (texture != image_) {
+        if (usesImage_) Flush();
+        image_ = texture;
+    }
+    usesImage_ = true;
+}
+
+void UiBatch::Icon(glm::vec4 r, glm::vec4 uv, glm::vec4 color) {
+    SetImage(icons_);
+    Push(r, uv, color, 2, {});
+}
 
 void UiBatch::Picture(GLuint texture, glm::vec4 r, glm::vec4 uv, glm::vec4 color) {
-    if (texture != picture_) {
-        bool usesPicture = false;
-        for (auto& v : vertices_) usesPicture = usesPicture || v.mode == 3;
-        if (usesPicture) Flush();
-        picture_ = texture;
-    }
+    SetImage(texture);
     Push(r, uv, color, 3, {});
 }
 
@@ -170,6 +185,16 @@ void UiBatch::SolidQuad(const glm::vec2 q[4], glm::vec4 color) {
     uint32_t c = Pack(color);
     auto v = [&](glm::vec2 p) { return Vertex{p, {0, 0}, c, 0, {}}; };
     vertices_.insert(vertices_.end(), {v(q[0]), v(q[1]), v(q[2]), v(q[0]), v(q[2]), v(q[3])});
+}
+
+void UiBatch::BeginFlat() {
+    Flush();
+    flat_ = true;
+}
+
+void UiBatch::EndFlat() {
+    Flush();
+    flat_ = false;
 }
 
 void UiBatch::Clip(glm::vec4 r) {

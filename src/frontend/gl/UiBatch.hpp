@@ -10,8 +10,8 @@
 namespace frontend {
 
 // Collects the screen's flat shapes (rectangles, rounded panels, circles, glyphs, icons, pictures) and draws
-// them in as few calls as it can: the font atlas and the icon atlas stay bound together, only a change of
-// picture texture starts a new call. Coordinates are pixels with the origin at the bottom-left.
+// them in as few calls as it can: the font atlas and the icon atlas stay bound together, only a change between
+// the icon atlas and a picture texture starts a new call. Coordinates are pixels with the origin at the bottom-left.
 class UiBatch {
 public:
     UiBatch() = default;
@@ -33,6 +33,12 @@ public:
     // A solid quad with free corners (counter-clockwise), for turned shapes.
     void SolidQuad(const glm::vec2 corners[4], glm::vec4 color);
 
+    // Between these only Solid and SolidQuad may be drawn: they go out in a call of their own with a
+    // plain-colour program, much cheaper per pixel on a software renderer (large areas such as the red
+    // flash round the screen's edge). Both flush.
+    void BeginFlat();
+    void EndFlat();
+
     // Restricts drawing to a pixel rectangle until cleared (x, y, width, height); flushes.
     void Clip(glm::vec4 rect);
     void NoClip();
@@ -48,12 +54,15 @@ private:
     void Push(glm::vec4 rect, glm::vec4 uv, glm::vec4 color, float mode, glm::vec4 shape);
     void Flush();
 
-    GlProgram program_;
+    GlProgram program_, flatProgram_;
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     glm::ivec2 pixels_{1};
-    GLuint font_ = 0, icons_ = 0, picture_ = 0;
-    bool clipping_ = false;
+    // The texture icons and pictures read (the icon atlas or a picture) and whether waiting vertices read it.
+    void SetImage(GLuint texture);
+    GLuint font_ = 0, icons_ = 0, image_ = 0;
+    bool usesImage_ = false;
+    bool clipping_ = false, flat_ = false;
 };
 
 }  // namespace frontend

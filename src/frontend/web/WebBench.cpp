@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,7 +14,7 @@
 
 namespace frontend {
 
-void WebBench::LevelFrames(platform::Engine& engine, FrameRenderer& renderer, int frames) {
+void WebBench::LevelFrames(platform::Engine& engine, FrameRenderer& renderer, int first, int count) {
     constexpr int kWidth = 1280, kHeight = 720;
     platform::Object* camera = SceneRenderer::ActiveCamera(engine);
     platform::Object* hero = engine.FindWithTag("Player");
@@ -24,11 +23,12 @@ void WebBench::LevelFrames(platform::Engine& engine, FrameRenderer& renderer, in
         engine.events.Emit("bench", {{"error", "no camera, no hero or no framebuffer"}});
         return;
     }
-    glm::vec3 centre = hero->transform.Position();
+    static glm::vec3 centre;  // the hero's place when the path began
+    if (first == 0) centre = hero->transform.Position();
     UiRenderer::Overlays overlays;
     std::vector<double> ms;
     unsigned char pixel[4];
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = first; frame < first + count; ++frame) {
         engine.Frame(1.0f / 60.0f);
         float a = float(frame % 600) / 600.0f * 6.2831853f;
         camera->transform.SetPosition(centre + glm::vec3(22.0f * std::cos(a), 7.0f, 22.0f * std::sin(a)));
@@ -41,10 +41,8 @@ void WebBench::LevelFrames(platform::Engine& engine, FrameRenderer& renderer, in
         ms.push_back(emscripten_get_now() - t0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    std::sort(ms.begin(), ms.end());
-    auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
-    engine.events.Emit("bench", {{"frames", frames}, {"width", kWidth}, {"height", kHeight}, {"p50_ms", pct(0.5)},
-                                 {"p90_ms", pct(0.9)}, {"p99_ms", pct(0.99)}, {"draw_calls", renderer.DrawCalls()}});
+    engine.events.Emit("bench", {{"first", first}, {"width", kWidth}, {"height", kHeight}, {"ms", ms},
+                                 {"draw_calls", renderer.DrawCalls()}});
 }
 
 }  // namespace frontend

@@ -118,7 +118,7 @@ EM_JS(void, streak_define_widget_lookup, (), {
     };
     Module.streakAdCloseRect = (earned) => onPage(_streak_ad_close_rect(earned ? 1 : 0));
     Module.streakState = () => _streak_state();
-    Module.streakBenchLevel = (frames) => _streak_bench_level(frames);
+    Module.streakBenchLevel = (first, count) => _streak_bench_level(first, count);
 });
 
 void OnFrame(void* game) { static_cast<WebGame*>(game)->Frame(); }
@@ -186,8 +186,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void streak_state() {
 }
 
 // Times the renderer on the running level (the benchmark's page asks for it); the figures come as an event.
-extern "C" EMSCRIPTEN_KEEPALIVE void streak_bench_level(int frames) {
-    if (g_game) WebBench::LevelFrames(g_game->engine, g_game->renderer, frames);
+extern "C" EMSCRIPTEN_KEEPALIVE void streak_bench_level(int first, int count) {
+    if (g_game) WebBench::LevelFrames(g_game->engine, g_game->renderer, first, count);
 }
 
 int RunWeb(platform::Engine& e, const RunOptions& o) {

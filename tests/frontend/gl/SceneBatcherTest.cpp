@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
@@ -171,6 +173,31 @@ TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
     batcher.Build(e, size);
     EXPECT_EQ(glowing(), 0);
     EXPECT_LE(batcher.Particles().Live().size(), sparks);
+}
+
+// Each shading has a program of its own, so a group must hold items of one shading only: a glowing spark in
+// a lit group would be drawn lit, a shadow in a lit group as a black box.
+TEST_F(Batching, GroupsNeverMixShadings) {
+    Camera();
+    auto& enemy = e.scenes.Current().CreateObject("Thug");
+    enemy.transform.SetPosition({1, 0, 6});
+    auto& m = enemy.Add<platform::Model>();
+    m.shape = Shape::Humanoid;  // lit parts and a blob shadow
+    m.size = {0.8f, 1.8f, 0.8f};
+    AddModel(Shape::Building, {-8, 0, 30}).size = {10, 20, 10};  // windows and a contact shade
+    AddModel(Shape::Car, {3, 0, 12}).size = {2, 1.5f, 4.4f};     // lamps glow
+    AddModel(Shape::Box, {0, 0, 9}).color.a = 0.5f;
+    e.RaiseImpact(platform::Impacts::Kind::Hit, {1, 1.2f, 6}, enemy.CreationIndex());  // flash and sparks
+    batcher.Build(e, size);
+    std::set<SceneBatcher::Shading> seen;
+    for (auto& g : batcher.Groups())
+        for (auto& it : g.items) {
+            int mode = int(it.params.x + 0.01f);
+            auto shading = mode == 3 ? SceneBatcher::kGlow : mode == 4 || mode == 5 ? SceneBatcher::kShadow : SceneBatcher::kLit;
+            EXPECT_EQ(g.shading, shading) << "mode " << mode << " in a group of another shading";
+            seen.insert(g.shading);
+        }
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST_F(Batching, TheHeroStruckReddensTheViewForAMoment) {
