@@ -22,7 +22,8 @@ namespace frontend {
 // `offset`), except "humanoid" and "car", which stand on it: their box rises from the object's origin.
 class SceneBatcher {
 public:
-    // kPuff is a coarser sphere for the dust puffs: there are hundreds of them, small and soft.
+    // kPuff is a coarse sphere (six sides, three bands) for the dust puffs: there are hundreds of them, small
+    // and soft, and on a software renderer each of their triangles costs more than its few pixels.
     enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kPuff, kMeshCount };
     // Texture slots: 0 is plain white (the colour alone), 1 the building facades; looks get theirs on first use.
     static constexpr int kWhite = 0, kWindows = 1;
