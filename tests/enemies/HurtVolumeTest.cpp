@@ -20,6 +20,7 @@
 #include "platform/physics/Volume.hpp"
 #include "platform/store/Preferences.hpp"
 #include "player/PlayerReaction.hpp"
+#include "support/HeroBody.hpp"
 
 namespace enemy_test {
 namespace {
@@ -65,13 +66,7 @@ TEST(HurtVolume, EveryKindHitsFromItsBodyOutToItsAttackDistance) {
                 hero.SetActive(false);  // its body takes its layer when it joins the world
                 hero.tag = game::tags::Player;
                 hero.transform.SetPosition({gap * std::sin(a), 0, gap * std::cos(a)});
-                auto& body = hero.Add<Volume>();
-                body.shape = Volume::Shape::Capsule;
-                body.isTrigger = false;
-                body.center = {0, 0.9f, 0};
-                body.radius = 0.4f;
-                body.height = 1.8f;
-                body.layer = "Player";
+                testing_support::AddHeroBody(hero).layer = "Player";
                 hero.Add<game::PlayerReaction>();
                 hero.SetActive(true);
 

@@ -19,6 +19,7 @@
 #include "platform/physics/Volume.hpp"
 #include "platform/store/Preferences.hpp"
 #include "player/PlayerReaction.hpp"
+#include "support/HeroBody.hpp"
 
 namespace enemy_test {
 namespace {
@@ -52,13 +53,7 @@ TEST(StrikeTurns, EnemiesArrivingTogetherNeverLandOnOneFrameAndKeepTheirOwnRhyth
         Object& hero = scene.CreateObject("Hero");
         hero.SetActive(false);  // its body takes its layer when it joins the world
         hero.tag = game::tags::Player;
-        auto& body = hero.Add<Volume>();
-        body.shape = Volume::Shape::Capsule;
-        body.isTrigger = false;
-        body.center = {0, 0.9f, 0};
-        body.radius = 0.4f;
-        body.height = 1.8f;
-        body.layer = "Player";
+        testing_support::AddHeroBody(hero).layer = "Player";
         hero.Add<game::PlayerReaction>();
         hero.SetActive(true);
         game::PlayerReaction::playerHealth = 1000.0f;  // the hero outlives the test

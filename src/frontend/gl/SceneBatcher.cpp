@@ -456,7 +456,7 @@ void SceneBatcher::SortGroups() {
     // Solids first, then what is see-through. Among the solids the buildings go first (they hide the most)
     // and flat ground last, and each kind runs near to far, so that hidden pixels fail the depth test
     // before they are shaded: the software renderers of desktops are fragment-bound.
-    auto rank = [this](const Group& g) {
+    auto rank = [](const Group& g) {
         if (g.transparent) return 3;
         if (g.texture == kWindows) return 0;
         return g.mesh == kPlane ? 2 : 1;

@@ -44,31 +44,27 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* ev, void* user) {
     return used;
 }
 
+// Hands the canvas's touches and mouse and the window's keys to `in`, or takes them back with null.
+void Listen(WebInput* in) {
+    auto touch = in ? OnTouch : nullptr;
+    auto mouse = in ? OnMouse : nullptr;
+    auto key = in ? OnKey : nullptr;
+    emscripten_set_touchstart_callback(kCanvas, in, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(kCanvas, in, EM_TRUE, touch);
+    emscripten_set_touchend_callback(kCanvas, in, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(kCanvas, in, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(kCanvas, in, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(kCanvas, in, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(kCanvas, in, EM_TRUE, mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, in, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, in, EM_TRUE, key);
+}
+
 }  // namespace
 
-WebInput::WebInput(platform::Engine& engine) : engine_(engine) {
-    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(kCanvas, this, EM_TRUE, OnMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-}
+WebInput::WebInput(platform::Engine& engine) : engine_(engine) { Listen(this); }
 
-WebInput::~WebInput() {
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-}
+WebInput::~WebInput() { Listen(nullptr); }
 
 void WebInput::SetCanvas(glm::ivec2 pixels, double pixelRatio) {
     ratio_ = pixelRatio > 0.0 ? pixelRatio : 1.0;

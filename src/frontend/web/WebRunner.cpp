@@ -134,9 +134,6 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* game) {
     return EM_FALSE;
 }
 
-}  // namespace
-
-namespace {
 // A canvas rectangle (x, y of its bottom-left, width, height) of `layout` as CSS pixels from the canvas's
 // top-left (x, y, width, height) in `out`.
 float* ToCss(const CanvasLayout& layout, glm::vec4 r, float* out) {
@@ -149,6 +146,7 @@ float* ToCss(const CanvasLayout& layout, glm::vec4 r, float* out) {
     out[3] = float((bottomRight.y - topLeft.y) / ratio);
     return out;
 }
+
 }  // namespace
 
 // The rectangle (CSS pixels from the canvas's top-left: x, y, width, height) of the first active widget
