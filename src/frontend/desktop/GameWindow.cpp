@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef STREAK_KEEP_GL_DRIVER_LOADED
 #include <dlfcn.h>
 #include <link.h>
@@ -47,7 +51,23 @@ GameWindow::~GameWindow() {
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// Every frame the GL driver (Mesa's software renderer most of all) allocates its vertex and binning memory
+// afresh and frees it again. The C library hands freed memory at the top of the heap back to the system
+// once more than 128 KiB is free, so the next frame faults the same pages in again: about 3 ms of a 20 ms
+// frame at 1280 x 720. Keeping up to 256 MiB of freed memory for reuse costs nothing the game needs.
+void KeepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // blocks up to 32 MiB come from the heap, and so are kept too
+#endif
+}
+
+}  // namespace
+
 bool GameWindow::Open(const Config& c, std::string& error) {
+    KeepFreedMemoryForReuse();
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
