@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/release/streak}
-out=docs/screenshots
+out=${STREAK_SHOTS_OUT:-docs/screenshots}  # another folder to compare before and after a change
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 display=:$((90 + RANDOM % 100))

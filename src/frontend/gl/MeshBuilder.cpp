@@ -1,5 +1,6 @@
 #include "frontend/gl/MeshBuilder.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace frontend {
@@ -108,6 +109,22 @@ MeshData MeshBuilder::Plane() {
     glm::vec3 a{-0.5f, 0, -0.5f}, b{0.5f, 0, -0.5f}, c{0.5f, 0, 0.5f}, d{-0.5f, 0, 0.5f};
     AddTriangle(m, a, c, b, {0, 0}, {1, 1}, {1, 0});
     AddTriangle(m, a, d, c, {0, 0}, {0, 1}, {1, 1});
+    return m;
+}
+
+MeshData MeshBuilder::Flat(int sides) {
+    MeshData m;
+    sides = std::max(3, sides);
+    float r = 0.5f / std::cos(kPi / float(sides));
+    std::vector<glm::vec3> corner;
+    // The corners go round clockwise seen from +Z, so counter-clockwise seen from the camera's side; the
+    // bottom edge lies flat.
+    for (int i = 0; i < sides; ++i) {
+        float a = kPi / float(sides) - 2.0f * kPi * float(i) / float(sides);
+        corner.push_back({r * std::cos(a), r * std::sin(a), 0.0f});
+    }
+    auto uv = [](glm::vec3 p) { return glm::vec2(p.x + 0.5f, p.y + 0.5f); };
+    for (int i = 1; i + 1 < sides; ++i) AddTriangle(m, corner[0], corner[size_t(i)], corner[size_t(i + 1)], uv(corner[0]), uv(corner[size_t(i)]), uv(corner[size_t(i + 1)]));
     return m;
 }
 

@@ -28,6 +28,9 @@ public:
     static MeshData Capsule(int segments = 12, int capRings = 3);
     // A quad in the XZ plane facing +Y.
     static MeshData Plane();
+    // A flat regular polygon in the XY plane facing -Z (towards a camera looking along +Z), its sides
+    // touching the circle of diameter 1: four sides make the unit square, more a rounder disc.
+    static MeshData Flat(int sides);
 
 private:
     static void AddTriangle(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua, glm::vec2 ub, glm::vec2 uc);

@@ -63,6 +63,8 @@ void SceneBatcher::SetCamera(glm::vec3 eye, glm::quat rot, float fieldOfView, gl
     view_.valid = true;
     view_.position = eye;
     view_.forward = rot * glm::vec3(0, 0, 1);
+    camRight_ = rot * glm::vec3(1, 0, 0);
+    camUp_ = rot * glm::vec3(0, 1, 0);
     view_.viewProj = vp;
     // Frustum planes (Gribb and Hartmann), normalised, pointing inwards.
     glm::mat4 t = glm::transpose(vp);
@@ -211,22 +213,34 @@ void SceneBatcher::ReadImpacts(platform::Engine& e, double now) {
 }
 
 void SceneBatcher::AddParticles() {
+    const glm::vec3 forward = view_.forward;
+    // The flat meshes face -Z: columns (x, y, forward) with x cross y = forward turn them to the camera.
+    auto facing = [&](glm::vec3 p, glm::vec3 x, glm::vec3 y) {
+        return glm::mat4(glm::vec4(x, 0), glm::vec4(y, 0), glm::vec4(forward, 0), glm::vec4(p, 1));
+    };
     for (const ParticleSystem::Particle& p : particles_.Live()) {
         if (!Visible(p.position, p.size + 0.2f)) continue;
-        glm::mat4 at = Translate(p.position);
+        glm::mat4 at;
         float speed = glm::length(p.velocity);
-        if (p.stretch > 0.0f && speed > 0.5f) {
-            // A spark: a streak along its flight.
-            glm::vec3 z = p.velocity / speed;
-            glm::vec3 x = glm::normalize(glm::cross(std::abs(z.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0), z));
-            glm::vec3 y = glm::cross(z, x);
-            at = at * glm::mat4(glm::vec4(x, 0), glm::vec4(y, 0), glm::vec4(z, 0), glm::vec4(0, 0, 0, 1)) *
-                 Scale({p.size, p.size, p.size + speed * p.stretch});
+        glm::vec3 along = speed > 0.5f ? p.velocity / speed : glm::vec3(0.0f);
+        glm::vec3 across = glm::cross(along, forward);
+        if (p.puff) {
+            at = facing(p.position, camRight_ * p.size, camUp_ * p.size);
+        } else if (p.stretch > 0.0f && glm::length(across) > 0.05f) {
+            // A spark: a streak along its flight, as wide as the speck, turned about its length to face the view.
+            across = glm::normalize(across);
+            glm::vec3 length = glm::normalize(along - forward * glm::dot(along, forward));
+            float seen = p.size + speed * p.stretch * glm::length(glm::cross(along, forward));
+            at = facing(p.position, across * p.size, length * seen);
         } else {
-            at = at * glm::rotate(glm::mat4(1.0f), p.spin * p.age, glm::vec3(0.3f, 1.0f, 0.5f)) * Scale(glm::vec3(p.size));
+            // A chip: a square (a third bigger, as a tumbling cube's outline is) spinning in the view and
+            // flipping over as it goes.
+            float a = p.spin * p.age, flip = std::max(0.2f, std::abs(std::cos(a * 0.7f)));
+            glm::vec3 x = camRight_ * std::cos(a) + camUp_ * std::sin(a), y = camUp_ * std::cos(a) - camRight_ * std::sin(a);
+            at = facing(p.position, x * (p.size * 1.3f), y * (p.size * 1.3f * flip));
         }
         float fade = p.Fade();
-        Add(p.puff ? kPuff : kBox, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
+        Add(p.puff ? kDisc : kSquare, kWhite, true, at, {glm::vec3(p.color), p.color.a * std::min(1.0f, fade * 2.0f)}, {3, 0, 0, 0});
     }
 }
 

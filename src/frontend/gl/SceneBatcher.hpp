@@ -22,9 +22,11 @@ namespace frontend {
 // `offset`), except "humanoid" and "car", which stand on it: their box rises from the object's origin.
 class SceneBatcher {
 public:
-    // kPuff is a coarse sphere (six sides, three bands) for the dust puffs: there are hundreds of them, small
-    // and soft, and on a software renderer each of their triangles costs more than its few pixels.
-    enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kPuff, kMeshCount };
+    // kSquare and kDisc are flat, turned to face the camera: the specks (chips, sparks and confetti squares,
+    // dust puffs round). There are hundreds of them, and on a software renderer each of a solid's triangles
+    // and corners costs more than the speck's few pixels; glowing in one colour, a solid would show only its
+    // outline anyway.
+    enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kSquare, kDisc, kMeshCount };
     // Texture slots: 0 is plain white (the colour alone), 1 the building facades; looks get theirs on first use.
     static constexpr int kWhite = 0, kWindows = 1;
     struct Instance {
@@ -103,6 +105,7 @@ private:
     View view_;
     Lighting light_;
     glm::vec4 planes_[6];
+    glm::vec3 camRight_{1, 0, 0}, camUp_{0, 1, 0};  // the view's axes in the world, for the specks
     std::vector<Group> groups_;
     std::vector<std::string> textures_{"", "windows"};
     int modelCount_ = 0;

@@ -197,6 +197,33 @@ TEST(DesktopMeshes, ClosedShapesFaceOutwardsAndFitTheUnitBox) {
     }
 }
 
+// The specks' flat shapes: every triangle faces -Z (towards a camera looking along +Z) and the sides touch
+// the circle of diameter 1, so four sides make exactly the unit square.
+TEST(DesktopMeshes, FlatShapesFaceTheCameraAndFillTheirCircle) {
+    for (int sides : {4, 8}) {
+        SCOPED_TRACE(sides);
+        MeshData m = MeshBuilder::Flat(sides);
+        ASSERT_EQ(m.indices.size(), size_t(sides - 2) * 3);
+        float area = 0, reach = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const auto& a = m.vertices[m.indices[i]];
+            const auto& b = m.vertices[m.indices[i + 1]];
+            const auto& d = m.vertices[m.indices[i + 2]];
+            glm::vec3 wound = glm::cross(b.position - a.position, d.position - a.position);
+            ASSERT_LT(wound.z, 0.0f) << "triangle " << i / 3 << " faces away from the camera";
+            EXPECT_NEAR(a.normal.z, -1.0f, 1e-5f);
+            area += -wound.z / 2;
+            for (const auto* v : {&a, &b, &d}) reach = std::max(reach, std::max(std::abs(v->position.x), std::abs(v->position.y)));
+        }
+        float inscribed = 3.14159265f * 0.25f;
+        EXPECT_GE(area, inscribed);
+        EXPECT_LE(area, sides == 4 ? 1.0f + 1e-5f : inscribed * 1.06f);
+        if (sides == 4) {
+            EXPECT_NEAR(reach, 0.5f, 1e-5f);
+        }
+    }
+}
+
 // Where a part of the posed body is (its centre, in the model's space).
 glm::vec3 PartAt(const std::vector<HumanoidPose::Part>& parts, size_t i) { return glm::vec3(parts[i].local[3]); }
 

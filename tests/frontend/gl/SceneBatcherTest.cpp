@@ -175,6 +175,36 @@ TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
     EXPECT_LE(batcher.Particles().Live().size(), sparks);
 }
 
+// Specks are flat shapes turned to the camera: their mesh faces -Z, so the instance's third axis must run
+// along the view and its first two span a face the culling keeps (x cross y along the view), whatever the
+// speck (sparks streaking, chips spinning, dust puffs, confetti) and wherever the camera looks.
+TEST_F(Batching, EverySpeckFacesTheCamera) {
+    auto& cam = Camera();
+    cam.transform.SetPosition({4, 3, -2});
+    cam.transform.LookAt({0, 1, 6});
+    e.RaiseImpact(platform::Impacts::Kind::HeavyHit, {0, 1.2f, 6});
+    e.RaiseImpact(platform::Impacts::Kind::Down, {0.5f, 0.9f, 6});
+    e.RaiseImpact(platform::Impacts::Kind::Win, {0, 0, 6});
+    batcher.Build(e, size);
+    for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60.0f);  // let them fly, spin and streak
+    batcher.Build(e, size);
+    const glm::vec3 forward = batcher.GetView().forward;
+    int specks = 0;
+    for (auto& g : batcher.Groups()) {
+        if (g.mesh != SceneBatcher::kSquare && g.mesh != SceneBatcher::kDisc) continue;
+        for (auto& it : g.items) {
+            glm::vec3 x(it.model[0]), y(it.model[1]), z(it.model[2]);
+            ASSERT_GT(glm::length(x), 1e-4f);
+            ASSERT_GT(glm::length(y), 1e-4f);
+            EXPECT_GT(glm::dot(glm::normalize(z), forward), 0.999f);
+            EXPECT_GT(glm::dot(glm::normalize(glm::cross(x, y)), forward), 0.999f) << "the face is turned away and culled";
+            ++specks;
+        }
+    }
+    EXPECT_GT(specks, 50);
+    EXPECT_EQ(Items(SceneBatcher::kBox, true), 0) << "no speck is drawn as a solid";
+}
+
 // Each shading has a program of its own, so a group must hold items of one shading only: a glowing spark in
 // a lit group would be drawn lit, a shadow in a lit group as a black box.
 TEST_F(Batching, GroupsNeverMixShadings) {
