@@ -65,6 +65,7 @@ void SceneBatcher::SetCamera(glm::vec3 eye, glm::quat rot, float fieldOfView, gl
     view_.forward = rot * glm::vec3(0, 0, 1);
     camRight_ = rot * glm::vec3(1, 0, 0);
     camUp_ = rot * glm::vec3(0, 1, 0);
+    pixelsAtOneMetre_ = float(size.y) * 0.5f / std::tan(glm::radians(std::clamp(fieldOfView, 5.0f, 170.0f)) * 0.5f);
     view_.viewProj = vp;
     // Frustum planes (Gribb and Hartmann), normalised, pointing inwards.
     glm::mat4 t = glm::transpose(vp);
@@ -176,6 +177,12 @@ bool SceneBatcher::Visible(const glm::vec3& c, float r) const {
 
 void SceneBatcher::Add(Mesh mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
     if (color.a < 0.999f) transparent = true;
+    if (mesh == kSphere) {
+        // A sphere under 10 pixels in radius on the screen shows no facets: the coarse one will do.
+        float radius = 0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+        float depth = glm::dot(glm::vec3(model[3]) - view_.position, view_.forward);
+        if (radius * pixelsAtOneMetre_ < 10.0f * std::max(depth, 0.1f)) mesh = kFarSphere;
+    }
     const int mode = int(params.x + 0.01f);
     const Shading shading = mode == 3 ? kGlow : mode == 4 || mode == 5 ? kShadow : kLit;
     for (Group& g : groups_)

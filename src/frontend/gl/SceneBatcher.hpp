@@ -26,7 +26,8 @@ public:
     // dust puffs round). There are hundreds of them, and on a software renderer each of a solid's triangles
     // and corners costs more than the speck's few pixels; glowing in one colour, a solid would show only its
     // outline anyway.
-    enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kSquare, kDisc, kMeshCount };
+    // kFarSphere is a coarser sphere that small, far ones (heads and hands across the street) are drawn with.
+    enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kSquare, kDisc, kFarSphere, kMeshCount };
     // Texture slots: 0 is plain white (the colour alone), 1 the building facades; looks get theirs on first use.
     static constexpr int kWhite = 0, kWindows = 1;
     struct Instance {
@@ -106,6 +107,7 @@ private:
     Lighting light_;
     glm::vec4 planes_[6];
     glm::vec3 camRight_{1, 0, 0}, camUp_{0, 1, 0};  // the view's axes in the world, for the specks
+    float pixelsAtOneMetre_ = 300.0f;  // how many pixels a metre spans 1 m in front of the camera
     std::vector<Group> groups_;
     std::vector<std::string> textures_{"", "windows"};
     int modelCount_ = 0;

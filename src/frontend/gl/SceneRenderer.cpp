@@ -43,7 +43,8 @@ bool SceneRenderer::Init(std::string& error) {
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     const MeshData data[SceneBatcher::kMeshCount] = {MeshBuilder::Box(), MeshBuilder::Sphere(), MeshBuilder::Cylinder(),
-                                                     MeshBuilder::Capsule(), MeshBuilder::Plane(), MeshBuilder::Flat(4), MeshBuilder::Flat(8)};
+                                                     MeshBuilder::Capsule(), MeshBuilder::Plane(), MeshBuilder::Flat(4), MeshBuilder::Flat(8),
+                                                     MeshBuilder::Sphere(8, 5)};
     for (int i = 0; i < SceneBatcher::kMeshCount; ++i) {
         GpuMesh& g = meshes_[i];
         glGenVertexArrays(1, &g.vao);

@@ -175,6 +175,16 @@ TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
     EXPECT_LE(batcher.Particles().Live().size(), sparks);
 }
 
+// A ball close by keeps its fine mesh; the same ball down the street, a few pixels across, takes the coarse one.
+TEST_F(Batching, FarSpheresAreDrawnCoarser) {
+    Camera();
+    AddModel(Shape::Sphere, {0, 0, 4}).size = glm::vec3(0.3f);   // about 12 px in radius on a picture 360 px high
+    AddModel(Shape::Sphere, {0, 0, 40}).size = glm::vec3(0.3f);  // about 1 px
+    batcher.Build(e, size);
+    EXPECT_EQ(Items(SceneBatcher::kSphere, false), 1);
+    EXPECT_EQ(Items(SceneBatcher::kFarSphere, false), 1);
+}
+
 // Specks are flat shapes turned to the camera: their mesh faces -Z, so the instance's third axis must run
 // along the view and its first two span a face the culling keeps (x cross y along the view), whatever the
 // speck (sparks streaking, chips spinning, dust puffs, confetti) and wherever the camera looks.
