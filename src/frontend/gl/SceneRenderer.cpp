@@ -195,7 +195,7 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         }
         using F = SceneShaders::Flavour;
         F flavour = g.shading == SceneBatcher::kGlow ? F::kGlowing : g.shading == SceneBatcher::kShadow ? F::kShadow
-                  : g.texture == SceneBatcher::kWhite ? F::kPlain : F::kTextured;
+                  : g.texture == SceneBatcher::kWhite ? F::kPlain : g.texture == SceneBatcher::kWindows ? F::kFacade : F::kTextured;
         if (int(flavour) != current) {
             current = int(flavour);
             use(lit_[current], current);

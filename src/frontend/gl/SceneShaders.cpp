@@ -47,10 +47,10 @@ void main() {
 )";
 
 // Hemisphere ambient (sky above, the street's bounce below) plus the sun, a rim light on characters,
-// darkening where walls meet the street, and fog that fades into the sky's horizon colour. Built in four
+// darkening where walls meet the street, and fog that fades into the sky's horizon colour. Built in five
 // flavours (see LitFs): a software renderer runs every branch of a shader for every pixel, so the glowing
-// specks and the shadows on the street get programs of their own that skip the lighting, and the shapes
-// without a texture skip the texture read.
+// specks and the shadows on the street get programs of their own that skip the lighting, the shapes
+// without a texture skip the texture read, and only the facades work out their windows.
 const char* const SceneShaders::kLitFs = R"(
 precision highp float;
 in vec3 vWorld;
@@ -95,22 +95,30 @@ void main() {
     // The city's own glow (street lights, windows) keeps the night from going black.
     ambient = max(ambient, vec3(0.17, 0.18, 0.24));
     vec3 direct = uSunColor * diff * (1.1 - 0.6 * uAmbient);
-#ifdef TEXTURED
+#if defined(TEXTURED) || defined(FACADE)
     vec4 t = texture(uTex, vUv);  // one read serves every mode that wants one
-    if (vMode == 1 || vMode == 6) base *= t;
+#endif
+#ifdef TEXTURED
+    base *= t;  // modes 1 and 6: the look's or the ground's colours
+#endif
+#ifdef FACADE
+    if (vMode != 2) base *= t;  // anything else given the window texture wears it as a look
 #endif
     vec3 rgb = base.rgb * (ambient + direct);
-#ifdef TEXTURED
+#ifdef FACADE
     if (vMode == 2 && vRoof < 0.5) {
         if (t.a > 0.75) rgb = mix(rgb, t.rgb, 0.9);
         else if (t.a > 0.25) rgb = mix(rgb, mix(t.rgb, uSkyTop, 0.35) * (ambient + 0.7 * direct) + 0.04, smoothstep(0.25, 0.5, t.a));
         rgb *= mix(0.5, 1.0, smoothstep(0.0, 2.5, vWorld.y));
     }
 #endif
-    if (vRim > 0.5) {
-        float rim = pow(1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0), 2.5);
+#ifndef FACADE
+    if (vRim > 0.5) {  // characters only: never a building
+        float edge = 1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0);
+        float rim = edge * edge * sqrt(edge);  // edge to the power 2.5, without pow's log and exp
         rgb += rim * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);
     }
+#endif
 #endif
     float dist = distance(vWorld, uCamPos);
     float f = 1.0 - exp(-max(dist - uFog.x, 0.0) / uFog.y);
@@ -120,7 +128,7 @@ void main() {
 )";
 
 std::string SceneShaders::LitFs(Flavour flavour) {
-    static const char* const defines[] = {"#define TEXTURED\n", "", "#define GLOWING\n", "#define SHADOW\n"};
+    static const char* const defines[] = {"#define TEXTURED\n", "", "#define GLOWING\n", "#define SHADOW\n", "#define FACADE\n"};
     return std::string("#version 300 es\n") + defines[int(flavour)] + kLitFs;
 }
 
@@ -149,7 +157,8 @@ void main() {
     float h = dir.y;
     vec3 col = h > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(h, 0.55)) : mix(uSkyHorizon, uSkyHorizon * 0.7, min(1.0, -h * 4.0));
     float s = max(dot(dir, uSunDir), 0.0);
-    col += uSunColor * (smoothstep(0.9985, 0.9992, s) * 1.5 + pow(s, 16.0) * 0.25);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    col += uSunColor * (smoothstep(0.9985, 0.9992, s) * 1.5 + s8 * s8 * 0.25);
     outColor = vec4(col, 1.0);
 }
 )";

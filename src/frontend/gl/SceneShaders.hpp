@@ -7,9 +7,10 @@ namespace frontend {
 // high-speed blur over the finished picture.
 struct SceneShaders {
     static const char* const kLitVs;
-    // The lit shapes' fragment program in one of its flavours: lit and textured (facades, ground, looks), lit
-    // in plain colours, glowing (no lighting: sparks, lamps, flashes) or a shadow on the street.
-    enum class Flavour { kTextured, kPlain, kGlowing, kShadow, kCount };
+    // The lit shapes' fragment program in one of its flavours: lit and textured (ground, looks), lit in plain
+    // colours, glowing (no lighting: sparks, lamps, flashes), a shadow on the street, or a facade (the
+    // buildings' window texture, lit windows and dark ones).
+    enum class Flavour { kTextured, kPlain, kGlowing, kShadow, kFacade, kCount };
     static std::string LitFs(Flavour flavour);
     static const char* const kLitFs;  // without its #version line and flavour
     static const char* const kSkyVs;
