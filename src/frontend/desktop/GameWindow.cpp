@@ -55,7 +55,7 @@ namespace {
 
 // Every frame the GL driver (Mesa's software renderer most of all) allocates its vertex and binning memory
 // afresh and frees it again. The C library hands freed memory at the top of the heap back to the system
-// once more than 128 KiB is free, so the next frame faults the same pages in again: about 3 ms of a 20 ms
+// once more than 128 KiB is free, so the next frame faults the same pages in again: about 2.6 ms of an 18 ms
 // frame at 1280 x 720. Keeping up to 256 MiB of freed memory for reuse costs nothing the game needs.
 void KeepFreedMemoryForReuse() {
 #ifdef __GLIBC__

@@ -48,9 +48,10 @@ void main() {
 
 // Hemisphere ambient (sky above, the street's bounce below) plus the sun, a rim light on characters,
 // darkening where walls meet the street, and fog that fades into the sky's horizon colour. Built in five
-// flavours (see LitFs): a software renderer runs every branch of a shader for every pixel, so the glowing
-// specks and the shadows on the street get programs of their own that skip the lighting, the shapes
-// without a texture skip the texture read, and only the facades work out their windows.
+// flavours (see LitFs): a software renderer runs a branch for a whole block of pixels as soon as one of
+// them takes it, and the modes lie side by side on the screen, so the glowing specks and the shadows on the
+// street get programs of their own that skip the lighting, the shapes without a texture skip the texture
+// read, and only the facades work out their windows.
 const char* const SceneShaders::kLitFs = R"(
 precision highp float;
 in vec3 vWorld;

@@ -55,8 +55,8 @@ void main() {
 }
 )";
 
-// Plain colour only: a software renderer runs every branch of the shader above for every pixel, texture
-// reads among them, which is wasted on large flat areas.
+// Plain colour only: on a software renderer the shader above costs several times this per pixel (its mode
+// tests, the shape's edge, texture reads), which is wasted on large flat areas.
 const char* kFlatFs = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
