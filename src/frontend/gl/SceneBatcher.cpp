@@ -231,14 +231,14 @@ void SceneBatcher::AddParticles() {
         float speed = glm::length(p.velocity);
         glm::vec3 along = speed > 0.5f ? p.velocity / speed : glm::vec3(0.0f);
         glm::vec3 across = glm::cross(along, forward);
+        float side = glm::length(across);  // how much of the flight is seen across the view, 0 to 1
         if (p.puff) {
             at = facing(p.position, camRight_ * p.size, camUp_ * p.size);
-        } else if (p.stretch > 0.0f && glm::length(across) > 0.05f) {
+        } else if (p.stretch > 0.0f && side > 0.05f) {
             // A spark: a streak along its flight, as wide as the speck, turned about its length to face the view.
-            across = glm::normalize(across);
             glm::vec3 length = glm::normalize(along - forward * glm::dot(along, forward));
-            float seen = p.size + speed * p.stretch * glm::length(glm::cross(along, forward));
-            at = facing(p.position, across * p.size, length * seen);
+            float seen = p.size + speed * p.stretch * side;
+            at = facing(p.position, across * (p.size / side), length * seen);
         } else {
             // A chip: a square (a third bigger, as a tumbling cube's outline is) spinning in the view and
             // flipping over as it goes.

@@ -29,7 +29,7 @@ void main() {
 
 // Modes: 0 solid, 1 glyph (font atlas coverage), 2 icon, 3 picture, 4 rounded rectangle (uv: pixels from
 // its centre), with a border when shape.w > 0. Icons and pictures share one texture unit (the batch starts a
-// new call when the picture changes): each texture read costs every pixel of the call on a software renderer.
+// new call when the picture changes).
 const char* kFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
