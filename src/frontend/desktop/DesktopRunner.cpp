@@ -29,8 +29,6 @@ namespace {
 constexpr double kFrameCap = 1.0 / 60.0;  // the game is made for 60 frames a second
 constexpr float kLongestFrame = 0.1f;     // a stall (dragging the window, a breakpoint) counts as this long
 
-const char* const kGameKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"};
-
 class Controllers {
 public:
     ~Controllers() {
@@ -231,7 +229,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         if (nowModal && !wasModal) {
             // An ad opened: whatever the player was holding lets go.
             mapper.pointer.ReleaseAll(e);
-            for (const char* k : kGameKeys) e.input.SetHeld(k, false);
+            e.input.ReleaseKeys();
         }
         wasModal = nowModal;
 

@@ -3,13 +3,13 @@
 #include <emscripten/html5.h>
 
 #include "platform/core/Engine.hpp"
+#include "platform/input/KeyTable.hpp"
 
 namespace frontend {
 
 namespace {
 
 const char* const kCanvas = "#canvas";
-const char* const kGameKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"};
 
 // Touch identifiers are small numbers from 0; kept apart from the mouse (-1).
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* ev, void* user) {
@@ -73,23 +73,7 @@ void WebInput::SetCanvas(glm::ivec2 pixels, double pixelRatio) {
 
 void WebInput::ReleaseAll() {
     pointer.ReleaseAll(engine_);
-    for (const char* k : kGameKeys) engine_.input.SetHeld(k, false);
-}
-
-std::string WebInput::KeyName(const std::string& code) {
-    if (code.size() == 4 && code.rfind("Key", 0) == 0) {
-        switch (code[3]) {
-            case 'W': case 'A': case 'S': case 'D': case 'F': case 'G': case 'J': case 'K': case 'T':
-                return std::string(1, code[3]);
-            default: return {};
-        }
-    }
-    if (code == "ArrowUp") return "Up";
-    if (code == "ArrowDown") return "Down";
-    if (code == "ArrowLeft") return "Left";
-    if (code == "ArrowRight") return "Right";
-    if (code == "Space" || code == "Escape") return code;
-    return {};
+    engine_.input.ReleaseKeys();
 }
 
 void WebInput::Pointer(long long id, WidgetPointer::Phase phase, double cssX, double cssY) {
@@ -97,7 +81,7 @@ void WebInput::Pointer(long long id, WidgetPointer::Phase phase, double cssX, do
 }
 
 bool WebInput::Key(const std::string& code, bool down, bool repeat) {
-    std::string name = KeyName(code);
+    std::string name = platform::KeyTable::FromWebCode(code);
     if (name.empty()) return false;
     auto& in = engine_.input;
     if (keysBlocked) {

@@ -30,8 +30,6 @@ public:
     // Lets go of every finger, the mouse and the keys (the page was hidden, an overlay opened).
     void ReleaseAll();
 
-    // The engine key name of a KeyboardEvent.code; empty when the game has no use for it.
-    static std::string KeyName(const std::string& code);
 
     // Keys are not passed on while a modal overlay (an ad) is up; pointers go to the overlay.
     bool keysBlocked = false;
