@@ -39,7 +39,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* ev, void* user) {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* ev, void* user) {
     auto* in = static_cast<WebInput*>(user);
-    bool used = in->Key(ev->code, type == EMSCRIPTEN_EVENT_KEYDOWN, ev->repeat);
+    bool used = in->KeyCode(ev->code, type == EMSCRIPTEN_EVENT_KEYDOWN, ev->repeat);
     if (type == EMSCRIPTEN_EVENT_KEYUP) in->Gesture();
     return used;
 }
@@ -71,26 +71,14 @@ void WebInput::SetCanvas(glm::ivec2 pixels, double pixelRatio) {
     pointer.SetWindowSize(glm::max(glm::vec2(pixels), glm::vec2(1.0f)));
 }
 
-void WebInput::ReleaseAll() {
-    pointer.ReleaseAll(engine_);
-    engine_.input.ReleaseKeys();
-}
-
 void WebInput::Pointer(long long id, WidgetPointer::Phase phase, double cssX, double cssY) {
     pointer.Handle(engine_, id, phase, glm::vec2(float(cssX * ratio_), float(cssY * ratio_)));
 }
 
-bool WebInput::Key(const std::string& code, bool down, bool repeat) {
+bool WebInput::KeyCode(const std::string& code, bool down, bool repeat) {
     std::string name = platform::KeyTable::FromWebCode(code);
     if (name.empty()) return false;
-    auto& in = engine_.input;
-    if (keysBlocked) {
-        if (down && !repeat && name == "Escape") escapeWhileBlocked = true;
-        if (!down) in.SetHeld(name, false);
-        return true;
-    }
-    if (down && repeat) return true;
-    in.SetHeld(name, down);  // going down also shows as a press in the next frame
+    Key(engine_, name, down, repeat);
     return true;
 }
 
