@@ -50,7 +50,6 @@ void PlayerControls::AssignPlayer() {
         return platform::Ref<Object>(o);
     };
     goku = find(tags::Player);
-    heroSeen_ = false;  // the level has just placed the hero: that jump is no movement
     handCollider1 = find(tags::Hand1);
     handCollider2 = find(tags::Hand2);
     footCollider = find(tags::FootHurtPoint);
@@ -75,14 +74,9 @@ void PlayerControls::OnFrame() {
         yaxis = keys.y;
     }
 
-    // Ground distance the hero covered since the last frame (its controller moves it in the fixed steps).
-    float moved = 0.0f;
-    if (goku) {
-        const glm::vec3 at = goku->transform.Position();
-        if (heroSeen_) moved = glm::length(glm::vec2(at.x - lastHeroPosition_.x, at.z - lastHeroPosition_.z));
-        lastHeroPosition_ = at;
-        heroSeen_ = true;
-    }
+    // Ground the hero's controller covered in this frame's fixed steps: running, not being placed.
+    platform::CharacterController* controller = HeroController();
+    const float moved = controller ? controller->TakeGroundMoved() : 0.0f;
 
     if (blur) {
         bool moving = yaxis > 0.5f || xaxis < -0.5f || xaxis > 0.5f || yaxis < -0.5f;
@@ -91,17 +85,18 @@ void PlayerControls::OnFrame() {
             SetMotionBlur(true);
             Switch(blurParticles, true);
             if (!blurBool) blurBool = true;
-            // High-speed movement spends the bar by the ground the hero actually covers, so pushing against a
-            // wall keeps it; at empty the mode ends as if stopped from the HUD.
-            blurEnergy -= moved / BlurDrainDistance();
-            if (blurEnergy <= 0.0f) {
-                blurEnergy = 0.0f;
-                FinishBlur();
-                if (auto* cc = HeroController()) cc->SetExtraSpeed(2.0f);
-            }
         } else {
             SetMotionBlur(false);
             Switch(blurParticles, false);
+        }
+        // High-speed mode spends the bar by the ground the hero actually covers, whatever the stick says: a
+        // half-pushed stick still runs at high speed, and pushing against a wall keeps the bar. At empty the
+        // mode ends as if stopped from the HUD.
+        blurEnergy -= moved / BlurDrainDistance();
+        if (blurEnergy <= 0.0f) {
+            blurEnergy = 0.0f;
+            FinishBlur();
+            if (controller) controller->SetExtraSpeed(2.0f);
         }
     } else {
         blurEnergy = std::min(1.0f, blurEnergy + engine.clock.DeltaTime() / kBlurRefillSeconds);

@@ -99,8 +99,6 @@ public:
 private:
     platform::Ref<platform::Object> tornado;
     float blurEnergy = 1.0f;
-    glm::vec3 lastHeroPosition_{0.0f};
-    bool heroSeen_ = false;  // lastHeroPosition_ holds the hero's position at the last frame
     // Metres of high-speed movement that empty a full bar.
     float BlurDrainDistance() const;
 

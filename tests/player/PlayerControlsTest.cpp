@@ -296,6 +296,31 @@ TEST_F(PlayerControlsTest, EnergyBarDrainsInSixSecondsOfHighSpeedMovementAndEnds
     EXPECT_FALSE(cam->motionBlur);  // still pushing the stick: the mode stays off
 }
 
+// High-speed mode runs at 19 m/s times the stick's length, so a stick held just under half a deflection on
+// both axes still covers ground fast: the bar pays for it though the blur stays off.
+TEST_F(PlayerControlsTest, AHalfPushedStickInHighSpeedStillSpendsTheBar) {
+    controls->BlurMode();
+    Stick(-0.49f, -0.49f);
+    Seconds(2.0);
+    EXPECT_FALSE(cam->motionBlur);
+    const float covered = glm::length(glm::vec2(hero->transform.Position().x, hero->transform.Position().z));
+    EXPECT_GT(covered, 20.0f);
+    EXPECT_NEAR(blurBar->fillAmount, 1.0f - covered / (6.0f * 19.0f), 0.01f);
+}
+
+// Being put somewhere (the level's start, a car's get-out point) is not running there.
+TEST_F(PlayerControlsTest, APlacementCostsNoEnergy) {
+    controls->BlurMode();
+    Stick(1, 0);
+    Frame();
+    const float before = blurBar->fillAmount;
+    Stick(0, 0);
+    hero->transform.SetPosition(hero->transform.Position() + glm::vec3(54, 0, 0));
+    Frame();
+    Frame();
+    EXPECT_NEAR(blurBar->fillAmount, before, 1e-4f);
+}
+
 // The bar pays for ground covered, not for the stick: a hero pushing into walls keeps its energy.
 TEST_F(PlayerControlsTest, AHeroPinnedAgainstWallsKeepsItsEnergy) {
     const glm::vec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};

@@ -103,6 +103,7 @@ void CharacterController::OnFixedStep() {
         grounded = true;
     }
     t.SetPosition(to);
+    groundMoved_ += glm::length(glm::vec2(to.x - from.x, to.z - from.z));
     if (grounded && velocity_.y <= 0.0f) {
         velocity_.y = 0.0f;
         jumping_ = false;  // landed: the jump is over

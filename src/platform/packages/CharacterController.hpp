@@ -32,6 +32,13 @@ public:
     bool Jumping() const { return jumping_; }
     bool Grounded() const { return grounded_; }
     glm::vec3 Velocity() const { return velocity_; }
+    // Metres the controller itself has moved the hero on the ground plane since the last call. A placement
+    // (the level's start position, getting out at a car's door) is not movement and never counts.
+    float TakeGroundMoved() {
+        const float m = groundMoved_;
+        groundMoved_ = 0.0f;
+        return m;
+    }
     // The speed the Animator's "Speed" gets at full deflection with the default extra speed (running).
     float RunSpeed() const { return walkSpeed + 2.0f; }
 
@@ -45,6 +52,7 @@ private:
     glm::vec2 ReadMove() const;
     const Volume* OwnVolume() const;
     glm::vec3 velocity_{0.0f};
+    float groundMoved_ = 0.0f;
     bool grounded_ = true;
     bool jumping_ = false;
     bool jumpQueued_ = false;
