@@ -107,3 +107,47 @@ void BM_FirstResolveAfterAStep(benchmark::State& state) {
 BENCHMARK(BM_FirstResolveAfterAStep)->Arg(1000)->Arg(5000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// N enemies' bodies (character capsules) chasing one point from all round a 100 m square, as a crowd
+// closing on the hero does: one fixed step, the push-apart of the bodies included.
+void BM_CrowdStep(benchmark::State& state) {
+    platform::Engine engine;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> place(-50.0f, 50.0f);
+    std::vector<platform::Object*> crowd;
+    for (int i = 0; i < state.range(0); ++i) {
+        platform::Object& o = engine.scenes.Current().CreateObject("E" + std::to_string(i));
+        o.transform.SetPosition({place(rng), 0.0f, place(rng)});
+        auto& v = o.Add<platform::Volume>();
+        v.isTrigger = false;
+        v.shape = platform::Volume::Shape::Capsule;
+        v.radius = 0.35f;
+        v.height = 1.8f;
+        v.center = {0, 0.9f, 0};
+        v.character = true;
+        crowd.push_back(&o);
+    }
+    engine.Frame(0.0f);
+    for (int s = 0; s < 300; ++s) {  // let the crowd close in first: the step is timed with it packed
+        for (platform::Object* o : crowd) {
+            glm::vec3 p = o->transform.localPosition;
+            if (glm::length(p) > 0.1f) o->transform.localPosition = p - glm::normalize(p) * 0.054f;
+        }
+        engine.physics->Step(0.01f);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (platform::Object* o : crowd) {
+            glm::vec3 p = o->transform.localPosition;
+            if (glm::length(p) > 0.1f) o->transform.localPosition = p - glm::normalize(p) * 0.054f;
+        }
+        state.ResumeTiming();
+        engine.physics->Step(0.01f);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CrowdStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

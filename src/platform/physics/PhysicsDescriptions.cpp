@@ -22,7 +22,8 @@ struct VolumeDescription {
     static void Describe(Describer<Volume>& d) {
         d.Field("shape", &Volume::shape).Field("isTrigger", &Volume::isTrigger).Field("center", &Volume::center)
             .Field("size", &Volume::size).Field("radius", &Volume::radius).Field("height", &Volume::height)
-            .Field("layer", &Volume::layer).Field("contactsWith", &Volume::contactsWith);
+            .Field("layer", &Volume::layer).Field("contactsWith", &Volume::contactsWith)
+            .Field("character", &Volume::character);
     }
 };
 struct RigidBodyDescription {

@@ -57,6 +57,18 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> pairs;  // index pairs (low << 32 | high), sorted
     std::vector<Contact> next;
 
+    // Character bodies of one step, for the push-apart, and their indices filed by ground cell.
+    struct Body {
+        Volume* v;
+        int cx, cz;      // ground cell of the core
+        float y0, y1;    // height range
+        glm::vec2 at;    // the core's ground position
+        float radius;
+        glm::vec2 push;
+    };
+    std::vector<Body> bodies;
+    std::vector<uint32_t> bodyStart, bodyFill, bodyFiled;
+
     // Broad-phase grid.
     struct Cells {
         int x0, z0, x1, z1;
@@ -383,8 +395,79 @@ void PhysicsWorld::Remove(RigidBody* b) {
     std::erase(bodies_, b);
 }
 
+// Upright capsules only (characters stand): the overlap is taken on the ground plane, between the cores'
+// ground positions, where their height ranges meet. Bodies are filed in a ground grid of cells as wide as
+// the widest body, so a pair that overlaps sits in neighbouring cells and a packed crowd costs each body its
+// few neighbours. Pushes are summed first and applied after, so the order bodies joined the world does not
+// bias who moves.
+void PhysicsWorld::SeparateCharacters() {
+    Impl& st = *state_;
+    auto& bodies = st.bodies;
+    bodies.clear();
+    float widest = 0.0f;
+    for (Volume* v : volumes_) {
+        if (!v->character || v->isTrigger || v->shape != Volume::Shape::Capsule || !Takes(*v)) continue;
+        const WorldShape s = WorldShape::Of(*v);
+        if (!Finite(s.min) || !Finite(s.max)) continue;
+        const glm::vec3 mid = 0.5f * (s.a + s.b);
+        bodies.push_back({v, 0, 0, s.min.y, s.max.y, {mid.x, mid.z}, s.radius, {0, 0}});
+        widest = std::max(widest, 2.0f * s.radius);
+    }
+    const uint32_t n = static_cast<uint32_t>(bodies.size());
+    if (n < 2 || widest <= 0.0f) return;
+
+    const float inv = 1.0f / widest;
+    uint32_t buckets = 16;
+    while (buckets < 2 * n) buckets <<= 1;
+    const uint32_t mask = buckets - 1;
+    st.bodyStart.assign(buckets + 1, 0);
+    for (Impl::Body& b : bodies) {
+        b.cx = CellOf(b.at.x, inv);
+        b.cz = CellOf(b.at.y, inv);
+        ++st.bodyStart[(CellHash(b.cx, b.cz) & mask) + 1];
+    }
+    for (uint32_t k = 0; k < buckets; ++k) st.bodyStart[k + 1] += st.bodyStart[k];
+    st.bodyFill.assign(st.bodyStart.begin(), st.bodyStart.end() - 1);
+    st.bodyFiled.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        st.bodyFiled[st.bodyFill[CellHash(bodies[i].cx, bodies[i].cz) & mask]++] = i;
+
+    bool any = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        Impl::Body& p = bodies[i];
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                const int x = p.cx + dx, z = p.cz + dz;
+                const uint32_t b = CellHash(x, z) & mask;
+                for (uint32_t k = st.bodyStart[b]; k < st.bodyStart[b + 1]; ++k) {
+                    const uint32_t j = st.bodyFiled[k];
+                    Impl::Body& q = bodies[j];
+                    if (j <= i || q.cx != x || q.cz != z) continue;  // each pair once, from its first body
+                    if (q.y0 > p.y1 || q.y1 < p.y0 || &p.v->GetObject() == &q.v->GetObject()) continue;
+                    const glm::vec2 d = q.at - p.at;
+                    const float reach = p.radius + q.radius, dist = glm::length(d);
+                    if (dist >= reach) continue;
+                    // Two bodies on one spot part along a fixed direction, the later-joined one to +x.
+                    const glm::vec2 dir =
+                        dist > 1e-5f ? d / dist : glm::vec2(p.v->serial_ < q.v->serial_ ? 1.0f : -1.0f, 0.0f);
+                    const glm::vec2 half = 0.5f * (reach - dist) * dir;
+                    p.push -= half;
+                    q.push += half;
+                    any = true;
+                }
+            }
+    }
+    if (!any) return;
+    for (const Impl::Body& b : bodies) {
+        if (b.push == glm::vec2(0.0f)) continue;
+        Transform& t = b.v->GetTransform();
+        t.SetPosition(t.Position() + glm::vec3(b.push.x, 0.0f, b.push.y));
+    }
+}
+
 void PhysicsWorld::Step(float dt) {
-    // Bodies first, so contacts see where they ended up.
+    // Character bodies part and rigid bodies move first, so contacts see where they ended up.
+    SeparateCharacters();
     for (RigidBody* rb : bodies_) {
         if (rb->isKinematic || !rb->IsActiveAndEnabled()) continue;
         glm::vec3 v0 = rb->velocity, v = v0;

@@ -50,6 +50,7 @@ private:
     struct Impl;
     struct Contact;
     void ReportExits(std::vector<Contact>& gone);
+    void SeparateCharacters();
     void Detach(Volume* v, bool report);
     // The volumes whose cached ground bounds (with the cache margin) may meet the ground rectangle
     // min..max, in registration order; a superset, for the exact tests to sort out.

@@ -26,6 +26,9 @@ public:
     // empty list means every layer). Detection spheres that only look for the hero keep crowds cheap.
     std::string layer = "Default";
     std::vector<std::string> contactsWith;
+    // A character's body (the hero, an enemy): solid capsules marked so do not overlap one another; each
+    // fixed step pushes overlapping ones apart on the ground plane, half the overlap each.
+    bool character = false;
 
     // Joins the current engine's physics world when switched on; leaves it (reporting exits) when switched
     // off, deactivated or destroyed.

@@ -121,3 +121,41 @@ TEST(ResolveCapsule, PushesOutOfSolidsAndGrounds) {
 }
 
 }  // namespace
+
+// Character bodies do not overlap: a crowd dropped onto one spot spreads until no two bodies overlap, while
+// capsules that are not characters' (a post, a trigger) and bodies at other heights are left where they are.
+TEST(CharacterBodies, ACrowdOnOneSpotPartsAndOthersStayPut) {
+    Engine engine;
+    auto capsule = [&](const char* name, glm::vec3 at, bool character, bool trigger = false) {
+        Object& o = engine.scenes.Current().CreateObject(name);
+        o.transform.SetPosition(at);
+        auto& v = o.Add<Volume>();
+        v.shape = Volume::Shape::Capsule;
+        v.radius = 0.4f;
+        v.height = 1.8f;
+        v.center = {0, 0.9f, 0};
+        v.isTrigger = trigger;
+        v.character = character;
+        return &o;
+    };
+    std::vector<Object*> crowd;
+    for (int i = 0; i < 12; ++i) crowd.push_back(capsule("Enemy", {0.01f * (i % 3), 0, 0.01f * (i / 3)}, true));
+    crowd.push_back(capsule("Stacked", {0, 0, 0}, true));  // exactly on another's spot
+    Object* post = capsule("Post", {0.3f, 0, 0}, false);
+    Object* ghost = capsule("Ghost", {-0.3f, 0, 0}, true, true);
+    Object* flier = capsule("Flier", {20.0f, 3.0f, 0}, true);
+    Object* walker = capsule("Walker", {20.3f, 0, 0}, true);
+
+    for (int i = 0; i < 100; ++i) engine.Frame(0.01f);
+
+    for (size_t i = 0; i < crowd.size(); ++i)
+        for (size_t j = i + 1; j < crowd.size(); ++j) {
+            glm::vec3 d = crowd[i]->transform.Position() - crowd[j]->transform.Position();
+            EXPECT_GE(glm::length(glm::vec2(d.x, d.z)), 0.8f - 0.02f) << i << " and " << j;
+            EXPECT_FLOAT_EQ(d.y, 0.0f);
+        }
+    EXPECT_EQ(post->transform.Position(), glm::vec3(0.3f, 0, 0));
+    EXPECT_EQ(ghost->transform.Position(), glm::vec3(-0.3f, 0, 0));
+    EXPECT_EQ(flier->transform.Position(), glm::vec3(20.0f, 3.0f, 0));  // above the walker's head
+    EXPECT_EQ(walker->transform.Position(), glm::vec3(20.3f, 0, 0));
+}
