@@ -20,6 +20,7 @@
 #include "platform/data/SceneLoader.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/store/Preferences.hpp"
+#include "platform/ui/Widgets.hpp"
 #include "player/PlayerReaction.hpp"
 
 namespace {
@@ -41,6 +42,11 @@ struct Fight {
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
         game::MenuHandler::levelIndex = level;
         if (!engine.scenes.LoadNow("Game")) std::abort();
+        engine.Frame(kFrame);
+        // Game time stands still behind the level's objective until its OK is pressed.
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->name == "Objective Next" && o->ActiveInHierarchy())
+                if (auto* ok = o->Get<platform::Button>()) ok->Press();
         engine.Frame(kFrame);
         hero = engine.FindWithTag(game::tags::Player);
         // The countdown must not end the fight while it is measured.

@@ -33,6 +33,7 @@
 #include "platform/data/SceneLoader.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/store/Preferences.hpp"
+#include "platform/ui/Widgets.hpp"
 
 namespace {
 
@@ -80,7 +81,12 @@ struct Level {
             error = "the play scene did not load: " + engine.FailMessage();
             return;
         }
-        for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+        engine.Frame(kFrame);
+        // The level is drawn as it is played: past its objective, whose panel holds game time still.
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->name == "Objective Next" && o->ActiveInHierarchy())
+                if (auto* ok = o->Get<platform::Button>()) ok->Press();
+        for (int i = 0; i < 2; ++i) engine.Frame(kFrame);
         std::string warning;
         if (!renderer.Init(error, warning)) return;
         camera = frontend::SceneRenderer::ActiveCamera(engine);
