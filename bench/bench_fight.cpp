@@ -19,6 +19,7 @@
 #include "platform/core/Object.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Volume.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "player/PlayerReaction.hpp"
@@ -107,6 +108,11 @@ void BM_Stress500Frame(benchmark::State& state) {
         glm::vec3 at = f.centre + r * glm::vec3(std::cos(a), 0.0f, std::sin(a));
         f.engine.Spawn(f.loader->Prefab(kinds[i % 3]), at, glm::quat(1, 0, 0, 0));
     }
+    // Their bodies do not overlap, so 500 of them pack a disc reaching past their 9 m of sight: they are
+    // given 30 m here, so that the whole crowd keeps chasing.
+    for (auto& o : f.engine.scenes.Current().Objects())
+        if (o->name == "Detection")
+            if (auto* v = o->Get<platform::Volume>()) v->radius = 30.0f;
     for (int i = 0; i < 120; ++i) f.Step();
     for (auto _ : state) f.Step();
     // Pushed apart in the crowd, one or two may stand off out of sight for a while.
