@@ -32,7 +32,9 @@ constexpr float kLongestFrame = 0.1f;        // a stall (a background tab coming
 
 // Everything of the running page; it lives as long as the page.
 struct WebGame {
-    WebGame(platform::Engine& e, const RunOptions& o) : engine(e), options(o), loop(e, options), input(e) {}
+    WebGame(platform::Engine& e, const RunOptions& o) : engine(e), options(o), loop(e, options), input(e) {
+        audio.GetMixer().Seed(o.seed.value_or(platform::Engine::kDefaultSeed));
+    }
     platform::Engine& engine;
     RunOptions options;
     RunLoop loop;
@@ -86,7 +88,9 @@ struct WebGame {
 
         if (!loop.Step(dt)) return End();
 
-        if (audio.Started()) audio.GetMixer().Feed(engine);  // before the first tap, one-shots are dropped
+        // Before the first tap the page may not play sound: one-shots are dropped rather than saved up.
+        if (audio.Started()) audio.GetMixer().Feed(engine);
+        else engine.sounds.Drop();
 
         ad.Update(ads, dt);
         bool modal = ad.Showing() != AdOverlay::Kind::None;
