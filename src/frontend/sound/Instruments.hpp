@@ -28,7 +28,10 @@ public:
         uint32_t rings = 0;    // samples after which the voice is silent for good
         float phase[3] = {0, 0, 0};
         float low[2] = {0, 0}, band[2] = {0, 0};  // the state-variable filter, per channel
-        float extra = 0;
+        // Decays as running products (level *= step each sample), which costs a multiply where exp() for
+        // every sample would cost most of the voice: two or three time constants per kind, and the release.
+        float level[3] = {1, 1, 1}, step[3] = {1, 1, 1};
+        float release = 1, releaseStep = 1;
         uint32_t noise = 0x12345678u;
         float gainLeft = 1, gainRight = 1;
     };

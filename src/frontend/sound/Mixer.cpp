@@ -22,7 +22,11 @@ constexpr float kGainSpread = 0.12f;
 constexpr float kLongestDelay = 0.012f;
 }  // namespace
 
-Mixer::Mixer(int rate) : bank_(rate) {}
+Mixer::Mixer(int rate) : bank_(rate) {
+    // The scores are written here, where the mixer is made (beside the window's opening), not on the first
+    // frame that plays one.
+    MusicTracks::Names();
+}
 
 float Mixer::NextRandom() {
     // splitmix64: small, and its own stream, so the game's generator is not drawn on by the sound.

@@ -117,7 +117,8 @@ uint32_t PhraseSeed(uint32_t section, int bar) {
 }
 
 MusicTracks::Track MenuTheme() {
-    MusicTracks::Track t{"menu-theme"};
+    MusicTracks::Track t;
+    t.name = "menu-theme";
     Score s(t, 100, 57, kMinor);  // A minor
     const int verse[8] = {0, 5, 2, 6, 0, 5, 2, 6}, chorus[8] = {3, 6, 2, 5, 3, 6, 4, 4}, bridge[4] = {5, 6, 0, 0};
     const char* rhythmA[2] = {"x.-.x.x-x---....", "x-x-x.x.x-------"};
@@ -163,7 +164,8 @@ MusicTracks::Track MenuTheme() {
 }
 
 MusicTracks::Track Fight() {
-    MusicTracks::Track t{"fight"};
+    MusicTracks::Track t;
+    t.name = "fight";
     Score s(t, 128, 52, kMinor);  // E minor
     const int a[8] = {0, 0, 5, 6, 0, 0, 5, 6}, b[8] = {3, 5, 0, 6, 3, 5, 4, 4}, brk[4] = {5, 6, 3, 4},
               close[4] = {0, 5, 6, 4};
@@ -212,7 +214,8 @@ MusicTracks::Track Fight() {
 }
 
 MusicTracks::Track Chase() {
-    MusicTracks::Track t{"chase"};
+    MusicTracks::Track t;
+    t.name = "chase";
     Score s(t, 150, 50, kMinor);  // D minor
     const int a[8] = {0, 6, 5, 6, 0, 6, 5, 4}, b[8] = {3, 0, 5, 4, 3, 0, 5, 4}, c2[8] = {5, 6, 0, 0, 5, 6, 4, 4};
     auto breakbeat = [&](int bar, bool fill) {
@@ -263,7 +266,8 @@ MusicTracks::Track Chase() {
 }
 
 MusicTracks::Track Cutscene() {
-    MusicTracks::Track t{"cutscene"};
+    MusicTracks::Track t;
+    t.name = "cutscene";
     Score s(t, 84, 48, kMinor);  // C minor, slow
     const int prog[11] = {0, 5, 3, 4, 0, 6, 5, 4, 3, 5, 4};
     int bar = 0;
@@ -287,7 +291,8 @@ MusicTracks::Track Cutscene() {
 }
 
 MusicTracks::Track WinSting() {
-    MusicTracks::Track t{"win-sting"};
+    MusicTracks::Track t;
+    t.name = "win-sting";
     Score s(t, 120, 60, kMajor);  // C major, a rising fanfare
     const int run[4] = {72, 76, 79, 84};
     for (int k = 0; k < 4; ++k) {
@@ -306,7 +311,8 @@ MusicTracks::Track WinSting() {
 }
 
 MusicTracks::Track LossSting() {
-    MusicTracks::Track t{"loss-sting"};
+    MusicTracks::Track t;
+    t.name = "loss-sting";
     Score s(t, 100, 48, kMinor);  // C minor, falling
     const int fall[5] = {67, 65, 63, 62, 60};
     for (int k = 0; k < 5; ++k) s.Add(Kind::Lead, 0, float(k) * 2, k == 4 ? 10 : 1.8f, fall[k], 0.5f);

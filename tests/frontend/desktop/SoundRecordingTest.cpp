@@ -1,0 +1,146 @@
+// The mix as the window plays it, recorded through SDL's disk audio driver under Xvfb: music in the menu and
+// in a level, silence while the game is away, the Music level at 0 leaving only the effects, and no sample
+// at or over -1 dBFS. Each run prints its energy second by second.
+#ifdef STREAK_HAS_DESKTOP
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameRun.hpp"
+#include "support/NoDisplay.hpp"
+#include "support/Xvfb.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Quote;
+using testing_support::TempDir;
+using testing_support::Xvfb;
+
+constexpr int kRate = 44100;  // the window's device rate: interleaved stereo floats in the file
+
+struct Recording {
+    int status = -1;
+    std::string output;
+    std::vector<float> samples;
+    // Mean square of each whole second, both channels.
+    std::vector<double> Energy() const {
+        std::vector<double> e;
+        for (size_t at = 0; at + 2 * kRate <= samples.size(); at += 2 * kRate) {
+            double s = 0;
+            for (size_t i = at; i < at + 2 * kRate; ++i) s += double(samples[i]) * samples[i];
+            e.push_back(s / (2 * kRate));
+        }
+        return e;
+    }
+    float Peak() const {
+        float p = 0;
+        for (float v : samples) p = std::max(p, std::fabs(v));
+        return p;
+    }
+    // The longest run of exactly silent samples, in seconds.
+    double LongestSilence() const {
+        size_t best = 0, run = 0;
+        for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+            run = samples[i] == 0.0f && samples[i + 1] == 0.0f ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        return double(best) / kRate;
+    }
+};
+
+// Runs the game window with `script` and `args`, its sound written to a file; `progress` seeds the store.
+Recording Record(const std::string& name, const std::string& script, const std::string& args, const std::string& progress) {
+    static TempDir dir("sound");
+    fs::path here = dir.path / name;
+    fs::create_directories(here / "data");
+    std::ofstream(here / "script.txt") << script;
+    if (!progress.empty()) std::ofstream(here / "data" / "progress.json") << progress;
+    fs::path raw = here / "mix.raw";
+    std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + Xvfb::Get().Display() +
+                      " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(raw.string()) + " " +
+                      Quote(STREAK_BINARY) + " --offline --seed 4 --data-dir " + Quote((here / "data").string()) +
+                      " --script " + Quote((here / "script.txt").string()) + " " + args + " > " +
+                      Quote((here / "output.txt").string()) + " 2>&1 < /dev/null";
+    Recording r;
+    int status = std::system(cmd.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::stringstream ss;
+    ss << std::ifstream(here / "output.txt").rdbuf();
+    r.output = ss.str();
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    r.samples.resize(bytes.size() / sizeof(float));
+    std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * sizeof(float));
+    // The figures, to read beside a spectrogram of the same file.
+    std::printf("%s: %.1f s recorded, peak %.2f dBFS, longest silence %.1f s; energy each second (dBFS):\n ", name.c_str(),
+                double(r.samples.size()) / (2 * kRate), 20 * std::log10(std::max(1e-9f, r.Peak())), r.LongestSilence());
+    for (double e : r.Energy()) std::printf(" %.0f", 10 * std::log10(std::max(1e-12, e)));
+    std::printf("\n");
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// -40 dBFS of mean square: clearly sounding; a second of music never falls below it.
+constexpr double kSounding = 1e-4;
+const float kMinusOneDb = std::pow(10.0f, -1.0f / 20.0f);
+
+class SoundRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Xvfb::Get().Up()) {
+            if (testing_support::MayRunWithoutDisplay()) GTEST_SKIP() << Xvfb::Get().Why();
+            FAIL() << Xvfb::Get().Why() << " (" << testing_support::kNoDisplayHint << ")";
+        }
+    }
+};
+
+TEST_F(SoundRecording, TheMenuPlaysMusicAndTheMixFallsSilentWhileTheGameIsAway) {
+    Recording r = Record("menu", "wait 3\nfocus lost\nwait 2\nfocus back\nwait 2\n", "--scene Menu", "{\"PlayFirst\": 1}");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto e = r.Energy();
+    ASSERT_GE(e.size(), 6u) << r.output;
+    EXPECT_GT(e[1], kSounding) << "music in the menu";
+    EXPECT_GT(e.end()[-2], kSounding) << "and again once the game is back";
+    EXPECT_GE(r.LongestSilence(), 1.5) << "nothing at all while it is away";
+    EXPECT_LT(r.Peak(), kMinusOneDb);
+}
+
+TEST_F(SoundRecording, ALevelPlaysItsMusicUnderTheFightAndTheMusicLevelAtZeroLeavesTheEffects) {
+    // The built-in player fights level 1 for ten seconds of game time (it wins at about 13 s, and the
+    // level-won panel's sting then holds the music bus), with the music at its default, then at 0 (kept in
+    // the progress, as the Music slider leaves it).
+    const std::string script = "wait 1\n";
+    Recording full = Record("fight", script, "--level 1 --autoplay --frames 600", "");
+    Recording quiet = Record("fight-no-music", script, "--level 1 --autoplay --frames 600", "{\"Music Volume\": 0}");
+    ASSERT_EQ(full.status, 0) << full.output;
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    auto a = full.Energy(), b = quiet.Energy();
+    ASSERT_GE(a.size(), 8u);
+    ASSERT_GE(b.size(), 8u);
+    // Every second of the level has music in it (the last may be cut short by the window's closing).
+    for (size_t s = 0; s + 1 < a.size(); ++s) EXPECT_GT(a[s], kSounding) << "second " << s;
+    EXPECT_LT(full.Peak(), kMinusOneDb);
+    EXPECT_LT(quiet.Peak(), kMinusOneDb);
+    // Without music the seconds between blows are silent, and the blows are still heard.
+    EXPECT_LT(*std::min_element(b.begin(), b.end()), 1e-8) << "the music bus is silent";
+    EXPECT_GT(*std::max_element(b.begin(), b.end()), kSounding) << "the effects are not";
+    EXPECT_LT(Median(b), Median(a) / 10);
+}
+
+}  // namespace
+#endif
