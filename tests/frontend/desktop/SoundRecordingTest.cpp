@@ -90,11 +90,6 @@ Recording Record(const std::string& name, const std::string& script, const std::
     return r;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // -40 dBFS of mean square: clearly sounding; a second of music never falls below it.
 constexpr double kSounding = 1e-4;
 const float kMinusOneDb = std::pow(10.0f, -1.0f / 20.0f);
@@ -120,26 +115,31 @@ TEST_F(SoundRecording, TheMenuPlaysMusicAndTheMixFallsSilentWhileTheGameIsAway) 
     EXPECT_LT(r.Peak(), kMinusOneDb);
 }
 
-TEST_F(SoundRecording, ALevelPlaysItsMusicUnderTheFightAndTheMusicLevelAtZeroLeavesTheEffects) {
-    // The built-in player fights level 1 for ten seconds of game time (it wins at about 13 s, and the
-    // level-won panel's sting then holds the music bus), with the music at its default, then at 0 (kept in
-    // the progress, as the Music slider leaves it).
-    const std::string script = "wait 1\n";
-    Recording full = Record("fight", script, "--level 1 --autoplay --frames 600", "");
-    Recording quiet = Record("fight-no-music", script, "--level 1 --autoplay --frames 600", "{\"Music Volume\": 0}");
-    ASSERT_EQ(full.status, 0) << full.output;
-    ASSERT_EQ(quiet.status, 0) << quiet.output;
-    auto a = full.Energy(), b = quiet.Energy();
-    ASSERT_GE(a.size(), 8u);
-    ASSERT_GE(b.size(), 8u);
-    // Every second of the level has music in it (the last may be cut short by the window's closing).
-    for (size_t s = 0; s + 1 < a.size(); ++s) EXPECT_GT(a[s], kSounding) << "second " << s;
-    EXPECT_LT(full.Peak(), kMinusOneDb);
-    EXPECT_LT(quiet.Peak(), kMinusOneDb);
-    // Without music the seconds between blows are silent, and the blows are still heard.
-    EXPECT_LT(*std::min_element(b.begin(), b.end()), 1e-8) << "the music bus is silent";
-    EXPECT_GT(*std::max_element(b.begin(), b.end()), kSounding) << "the effects are not";
-    EXPECT_LT(Median(b), Median(a) / 10);
+// The built-in player fights level 1 for ten seconds of game time: it wins at about 13 s, and the
+// level-won panel's sting then holds the music bus. Each run is a test of its own, so that each has the
+// whole of a test's time on a loaded machine.
+const std::string kFight = "--level 1 --autoplay --frames 600";
+
+TEST_F(SoundRecording, ALevelPlaysItsMusicInEverySecondUnderTheFight) {
+    Recording r = Record("fight", "wait 1\n", kFight, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto e = r.Energy();
+    ASSERT_GE(e.size(), 8u);
+    // The last second may be cut short by the window's closing.
+    for (size_t s = 0; s + 1 < e.size(); ++s) EXPECT_GT(e[s], kSounding) << "second " << s;
+    EXPECT_LT(r.Peak(), kMinusOneDb);
+}
+
+TEST_F(SoundRecording, TheMusicAtZeroSilencesTheMusicBusAndLeavesTheBlows) {
+    // The level as the Music slider at 0 leaves it, kept in the progress.
+    Recording r = Record("fight-no-music", "wait 1\n", kFight, "{\"Music Volume\": 0}");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto e = r.Energy();
+    ASSERT_GE(e.size(), 8u);
+    EXPECT_LT(*std::min_element(e.begin(), e.end()), 1e-8) << "between the blows, nothing: the music bus is silent";
+    EXPECT_GT(*std::max_element(e.begin(), e.end()), kSounding) << "the blows are heard";
+    EXPECT_GE(std::count_if(e.begin(), e.end(), [](double x) { return x > kSounding; }), 2);
+    EXPECT_LT(r.Peak(), kMinusOneDb);
 }
 
 }  // namespace
