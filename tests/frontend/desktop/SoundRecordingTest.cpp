@@ -115,9 +115,9 @@ TEST_F(SoundRecording, TheMenuPlaysMusicAndTheMixFallsSilentWhileTheGameIsAway) 
     EXPECT_LT(r.Peak(), kMinusOneDb);
 }
 
-// The built-in player fights level 1 for ten seconds of game time: it wins at about 13 s, and the
-// level-won panel's sting then holds the music bus. Each run is a test of its own, so that each has the
-// whole of a test's time on a loaded machine.
+// The built-in player fights level 1 for 600 frames (once its script is over, frames take their real
+// length, so on a slow machine it may win within them: the level-won panel's sting then holds the music
+// bus). Each run is a test of its own, so that each has the whole of a test's time on a loaded machine.
 const std::string kFight = "--level 1 --autoplay --frames 600";
 
 TEST_F(SoundRecording, ALevelPlaysItsMusicInEverySecondUnderTheFight) {
@@ -125,8 +125,12 @@ TEST_F(SoundRecording, ALevelPlaysItsMusicInEverySecondUnderTheFight) {
     ASSERT_EQ(r.status, 0) << r.output;
     auto e = r.Energy();
     ASSERT_GE(e.size(), 8u);
-    // The last second may be cut short by the window's closing.
-    for (size_t s = 0; s + 1 < e.size(); ++s) EXPECT_GT(e[s], kSounding) << "second " << s;
+    // Music in every second until the level ends. On a loaded machine the built-in player's frames run long
+    // and it may win within the run: the sting's last chord then fades and the panel stays quiet to the end,
+    // with nothing sounding again.
+    size_t quiet = size_t(std::find_if(e.begin(), e.end(), [](double x) { return x <= kSounding; }) - e.begin());
+    EXPECT_GE(quiet, 8u) << "the first quiet second";
+    for (size_t s = quiet; s + 1 < e.size(); ++s) EXPECT_LE(e[s], kSounding) << "second " << s << ": a gap in the music";
     EXPECT_LT(r.Peak(), kMinusOneDb);
 }
 
