@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "flow/GameVocabulary.hpp"
+#include "flow/SoundSettings.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
@@ -51,6 +52,7 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
         e.prefs->afterRename = countdown;
     }
 
+    game::SoundSettings::Restore(e);
     if (o.seed) e.Seed(*o.seed);
     e.services->offline = o.offline;
     if (o.online) e.services->reachability = [] { return true; };

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.hpp"
 #include "platform/data/Describe.hpp"
 
@@ -13,6 +15,7 @@ namespace game {
 class CarLevelFailHandler : public platform::Component {
 public:
     platform::Ref<platform::Object> levelFail;  // the level-failed panel
+    std::string crashSound = "crash";  // played through the main camera as the car crashes
 
     void OnContactEnter(platform::Volume& other) override;
 

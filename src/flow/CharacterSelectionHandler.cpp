@@ -34,9 +34,9 @@ bool* CharacterSelectionHandler::Flag(int item) {
 
 int CharacterSelectionHandler::ShownItem() const { return c1 ? 1 : c2 ? 2 : c3 ? 3 : c4 ? 4 : 0; }
 
-void CharacterSelectionHandler::Click() {
+void CharacterSelectionHandler::Play(const std::string& clip) {
     if (platform::Object* cam = FindWithTag(tags::MainCamera))
-        if (auto* a = cam->Get<platform::AudioSource>()) a->PlayOneShot(buttonSound);
+        if (auto* a = cam->Get<platform::AudioSource>()) a->PlayOneShot(clip);
 }
 
 void CharacterSelectionHandler::SetBars(int item) {
@@ -110,11 +110,13 @@ void CharacterSelectionHandler::OnBuy(int id) {
     const int price = kItems[id].price;
     const int cash = StoredCount(prefs, keys::CurrentCash);
     if (price == 0 || cash < price) {
+        Play(refusedSound);
         Show(notEnoughCash.Get(), true);
         SelectedCharacterNumber = id;
         ShowItemPicture(false);
         return;
     }
+    Play(purchaseSound);
     Show(nextButton.Get(), true);
     prefs.SetInt(keys::CurrentCash, cash - price);
     ShowCoins(cash - price);
@@ -152,6 +154,7 @@ void CharacterSelectionHandler::CompleteMethod(bool completed, std::string adver
     const int cash = AddCash(StoredCount(prefs, keys::CurrentCash), kRewardCash);
     prefs.SetInt(keys::CurrentCash, cash);
     ShowCoins(cash);
+    Play(cashSound);
     ShowItemPicture(true);
 }
 
@@ -160,7 +163,8 @@ void CharacterSelectionHandler::Describe(platform::Describer<CharacterSelectionH
     d.Field("weapons", &C::weapons).Field("levelScreen", &C::levelScreen).Field("mainMenu", &C::mainMenu)
         .Field("nextButton", &C::nextButton).Field("notEnoughCash", &C::notEnoughCash)
         .Field("noAdPopup", &C::noAdPopup).Field("coins", &C::coins)
-        .Field("carsButtons", &C::carsButtons).Field("buttonSound", &C::buttonSound).Field("bg", &C::bg)
+        .Field("carsButtons", &C::carsButtons).Field("buttonSound", &C::buttonSound)
+        .Field("purchaseSound", &C::purchaseSound).Field("refusedSound", &C::refusedSound).Field("cashSound", &C::cashSound).Field("bg", &C::bg)
         .Field("EnergyBar", &C::EnergyBar).Field("SpeedBar", &C::SpeedBar).Field("PowerBar", &C::PowerBar)
         .Op("OnButton", &C::OnButton).Op("OnBuy", &C::OnBuy).Op("UnlockCars", &C::UnlockCars)
         .Op("LaterButton", &C::LaterButton).Op("Watch", &C::Watch);

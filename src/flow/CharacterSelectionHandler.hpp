@@ -24,6 +24,10 @@ public:
     platform::Ref<platform::Text> coins;
     std::vector<platform::Ref<platform::Object>> carsButtons;  // purchase groups; children 0..2 hide once owned
     std::string buttonSound = "click";
+    // After the click: a look bought, a purchase refused for want of cash, a rewarded video's cash.
+    std::string purchaseSound = "purchase";
+    std::string refusedSound = "refused";
+    std::string cashSound = "cash";
     platform::Ref<platform::Object> bg;
     platform::Ref<platform::Image> EnergyBar, SpeedBar, PowerBar;
 
@@ -58,7 +62,8 @@ private:
     bool* Flag(int item);
     void PageTo(int item);
     void SetBars(int item);
-    void Click();
+    void Click() { Play(buttonSound); }
+    void Play(const std::string& clip);
     void HideGroup(size_t index);
     void ShowCoins(int cash);
     void ShowItemPicture(bool on);

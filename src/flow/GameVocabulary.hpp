@@ -15,6 +15,9 @@ inline constexpr const char* CarsUnlocked = "Cars Unlocked";
 inline constexpr const char* FirstTime = "First Time";
 inline constexpr const char* PlayFirst = "PlayFirst";
 inline constexpr const char* PersonalAds = "PersonalAds";
+// The player's sound settings, in percent (SoundSettings).
+inline constexpr const char* Volume = "Volume";
+inline constexpr const char* MusicVolume = "Music Volume";
 }  // namespace keys
 
 namespace tags {

@@ -2,6 +2,7 @@
 
 #include "flow/GameVocabulary.hpp"
 #include "flow/MenuHandler.hpp"
+#include "flow/SoundSettings.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
@@ -15,11 +16,18 @@ constexpr const char* kMenuScene = "Menu";
 constexpr const char* kGameScene = "Game";
 }  // namespace
 
+void InGameMenuHandler::OnStart() {
+    // The slider starts from the volume set in the menu (or restored at start), not at the scene's value.
+    if (platform::Object* o = volume.Get())
+        if (auto* slider = o->Get<platform::Slider>()) slider->SetValue(MenuHandler::volumeValue);
+}
+
 void InGameMenuHandler::OnFrame() {
     if (platform::Object* o = volume.Get())
         if (auto* slider = o->Get<platform::Slider>()) MenuHandler::volumeValue = slider->value;
     if (platform::Object* cam = FindWithTag(tags::MainCamera))
         if (auto* audio = cam->Get<platform::AudioSource>()) audio->volume = MenuHandler::volumeValue;
+    SoundSettings::Keep(GetEngine());
 }
 
 void InGameMenuHandler::OnButton(std::string name) {

@@ -14,6 +14,8 @@ public:
     platform::Ref<platform::Object> pauseMenu;  // the pause menu panel
     platform::Ref<platform::Object> volume;     // carries the pause menu's Slider
 
+    // Once per level: the slider from MenuHandler::volumeValue.
+    void OnStart() override;
     // Every frame, also while paused: the slider's value to MenuHandler::volumeValue and the camera audio.
     void OnFrame() override;
     // "Pause", "Main Menu", "Restart", "Resume", "Next"; any other name does nothing. "Pause" does nothing

@@ -4,6 +4,7 @@
 
 #include "flow/GameVocabulary.hpp"
 #include "flow/Settings.hpp"
+#include "flow/SoundSettings.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
@@ -16,11 +17,13 @@ namespace game {
 
 int MenuHandler::levelIndex = 0;
 int MenuHandler::characterIndex = 0;
-float MenuHandler::volumeValue = 0.0f;
+float MenuHandler::volumeValue = 1.0f;
+float MenuHandler::musicValue = 0.5f;
 namespace {
 const bool kEntered [[maybe_unused]] = platform::ProcessValues::Enter("levelIndex", &MenuHandler::levelIndex, 0) &&
                                        platform::ProcessValues::Enter("characterIndex", &MenuHandler::characterIndex, 0) &&
-                                       platform::ProcessValues::Enter("volumeValue", &MenuHandler::volumeValue, 0.0f);
+                                       platform::ProcessValues::Enter("volumeValue", &MenuHandler::volumeValue, 1.0f) &&
+                                       platform::ProcessValues::Enter("musicValue", &MenuHandler::musicValue, 0.5f);
 }  // namespace
 
 namespace {
@@ -38,10 +41,17 @@ platform::Slider* SliderOf(const platform::Ref<platform::Object>& o) {
 platform::AudioSource* AudioOf(platform::Object* o) { return o ? o->Get<platform::AudioSource>() : nullptr; }
 }  // namespace
 
-void MenuHandler::OnStart() { GetEngine().services->ads.ShowBanner("Top", "SmartBanner"); }
+void MenuHandler::OnStart() {
+    // The sliders show the volume the player chose before (in this run, or a stored one), not the scene's.
+    if (platform::Slider* s = SliderOf(volumeSlider)) s->SetValue(volumeValue);
+    if (platform::Slider* s = SliderOf(musicSlider)) s->SetValue(musicValue);
+    GetEngine().services->ads.ShowBanner("Top", "SmartBanner");
+}
 
 void MenuHandler::OnFrame() {
     if (platform::Slider* s = SliderOf(volumeSlider)) volumeValue = s->value;
+    if (platform::Slider* s = SliderOf(musicSlider)) musicValue = s->value;
+    SoundSettings::Keep(GetEngine());
     if (IsOn(mainMenu))
         if (auto* a = AudioOf(FindWithTag(tags::MainMenu))) a->volume = volumeValue;
     if (IsOn(characterScreen))

@@ -17,19 +17,21 @@ public:
     platform::Ref<platform::Object> loading;
     platform::Ref<platform::Object> settings;
     platform::Ref<platform::Object> characterScreen;
-    // Process-wide: the level to play (1..10, 0 until one is chosen), the chosen hero look (from 1), and
-    // the volume last applied from a volume slider.
+    // Process-wide: the level to play (1..10, 0 until one is chosen), the chosen hero look (from 1), the
+    // volume last applied from a volume slider and the music level from the Music slider (both 0..1, kept
+    // with the progress by SoundSettings).
     static int levelIndex;
     static float volumeValue;
+    static float musicValue;
     platform::Ref<platform::Object> volumeSlider;
-    platform::Ref<platform::Object> musicSlider;  // only reset here
+    platform::Ref<platform::Object> musicSlider;
     std::string buttonSound = "click";
     static int characterIndex;
     platform::Ref<platform::Object> chBG;  // the shop's background, shown again on "Level Back"
 
-    // Once per load of the menu scene: the banner at the top.
+    // Once per load of the menu scene: the sliders from the process-wide values, the banner at the top.
     void OnStart() override;
-    // Every frame: the volume step.
+    // Every frame: the volume step, and the Music slider to musicValue.
     void OnFrame() override;
     // A level button: stores its number (used as it is) and leaves for the level.
     void OnLevelButton(int number);

@@ -1,5 +1,7 @@
 #include "flow/MiscHandler.hpp"
 
+#include "flow/GameVocabulary.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
@@ -72,6 +74,11 @@ void MiscHandler::Timer() {
         if (sec <= 9) secString = "0" + secString;
         if (min <= 9) minsString = "0" + minsString;
         if (auto* t = TimerText.Get()) t->text = minsString + " : " + secString;
+        if (whole < kTickingSeconds && whole != ticked) {
+            ticked = whole;
+            if (platform::Object* cam = FindWithTag(tags::MainCamera))
+                if (auto* a = cam->Get<platform::AudioSource>()) a->PlayOneShot(tickSound);
+        }
         return;
     }
     Log("Times Up");
@@ -87,6 +94,7 @@ void MiscHandler::Describe(platform::Describer<MiscHandler>& d) {
         .Field("TimerText", &MiscHandler::TimerText)
         .Field("gameOverReason", &MiscHandler::gameOverReason)
         .Field("timer", &MiscHandler::timer)
+        .Field("tickSound", &MiscHandler::tickSound)
         .Op("OnWatchAd", &MiscHandler::OnWatchAd)
         .Op("OnCross", &MiscHandler::OnCross)
         .Op("GameOver", &MiscHandler::GameOver)

@@ -19,6 +19,7 @@ public:
     platform::Ref<platform::Text> TimerText;
     platform::Ref<platform::Text> gameOverReason;     // on the game-over panel: why the level was lost
     float timer = 260.0f;  // countdown seconds; one countdown second is 100 fixed steps
+    std::string tickSound = "tick";  // each of the countdown's last ten seconds, through the main camera
 
     // Every frame: the health bar and the low-health offer.
     void OnFrame() override;
@@ -46,6 +47,8 @@ private:
     std::string minsString;
     std::string secString;
     bool isFinishedLevel = false;
+    int ticked = -1;  // the countdown second last ticked
+    static constexpr int kTickingSeconds = 10;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "player/CarGokuSwitches.hpp"
 
 #include "platform/core/Object.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/packages/CarController.hpp"
 #include "platform/packages/FollowCamera.hpp"
 #include "player/CameraLookAt.hpp"
@@ -17,13 +18,15 @@ void Show(const platform::Ref<platform::Object>& o, bool on) {
 }
 }  // namespace
 
-// The car camera and the car's engine follow the driving state, so that neither fights the hero's follow
-// camera or moves the car while nobody sits in it.
+// The car camera and the car's engine (its controller and its sound) follow the driving state, so that
+// neither fights the hero's follow camera or moves the car while nobody sits in it.
 void CarGokuSwitches::SetCarDriven(bool on) const {
     if (platform::Object* cam = camera.Get())
         if (auto* look = cam->Get<CameraLookAt>()) look->SetEnabled(on);
     if (platform::Object* c = car.Get())
         if (auto* engine = c->Get<platform::CarController>()) engine->SetEnabled(on);
+    if (platform::Object* c = car.Get())
+        if (auto* sound = c->Get<platform::AudioSource>()) sound->playing = on;
 }
 
 void CarGokuSwitches::OnDriveCar() {

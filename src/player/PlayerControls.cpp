@@ -38,9 +38,9 @@ void PlayerControls::SetMotionBlur(bool on) const {
     if (cam) cam->motionBlur = on;
 }
 
-void PlayerControls::PlayHitSound() const {
+void PlayerControls::PlayHitSound(const std::string& clip) const {
     if (Object* c = FindWithTag(tags::MainCamera))
-        if (auto* src = c->Get<platform::AudioSource>()) src->PlayOneShot(hitSound);
+        if (auto* src = c->Get<platform::AudioSource>()) src->PlayOneShot(clip.empty() ? hitSound : clip);
 }
 
 void PlayerControls::AssignPlayer() {
@@ -136,7 +136,7 @@ void PlayerControls::Punch() {
         Switch(handCollider2, true);
         if (anim) anim->SetTrigger(params::Punching2);
     }
-    PlayHitSound();
+    PlayHitSound(hitSound);
     StartRoutine(PunchWait());
 }
 
@@ -152,7 +152,7 @@ void PlayerControls::Kick() {
     Switch(footCollider, true);
     kickBool = true;
     if (auto* anim = HeroAnimator()) anim->SetTrigger(params::Kicking);
-    PlayHitSound();
+    PlayHitSound(kickSound);
     StartRoutine(KickWait());
 }
 
@@ -167,12 +167,13 @@ void PlayerControls::FireBall() {
     if (fireButton) fireButton->interactable = false;
     Switch(energyBody, true);
     if (auto* anim = HeroAnimator()) anim->SetTrigger(params::Fireball);
+    PlayHitSound(chargeSound);
     StartRoutine(FireBallWait());
 }
 
 Routine PlayerControls::FireBallWait() {
     co_await Wait(0.9f);
-    PlayHitSound();
+    PlayHitSound(fireballSound);
     if (fireBall && fireBallPosition)
         Spawn(*fireBall, fireBallPosition->transform.Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Switch(energyBody, false);
@@ -185,7 +186,7 @@ void PlayerControls::TornadoFunction() { StartRoutine(TornadoFunctionWait()); }
 Routine PlayerControls::TornadoFunctionWait() {
     if (tornadoButton) tornadoButton->interactable = false;
     co_await Wait(0.2f);
-    PlayHitSound();
+    PlayHitSound(stormSound);
     if (Tornado && TornadoPosition)
         tornado = &Spawn(*Tornado, TornadoPosition->transform.Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     co_await Wait(5.0f);
@@ -206,11 +207,13 @@ float PlayerControls::BlurDrainDistance() const {
 
 void PlayerControls::BlurMode() {
     if (blurEnergy < kBlurMinimum) return;  // too little energy left for high-speed mode
+    if (!blur) PlayHitSound(speedOnSound);
     blur = true;
     if (auto* cc = HeroController()) cc->SetExtraSpeed(kBlurExtraSpeed);
 }
 
 void PlayerControls::BlurStop() {
+    if (blur) PlayHitSound(speedOffSound);
     SetMotionBlur(false);
     Switch(blurParticles, false);
     blur = false;
@@ -218,6 +221,7 @@ void PlayerControls::BlurStop() {
 }
 
 void PlayerControls::FinishBlur() {
+    if (blur) PlayHitSound(speedOffSound);
     blur = false;
     SetMotionBlur(false);
     Switch(blurParticles, false);
@@ -231,7 +235,10 @@ Routine PlayerControls::SlowMotionWait() {
 }
 
 void PlayerControls::Describe(platform::Describer<PlayerControls>& d) {
-    d.Field("hitSound", &PlayerControls::hitSound)
+    d.Field("hitSound", &PlayerControls::hitSound).Field("kickSound", &PlayerControls::kickSound)
+        .Field("chargeSound", &PlayerControls::chargeSound).Field("fireballSound", &PlayerControls::fireballSound)
+        .Field("stormSound", &PlayerControls::stormSound).Field("speedOnSound", &PlayerControls::speedOnSound)
+        .Field("speedOffSound", &PlayerControls::speedOffSound)
         .Field("cam", &PlayerControls::cam)
         .Field("blurBar", &PlayerControls::blurBar)
         .Field("blurButton", &PlayerControls::blurButton)

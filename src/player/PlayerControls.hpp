@@ -52,7 +52,16 @@ private:
     platform::Ref<platform::Object> footCollider;
 
 public:
-    std::string hitSound = "punch";  // played once at every punch, kick, fireball release and storm spawn
+    // The moves' sounds, each played once through the main camera: the punch's, and the kick's, the
+    // fireball's (as it gathers, and as it leaves the hand), the storm's and high speed's on and off. One
+    // left empty plays `hitSound` instead.
+    std::string hitSound = "punch";
+    std::string kickSound = "kick";
+    std::string chargeSound = "fireball-charge";
+    std::string fireballSound = "fireball-release";
+    std::string stormSound = "storm";
+    std::string speedOnSound = "speed-on";
+    std::string speedOffSound = "speed-off";
     platform::Ref<platform::Camera> cam;       // carries the motion-blur flag
     platform::Ref<platform::Image> blurBar;    // the high-speed energy bar: its fill is the energy
     platform::Ref<platform::Button> blurButton;  // the high-speed button: not interactable while refused
@@ -113,7 +122,7 @@ private:
     platform::Animator* HeroAnimator() const;
     platform::CharacterController* HeroController() const;
     void SetMotionBlur(bool on) const;
-    void PlayHitSound() const;
+    void PlayHitSound(const std::string& clip) const;
     void ShowBlurEnergy() const;
 };
 

@@ -1,6 +1,7 @@
 #include "player/ThrowAttackHandler.hpp"
 
 #include "flow/GameVocabulary.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/Volume.hpp"
@@ -30,11 +31,13 @@ void ThrowAttackHandler::OnContactEnter(platform::Volume& other) {
     // switched off here: that would end this very contact before the enemy may have heard of it, and the
     // enemy deals itself the blast damage from it.
     spent_ = true;
+    if (platform::Object* cam = FindWithTag(tags::MainCamera))
+        if (auto* a = cam->Get<platform::AudioSource>()) a->PlayOneShot(impactSound);
     Destroy(GetObject());
 }
 
 void ThrowAttackHandler::Describe(platform::Describer<ThrowAttackHandler>& d) {
-    d.Field("speed", &ThrowAttackHandler::speed);
+    d.Field("speed", &ThrowAttackHandler::speed).Field("impactSound", &ThrowAttackHandler::impactSound);
 }
 
 STREAK_COMPONENT(ThrowAttackHandler);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.hpp"
 #include "platform/data/Describe.hpp"
 #include "platform/time/Routine.hpp"
@@ -11,6 +13,7 @@ namespace game {
 class ThrowAttackHandler : public platform::Component {
 public:
     float speed = 25.0f;  // world units per second
+    std::string impactSound = "fireball-impact";  // played through the main camera as it bursts on an enemy
 
     void OnStart() override;
     void OnContactEnter(platform::Volume& other) override;

@@ -126,10 +126,13 @@ TEST(InGameMenu, LevelEndButtonsLoadTheNextOrSameLevelOrTheMenu) {
     }
 }
 
-TEST_F(InGameMenuTest, TheSliderSetsTheCameraVolumeEveryFrameAlsoWhilePaused) {
+TEST_F(InGameMenuTest, TheSliderStartsFromTheVolumeChosenAndSetsTheCameraVolumeEveryFrameAlsoWhilePaused) {
+    MenuHandler::volumeValue = 0.6f;  // chosen in the menu's settings
     Frame();
-    EXPECT_FLOAT_EQ(MenuHandler::volumeValue, 0.8f);
-    EXPECT_FLOAT_EQ(cameraAudio->volume, 0.8f);
+    EXPECT_FLOAT_EQ(slider->value, 0.6f) << "not the scene's 0.8";
+    EXPECT_FLOAT_EQ(MenuHandler::volumeValue, 0.6f);
+    EXPECT_FLOAT_EQ(cameraAudio->volume, 0.6f);
+    EXPECT_FLOAT_EQ(engine.sounds.volume, 0.6f) << "the mix's master follows";
     menu->OnButton("Pause");
     slider->SetValue(0.25f);
     Frame();

@@ -1,5 +1,6 @@
 #include "FlowScene.hpp"
 #include "flow/MiscHandler.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "player/PlayerReaction.hpp"
 
 namespace flow_test {
@@ -70,6 +71,23 @@ TEST_F(MiscHandlerTest, CountdownRunsOnGameTimeAndEndsInTimesUp) {
     engine.SetTimeScale(1.0f);
     Seconds(2);
     EXPECT_EQ(CountLogs("Times Up"), 1);
+}
+
+TEST_F(MiscHandlerTest, TheCountdownTicksEachOfItsLastTenSecondsOnly) {
+    Object& cam = Make("Main Camera");
+    cam.tag = game::tags::MainCamera;
+    cam.Add<platform::AudioSource>();
+    MakeHud(12.5f);
+    Seconds(2.4);
+    EXPECT_EQ(Shots("tick"), 0) << "12, 11 and 10 seconds left: no tick yet";
+    Seconds(0.2);
+    EXPECT_EQ(Shots("tick"), 1) << "at 9.9";
+    engine.SetTimeScale(0.0f);
+    Seconds(3);
+    EXPECT_EQ(Shots("tick"), 1) << "paused, nothing ticks";
+    engine.SetTimeScale(1.0f);
+    Seconds(11);
+    EXPECT_EQ(Shots("tick"), 10) << "9 down to 0, once each";
 }
 
 TEST_F(MiscHandlerTest, GameOverTwiceAsksForOneAdvertisement) {

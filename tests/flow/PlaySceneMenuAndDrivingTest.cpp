@@ -140,6 +140,28 @@ TEST_F(PlaySceneTest, TheHeroGetsIntoTheCarOfLevelEightAndOutAgainBesideIt) {
     EXPECT_TRUE(Shown("/Canvas/Drive")) << "still beside the car, the offer is back";
 }
 
+TEST_F(PlaySceneTest, TheCarsEngineSoundsWhileItIsDrivenAndItsNoteRisesWithTheSpeed) {
+    Play(8);
+    auto* engineSound = Find("/Level 8/Car")->Get<platform::AudioSource>();
+    ASSERT_NE(engineSound, nullptr);
+    EXPECT_EQ(engineSound->clip, "engine");
+    EXPECT_FALSE(engineSound->playing) << "a parked car is quiet";
+    engine.input.joystick = {0.0f, 1.0f};
+    Seconds(1.5);
+    engine.input.joystick = {0.0f, 0.0f};
+    Frame();
+    Press("/Canvas/Drive");
+    Frame();
+    EXPECT_TRUE(engineSound->playing);
+    const float idle = engineSound->pitch;
+    engine.input.SetHeld("Up", true);
+    Seconds(1.5);
+    engine.input.SetHeld("Up", false);
+    EXPECT_GT(engineSound->pitch, idle + 0.5f) << "the note follows the speed";
+    Press("/Canvas/Car Controls/Get Out");
+    EXPECT_FALSE(engineSound->playing);
+}
+
 // The keyboard drives too: E gets in beside the car and out again, both buttons say so, and the help line
 // while driving tells how to steer.
 TEST_F(PlaySceneTest, EGetsIntoTheCarAndOutAgainAndTheButtonsSaySo) {

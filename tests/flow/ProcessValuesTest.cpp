@@ -31,7 +31,8 @@ TEST(ProcessValues, ResetPutsEveryProcessWideValueBackAndTheStateReportShowsThem
     s = platform::StateReport::Collect();
     EXPECT_EQ(s["levelIndex"], 0);
     EXPECT_EQ(s["characterIndex"], 0);
-    EXPECT_EQ(s["volumeValue"], 0.0);
+    EXPECT_EQ(s["volumeValue"], 1.0) << "a process plays at full volume until a kept one is read";
+    EXPECT_EQ(s["musicValue"], 0.5);
     EXPECT_EQ(s["playerHealth"], 100.0);
     EXPECT_EQ(s["targetEnemies"], 0);
     EXPECT_EQ(s["slowMotion"], false);

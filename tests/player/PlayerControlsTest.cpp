@@ -68,12 +68,13 @@ TEST_F(PlayerControlsTest, KickArmsTheFootForOneAndAHalfSecondsAlongsideAPunch) 
     EXPECT_TRUE(foot->ActiveSelf());
     EXPECT_TRUE(hand1->ActiveSelf() || hand2->ActiveSelf());
     EXPECT_TRUE(anim->ConsumeTrigger("Kicking"));
-    EXPECT_EQ(Shots("punch"), 2);
+    EXPECT_EQ(Shots("punch"), 1);
+    EXPECT_EQ(Shots("kick"), 1) << "each move its own sound";
 
     Seconds(1.0);
     controls->Kick();  // locked
     EXPECT_FALSE(anim->TriggerPending("Kicking"));
-    EXPECT_EQ(Shots("punch"), 2);
+    EXPECT_EQ(Shots("kick"), 1);
     Seconds(0.45);
     EXPECT_TRUE(foot->ActiveSelf());
     Seconds(0.1);
@@ -108,7 +109,8 @@ TEST_F(PlayerControlsTest, FireballChargesReleasesAndCoolsDown) {
     EXPECT_NEAR(glm::length(at - want), 0.0f, 1e-4f);
     EXPECT_NEAR(bolt->transform.EulerAngles().y, 0.0f, 1e-3f);  // spawned with no rotation
     EXPECT_FALSE(energy->ActiveSelf());
-    EXPECT_EQ(Shots("punch"), 1);
+    EXPECT_EQ(Shots("fireball-charge"), 1);
+    EXPECT_EQ(Shots("fireball-release"), 1);
 
     Seconds(1.9);  // 2.85 s
     EXPECT_FALSE(fireButton->interactable);
@@ -158,7 +160,7 @@ TEST_F(PlayerControlsTest, StormLivesFiveSecondsAndLocksItsButtonForTenPointTwo)
     EXPECT_EQ(Count("Whirl"), 0);
     Seconds(0.1);
     ASSERT_EQ(Count("Whirl"), 1);
-    EXPECT_EQ(Shots("punch"), 1);
+    EXPECT_EQ(Shots("storm"), 1);
     glm::vec3 at = Find("Whirl")->transform.Position();
     EXPECT_NEAR(glm::length(at - tornadoPoint->transform.Position()), 0.0f, 1e-4f);
 

@@ -91,8 +91,8 @@ timescale (value), pref (key, value),
 url (address), focus (focused), state (see below), autoplay (result: won or lost, when the built-in
 player's level ends), quit, error (text).
 
-The state event: prefs, levelIndex, characterIndex, volumeValue, playerHealth, targetEnemies, slowMotion,
-timescale, scene, slots, and what the screen shows:
+The state event: prefs, levelIndex, characterIndex, volumeValue, musicValue, playerHealth, targetEnemies,
+slowMotion, timescale, scene, slots, and what the screen shows:
   screen     the name of the topmost panel that fills a sixth of the screen or more ("Objective", "Level Won",
              "Game Over", "Low Health", "Pause Menu", "Main Menu", ...), else the scene's name
   hero       position [x, y, z] in metres, facing (yaw in degrees: 0 looks along +z, 90 along +x),

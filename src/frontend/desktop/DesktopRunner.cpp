@@ -100,6 +100,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     }
     if (!warning.empty()) std::fprintf(stderr, "streak: %s\n", warning.c_str());
     audio.emplace(sounds.get());
+    audio->GetMixer().Seed(o.seed.value_or(platform::Engine::kDefaultSeed));
     times.Mark("sound-bank-wait");
     audio->Open();  // no device: the game plays silently
     struct CloseSoundFirst {

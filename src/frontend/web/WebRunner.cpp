@@ -29,7 +29,9 @@ namespace {
 // Everything of the running page; it lives as long as the page. It only pumps the browser into the
 // presented frame: the canvas's size, the page's visibility, touches and keys, the GL context's loss.
 struct WebGame {
-    WebGame(platform::Engine& e, const RunOptions& o) : engine(e), input(e), frame(e, o, input) {}
+    WebGame(platform::Engine& e, const RunOptions& o) : engine(e), input(e), frame(e, o, input) {
+        audio.GetMixer().Seed(o.seed.value_or(platform::Engine::kDefaultSeed));
+    }
     platform::Engine& engine;
     WebInput input;
     PresentedFrame frame;

@@ -8,7 +8,7 @@ void AudioSource::PlayOneShot(const std::string& clipName) { GetEngine().sounds.
 
 void AudioSource::Describe(Describer<AudioSource>& d) {
     d.Field("volume", &AudioSource::volume).Field("clip", &AudioSource::clip).Field("loop", &AudioSource::loop)
-        .Field("playing", &AudioSource::playing);
+        .Field("playing", &AudioSource::playing).Field("pitch", &AudioSource::pitch);
 }
 
 STREAK_COMPONENT(AudioSource);

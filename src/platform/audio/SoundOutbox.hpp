@@ -23,6 +23,11 @@ public:
 
     static constexpr size_t kKept = 256;
 
+    // The player's volume setting (the mix's master) and music level (the music bus), 0..1: the game sets
+    // them, the mixer follows them.
+    float volume = 1.0f;
+    float music = 1.0f;
+
 private:
     std::vector<Shot> pending_;
     long long count_ = 0;

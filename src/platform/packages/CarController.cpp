@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -14,6 +15,9 @@ namespace {
 constexpr float kDeadZone = 0.05f;
 // A hit whose slide leaves the nose within about 70 degrees of the car's heading is a glancing one.
 constexpr float kGlancing = 0.34f;
+// m/s above which sliding along a wall scrapes, and a head-on stop is a crash.
+constexpr float kScrapeSpeed = 3.0f;
+constexpr float kCrashSpeed = 6.0f;
 
 // Moves `v` towards 0 by `step`, never past it.
 float TowardsZero(float v, float step) { return v > 0.0f ? std::max(0.0f, v - step) : std::min(0.0f, v + step); }
@@ -88,17 +92,27 @@ void CarController::OnFixedStep() {
     moved.y = 0.0f;
     const float run = glm::length(moved);
     constexpr float kSlack = 0.05f;  // m/s of rounding that does not count as a hit
+    bool scraped = false;
     if (speed_ != 0.0f && run / dt < std::abs(speed_) - kSlack) {
+        const float before = std::abs(speed_);
         const float sign = speed_ > 0.0f ? 1.0f : -1.0f;
         const glm::vec3 slide = run > 1e-5f ? moved / run * sign : forward;  // where the nose goes
         const float along = glm::dot(slide, forward);
         if (along >= kGlancing) {
             t.SetEulerAngles({0.0f, std::fmod(glm::degrees(std::atan2(slide.x, slide.z)) + 360.0f, 360.0f), 0.0f});
             speed_ = sign * run / dt;
+            scraped = before > kScrapeSpeed;
         } else {
             speed_ = sign * std::max(0.0f, glm::dot(moved, forward * sign)) / dt;
+            if (before > kCrashSpeed) e.sounds.Post("crash", 1.0f);
         }
     }
+    // A scrape is heard when the car starts sliding along a wall and again every half second it keeps on.
+    scraping_ = scraped ? scraping_ + 1 : 0;
+    if (scraping_ % 50 == 1) e.sounds.Post("scrape", 1.0f);
+    // The engine's note rises with the speed.
+    if (auto* sound = GetObject().Get<AudioSource>())
+        sound->pitch = 0.8f + 1.4f * std::min(1.0f, std::abs(speed_) / std::max(maxSpeed, 1.0f));
 }
 
 void CarController::Describe(Describer<CarController>& d) {

@@ -42,6 +42,7 @@ private:
     glm::vec2 ReadControls() const;
     float speed_ = 0.0f;
     float fall_ = 0.0f;  // vertical speed
+    int scraping_ = 0;   // fixed steps the car has been sliding along something solid
 };
 
 }  // namespace platform

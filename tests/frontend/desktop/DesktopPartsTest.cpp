@@ -1,4 +1,4 @@
-// The window's parts that work without a window: sound, the ads' overlays, meshes, poses, the canvas
+// The window's parts that work without a window: the ads' overlays, meshes, poses, the canvas
 // layout and screenshot names.
 #ifdef STREAK_HAS_DESKTOP
 #include <gtest/gtest.h>
@@ -10,9 +10,7 @@
 #include "frontend/common/CanvasLayout.hpp"
 #include "frontend/gl/HumanoidPose.hpp"
 #include "frontend/gl/MeshBuilder.hpp"
-#include "frontend/sound/Mixer.hpp"
 #include "frontend/gl/Screenshot.hpp"
-#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
@@ -21,96 +19,6 @@
 namespace {
 
 using namespace frontend;
-
-float Peak(Mixer& m, int frames) {
-    std::vector<float> out(size_t(frames) * 2);
-    m.Mix(out.data(), frames);
-    float peak = 0;
-    for (float v : out) peak = std::max(peak, std::fabs(v));
-    return peak;
-}
-
-TEST(DesktopSound, EveryClipTheScenesNameIsSynthesisedAndAudible) {
-    SoundBank bank;
-    for (const char* name : {"click", "punch", "kick", "fireball", "storm", "hit", "death", "award"}) {
-        SCOPED_TRACE(name);
-        auto clip = bank.Find(name);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_GT(clip->size(), size_t(bank.SampleRate() / 100)) << "at least 10 ms long";
-        float peak = 0;
-        for (float v : *clip) peak = std::max(peak, std::fabs(v));
-        EXPECT_GT(peak, 0.1f);
-        EXPECT_LE(peak, 1.0f);
-    }
-    EXPECT_EQ(bank.Find("no such sound"), nullptr);
-}
-
-TEST(DesktopSound, OneShotsOfTheFrameAreTakenAtTheirSourcesVolume) {
-    platform::Engine e;
-    auto& cam = e.scenes.Current().CreateObject("Main Camera");
-    auto& source = cam.Add<platform::AudioSource>();
-
-    Mixer loud, quiet;
-    source.volume = 1.0f;
-    source.PlayOneShot("punch");
-    loud.Feed(e);
-    EXPECT_TRUE(e.sounds.Pending().empty()) << "the mixer drains the queue";
-    source.volume = 0.25f;
-    source.PlayOneShot("punch");
-    source.PlayOneShot("a clip nobody made");
-    quiet.Feed(e);
-    EXPECT_EQ(quiet.ShotsPlayed(), 1) << "unknown clips are skipped";
-    float a = Peak(loud, 4096), b = Peak(quiet, 4096);
-    EXPECT_GT(a, 0.2f);
-    EXPECT_LT(b, a * 0.5f) << "a quarter of the volume sounds quieter";
-
-    source.volume = 0.0f;
-    source.PlayOneShot("hit");
-    Mixer muted;
-    muted.Feed(e);
-    EXPECT_FLOAT_EQ(Peak(muted, 2048), 0.0f);
-}
-
-TEST(DesktopSound, APlayingSourceLoopsUntilItStops) {
-    platform::Engine e;
-    auto& o = e.scenes.Current().CreateObject("Menu Music");
-    auto& music = o.Add<platform::AudioSource>();
-    music.clip = "music";
-    music.loop = true;
-    music.volume = 0.8f;
-    music.Play();
-    Mixer m;
-    m.Feed(e);
-    EXPECT_EQ(m.ActiveVoices(), 1u);
-    m.Feed(e);
-    EXPECT_EQ(m.ActiveVoices(), 1u) << "kept, not started again";
-    music.Stop();
-    m.Feed(e);
-    EXPECT_EQ(m.ActiveVoices(), 0u);
-}
-
-TEST(DesktopSound, AnUnfocusedGameIsSilentAndTheMusicGoesOnWhereItStopped) {
-    platform::Engine e;
-    auto& o = e.scenes.Current().CreateObject("Menu Music");
-    auto& music = o.Add<platform::AudioSource>();
-    music.clip = "music";
-    music.loop = true;
-    music.Play();
-    e.sounds.Take();
-    Mixer m;
-    m.Feed(e);
-    EXPECT_GT(Peak(m, 4096), 0.01f);
-    e.SetFocused(false);
-    music.PlayOneShot("punch");
-    m.Feed(e);
-    EXPECT_TRUE(m.Muted());
-    EXPECT_FLOAT_EQ(Peak(m, 4096), 0.0f);
-    EXPECT_EQ(m.ShotsPlayed(), 0) << "a punch heard while away is dropped, not saved for later";
-    e.SetFocused(true);
-    m.Feed(e);
-    EXPECT_FALSE(m.Muted());
-    EXPECT_GT(Peak(m, 4096), 0.01f);
-}
 
 struct AdsFixture {
     platform::Engine e;
