@@ -1,7 +1,7 @@
 // Damaged records in the page's IndexedDB store: each is kept aside under another key with a warning, the
 // game starts from what can be read (the bytes of a file whose record is damaged are kept), and the saves
 // after it land.
-//   node records.mjs --dist build/web/dist
+//   node damaged.mjs --dist build/web/dist
 import assert from "node:assert/strict";
 import path from "node:path";
 import { browserTest, option, phonePage, stored, tap, waitForEvent } from "./browser.mjs";
@@ -80,6 +80,6 @@ await browserTest(dist, async ({ page: unused, server, browser }) => {
     assert.equal(saved.PlayFirst, 1, c.kind + ": the answer was stored");
     assert.equal(saved["Current Cash"], c.cash, c.kind + ": what could be read was kept");
     assert.ok(store.keys.some((k) => k.startsWith(KEY + ".damaged-")), c.kind + ": the damaged record is kept aside: " + store.keys);
-    console.log("records: " + c.kind + ": kept aside, " + (c.cash ? "its bytes kept" : "started fresh") + ", later saves landed");
+    console.log("damaged: " + c.kind + ": kept aside, " + (c.cash ? "its bytes kept" : "started fresh") + ", later saves landed");
   }
 });
