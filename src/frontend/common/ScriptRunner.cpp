@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <sstream>
 
-#include "frontend/common/PointerTarget.hpp"
+#include "frontend/common/ButtonPress.hpp"
 #include "frontend/common/WholeNumber.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/core/StateReport.hpp"
 #include "platform/data/RegularFile.hpp"
+#include "platform/input/KeyTable.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace frontend {
@@ -69,17 +70,6 @@ bool Drag(const std::string& token, double& d) {
     return WholeNumber::Real(token, d) && std::abs(d) <= ScriptRunner::kMaxLook;
 }
 
-// Every button of the live scenes whose object is named `name` and that a player could press now.
-std::vector<platform::Button*> PressableButtons(Engine& e, const std::string& name) {
-    std::vector<platform::Button*> found;
-    for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
-        for (auto& o : s->Objects())
-            if (o->name == name && o->ActiveInHierarchy())
-                for (auto& c : o->Components())
-                    if (auto* b = dynamic_cast<platform::Button*>(c.get()); b && b->Enabled() && b->interactable)
-                        found.push_back(b);
-    return found;
-}
 }  // namespace
 
 bool ScriptRunner::LoadText(const std::string& text) {
@@ -131,13 +121,13 @@ std::optional<ScriptRunner::Command> ScriptRunner::Parse(const std::string& raw,
         if (c.rest.empty()) return fail("press needs a button name");
     } else if (cmd == "key") {
         if (c.rest.empty()) return fail("key needs a key name");
-        if (!platform::InputState::IsKey(c.rest)) return fail("no key named \"" + c.rest + "\"");
+        if (!platform::KeyTable::IsKey(c.rest)) return fail("no key named \"" + c.rest + "\"");
     } else if (cmd == "hold") {
         if (args.size() != 2 || !Seconds(args[1], c.x)) return fail("hold needs a key and a number of seconds, 0 to " + limit);
-        if (!platform::InputState::IsKey(args[0])) return fail("no key named \"" + args[0] + "\"");
+        if (!platform::KeyTable::IsKey(args[0])) return fail("no key named \"" + args[0] + "\"");
         c.rest = args[0];
     } else if (cmd == "down" || cmd == "up") {
-        if (!platform::InputState::IsKey(c.rest)) return fail("no key named \"" + c.rest + "\"");
+        if (!platform::KeyTable::IsKey(c.rest)) return fail("no key named \"" + c.rest + "\"");
     } else if (cmd == "look") {
         if (args.size() != 2 || !Drag(args[0], c.x) || !Drag(args[1], c.y))
             return fail("look needs X and Y, each -" + std::to_string(int(kMaxLook)) + " to " + std::to_string(int(kMaxLook)));
@@ -178,13 +168,8 @@ bool ScriptRunner::Execute(Engine& e, const Command& c) {
         framesLeft_ = c.count;
         frameLength_ = float(c.x);
     } else if (cmd == "press") {
-        auto buttons = PressableButtons(e, rest);
-        if (buttons.empty()) return fail("no active, interactable button named \"" + rest + "\"");
-        if (buttons.size() > 1) return fail("more than one active, interactable button named \"" + rest + "\"");
-        // A finger on a 1920 x 1080 screen: a popup or a lock over the button keeps it from being pressed.
         std::string why;
-        if (!PointerTarget::Reaches(e, *buttons[0], {1920.0f, 1080.0f}, why)) return fail("button \"" + rest + "\" " + why);
-        buttons[0]->Press();
+        if (!ButtonPress::ByName(e, rest, why)) return fail(why);
     } else if (cmd == "key") {
         e.input.Press(rest);
     } else if (cmd == "hold") {
