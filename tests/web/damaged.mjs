@@ -57,7 +57,7 @@ await browserTest(dist, async ({ page: unused, server, browser }) => {
     await onStore(browser, server.url, "put", { kind: c.kind, contents: '{"Current Cash": 300}' });
 
     const { page, problems } = await phonePage(browser);
-    await page.goto(server.url + "?offline", { waitUntil: "load" });
+    await page.goto(server.url + "?offline&no-worker", { waitUntil: "load" });
     await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
     const warnings = await page.evaluate(() => window.streakStorageWarnings);
     assert.equal(warnings.length, 1, c.kind + ": one warning: " + JSON.stringify(warnings));

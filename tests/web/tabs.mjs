@@ -19,7 +19,7 @@ const elsewhereShown = (page) => page.waitForFunction(
   () => document.getElementById("elsewhere").classList.contains("shown"), { timeout: 30000, polling: 100 });
 
 await browserTest(dist, async ({ page: first, problems, server, browser }) => {
-  const url = server.url + "?offline";
+  const url = server.url + "?offline&no-worker";  // the offline copy's worker plays no part here
   await consentToMenu(first, url);
   assert.equal(await first.evaluate(() => window.streakHoldsLock), true, "the first tab holds the progress lock");
 
