@@ -64,10 +64,10 @@ std::vector<std::string> Words(const std::string& s) {
 }
 
 bool Seconds(const std::string& token, double& s) {
-    return WholeNumber::Real(token, s) && s >= 0 && s <= ScriptRunner::kMaxSeconds;
+    return WholeNumber::Decimal(token, s) && s >= 0 && s <= ScriptRunner::kMaxSeconds;
 }
 bool Drag(const std::string& token, double& d) {
-    return WholeNumber::Real(token, d) && std::abs(d) <= ScriptRunner::kMaxLook;
+    return WholeNumber::Decimal(token, d) && std::abs(d) <= ScriptRunner::kMaxLook;
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ std::optional<ScriptRunner::Command> ScriptRunner::Parse(const std::string& raw,
             return fail("frames needs a count, 0 to " + std::to_string(kMaxFrames));
     } else if (cmd == "frame") {
         c.count = 1;
-        if (args.empty() || args.size() > 2 || !WholeNumber::Real(args[0], c.x) || !(c.x > 0.0) || c.x > 1.0)
+        if (args.empty() || args.size() > 2 || !WholeNumber::Decimal(args[0], c.x) || !(c.x > 0.0) || c.x > 1.0)
             return fail("frame needs a length in seconds, above 0 and at most 1");
         if (args.size() == 2 && (!WholeNumber::Integer(args[1], c.count) || c.count < 1 || c.count > kMaxFrames))
             return fail("frame needs a count of at least 1 and at most " + std::to_string(kMaxFrames));
@@ -134,7 +134,7 @@ std::optional<ScriptRunner::Command> ScriptRunner::Parse(const std::string& raw,
     } else if (cmd == "seed") {
         if (args.size() != 1 || !WholeNumber::Unsigned(args[0], c.seed)) return fail("seed needs a number");
     } else if (cmd == "joystick") {
-        if (args.size() != 2 || !WholeNumber::Real(args[0], c.x) || !WholeNumber::Real(args[1], c.y) ||
+        if (args.size() != 2 || !WholeNumber::Decimal(args[0], c.x) || !WholeNumber::Decimal(args[1], c.y) ||
             std::abs(c.x) > 1 || std::abs(c.y) > 1)
             return fail("joystick needs X and Y in -1..1");
     } else if (cmd == "rewarded") {
