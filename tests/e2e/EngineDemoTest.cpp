@@ -75,7 +75,7 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
 // above it have saved anything. Only what the game's state decides (a button there or not) fails as it runs.
 TEST(EngineDemo, ABadScriptChangesNothing) {
     TempDir dir("demo-whole");
-    auto run = RunGame(dir.path, "wait 1.1\npress Count\npress Count\nframes 2\nstate now\n", {"--content-dir", kDemo});
+    auto run = RunGame(dir.path, "wait 1.1\npress Count\npress Count\nframes 2\nstate now\n", {"--content-dir", kDemo}, "", STREAK_DEMO_BINARY);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("script line 5: state takes nothing after it"), std::string::npos) << run.output;
     EXPECT_TRUE(run.Of("pref").empty());
@@ -84,14 +84,14 @@ TEST(EngineDemo, ABadScriptChangesNothing) {
 
     // An editor's byte-order mark before the first line is not part of it.
     TempDir marked("demo-bom");
-    auto bom = RunGame(marked.path, "\xEF\xBB\xBFwait 1.1\npress Count\n", {"--content-dir", kDemo});
+    auto bom = RunGame(marked.path, "\xEF\xBB\xBFwait 1.1\npress Count\n", {"--content-dir", kDemo}, "", STREAK_DEMO_BINARY);
     EXPECT_EQ(bom.status, 0) << bom.output;
     EXPECT_EQ(bom.PrefWrites("Presses"), (std::vector<int>{1}));
 }
 
 TEST(EngineDemo, ScriptLimitsAreAccepted) {
     TempDir dir("demo-limits");
-    auto run = RunGame(dir.path, "wait 0\nframes 0\nlook -10000 10000\nstate\n", {"--content-dir", kDemo});
+    auto run = RunGame(dir.path, "wait 0\nframes 0\nlook -10000 10000\nstate\n", {"--content-dir", kDemo}, "", STREAK_DEMO_BINARY);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.Of("state").size(), 1u);
 }
