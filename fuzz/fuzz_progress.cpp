@@ -1,6 +1,7 @@
 // Any bytes as the progress file, through the store's public face: open, write, commit, reopen. Whatever the
-// bytes, nothing a player had is lost: a file the store reads keeps every value, and a file it cannot read is
-// moved aside byte for byte while the game goes on from defaults.
+// bytes, nothing a player had is lost: a file the store reads keeps every value, one with bad entries keeps
+// the good ones and a copy of itself byte for byte, and a file it cannot read at all is moved aside byte for
+// byte while the game goes on from defaults.
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         platform::Preferences store(dir, [&](const std::string&) { warned = true; });
         before = store.All();
-        if (warned && !before.empty()) std::abort();  // an unreadable file gives no values
         store.SetInt("Fuzz Probe", 7);
         store.Commit();
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "flow/GameVocabulary.hpp"
+#include "flow/SettingsFile.hpp"
 #include "flow/SoundSettings.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
@@ -29,7 +30,7 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
 
     std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(STREAK_DATA_DIR) : std::filesystem::path(o.contentDir);
     try {
-        e.settings = platform::ReadJsonFile(content / "settings.json");
+        e.settings = game::SettingsFile::Read(content / "settings.json");
     } catch (const std::exception& ex) {
         e.Fail(ex.what());
         std::fprintf(stderr, "streak: %s\n", ex.what());
@@ -38,7 +39,26 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     if (const char* host = std::getenv("STREAK_CROSSPROMO_HOST"); host && *host) e.settings["crossPromotionHost"] = host;
 
     std::filesystem::path dataDir = o.dataDir.empty() ? platform::Preferences::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    // One copy of the game writes a data folder: a second copy on the same folder would save its own view
+    // of the progress over the first one's, so it stops here, before it has read or written anything.
+    std::unique_ptr<platform::DataFolderLock> lock;
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        platform::DataFolderLock::Outcome outcome;
+        std::string why;
+        lock = platform::DataFolderLock::Take(dataDir, outcome, why);
+        if (outcome == platform::DataFolderLock::Outcome::Taken) {
+            const std::string message = "Streak City is already running: " + why +
+                                        ". Close that copy first (or give this one another --data-dir).";
+            e.Fail(message, kFolderInUse);
+            std::fprintf(stderr, "streak: %s\n", message.c_str());
+            return kFolderInUse;
+        }
+        if (outcome == platform::DataFolderLock::Outcome::Unusable) e.Log("Could not lock the data folder (" + why + ")");
+    }
     e.prefs = std::make_unique<platform::Preferences>(dataDir, [&e](const std::string& w) { e.Log(w); });
+    if (lock) e.prefs->Hold(std::move(lock));
     e.prefs->onWrite = [&e](const std::string& k, int v) { e.events.Emit("pref", {{"key", k}, {"value", v}}); };
     // The kill drill of the tests: STREAK_KILL_AT_SAVE_STEP=N kills the process outright at the Nth step of
     // saving progress, counting the moment before each save's rename and the moment after it, as a phone
@@ -58,17 +78,13 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     if (o.online) e.services->reachability = [] { return true; };
     e.scenes.minimumLoadSeconds = o.minimumLoadSeconds;
 
+    // The settings were checked when read: the build list holds at least one scene name.
     std::vector<std::string> build;
-    if (e.settings.contains("scenes") && e.settings["scenes"].is_array())
-        for (auto& s : e.settings["scenes"])
-            if (s.is_string()) build.push_back(s.get<std::string>());
-    if (build.empty()) {
-        e.Fail((content / "settings.json").string() + ": /scenes: the build list needs at least one scene");
-        std::fprintf(stderr, "streak: %s\n", e.FailMessage().c_str());
-        return 2;
-    }
+    for (auto& s : e.settings["scenes"]) build.push_back(s.get<std::string>());
     e.scenes.SetBuildList(build);
-    e.scenes.SetSource(std::make_shared<platform::SceneLoader>(content));
+    auto loader = std::make_shared<platform::SceneLoader>(content);
+    if (auto limit = e.settings.find("maxSceneObjects"); limit != e.settings.end()) loader->objectLimit = limit->get<int>();
+    e.scenes.SetSource(loader);
 
     std::string first = build[0];
     if (o.level) {

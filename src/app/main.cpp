@@ -52,7 +52,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::Engine engine;
-    if (int status = app::SetUpGame(engine, options, options.events.empty() ? nullptr : &events)) return status;
+    if (int status = app::SetUpGame(engine, options, options.events.empty() ? nullptr : &events)) {
+#ifdef STREAK_HAS_DESKTOP
+        if (status == app::kFolderInUse && !options.headless) frontend::ShowStartFailure(engine.FailMessage());
+#endif
+        return status;
+    }
 #ifdef STREAK_HAS_DESKTOP
     if (!options.headless) return frontend::RunDesktop(engine, options);
 #endif

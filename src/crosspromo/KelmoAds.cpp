@@ -152,15 +152,24 @@ platform::Routine KelmoAds::FeedSequence() {
     }
     WebUrl = FeedAddress();
     std::string body;
+    bool arrived = false;
     {
         platform::Download feed = platform::Download::Text(WebUrl);
         co_await feed;
-        if (feed.Succeeded()) body = feed.Text();
+        arrived = feed.Succeeded();
+        if (arrived) body = feed.Text();
         else Log("Cross-promotion feed " + WebUrl + " failed: " + feed.Error());
         feed.Release();
     }
     std::vector<std::string> lines = SplitLines(body);
-    if (lines.size() < 2) co_return;
+    if (lines.size() < 2) {
+        // A feed that arrived but holds no icon line (empty, one line, cut short) says so, as a failed one does.
+        if (arrived)
+            Log("Cross-promotion feed " + WebUrl + " failed: " +
+                (body.empty() ? std::string("the feed is empty") : "the feed has one line, no line of icons") + " (" +
+                std::to_string(body.size()) + " bytes)");
+        co_return;
+    }
     links_ = SplitEntries(lines[0]);
     icons_ = SplitEntries(lines[1]);
 

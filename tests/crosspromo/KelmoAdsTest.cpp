@@ -220,14 +220,14 @@ TEST_F(CrossPromoFeed, FeedsThatGiveNoTwoLinesFillNoSlot) {
     struct Case {
         const char* name;
         std::optional<std::string> body;  // none: the server answers 404
-        bool logsFailure;
+        const char* why;                  // in the one log line
     };
     const Case cases[] = {
-        {"404", std::nullopt, true},
-        {"empty body", std::string(), false},
-        {"a single line", Links("ABCD"), false},
-        {"garbage bytes on one line", garbage, false},
-        {"body over 64 KiB", Links("ABCD") + "\n" + Icons({10, 20, 30, 40}) + "\n" + std::string(70 * 1024, 'z'), true},
+        {"404", std::nullopt, "HTTP status 404"},
+        {"empty body", std::string(), "the feed is empty"},
+        {"a single line", Links("ABCD"), "the feed has one line"},
+        {"garbage bytes on one line", garbage, "the feed has one line"},
+        {"body over 64 KiB", Links("ABCD") + "\n" + Icons({10, 20, 30, 40}) + "\n" + std::string(70 * 1024, 'z'), "larger than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,10 +237,36 @@ TEST_F(CrossPromoFeed, FeedsThatGiveNoTwoLinesFillNoSlot) {
         ASSERT_TRUE(Settle(k));
         EXPECT_EQ(Slots(), Empty());
         EXPECT_EQ(http.requests.load(), 1);  // the feed only, no icon
-        EXPECT_EQ(logs.size(), c.logsFailure ? 1u : 0u);
-        if (c.logsFailure && !logs.empty()) {
-            EXPECT_NE(logs[0].find("kelmogames.html failed"), std::string::npos) << logs[0];
-        }
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("kelmogames.html failed"), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(c.why), std::string::npos) << logs[0];
+    }
+}
+
+// A server whose Content-Length does not match its body: shorter cuts the feed to one line, longer never
+// ends the body. Each says so in a line of its own.
+TEST_F(CrossPromoFeed, AFeedWithALyingLengthIsReported) {
+    const std::string body = Links("ABCD") + "\n" + Icons({10, 20, 30, 40}) + "\n";
+    struct Case {
+        const char* name;
+        size_t declared;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"shorter than the body", Links("ABCD").size(), "the feed has one line"},
+        {"longer than the body", body.size() + 500, "kelmogames.html failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshRun();
+        testing_support::GarbageServer liar("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                            std::to_string(c.declared) + "\r\n\r\n" + body);
+        engine->settings["crossPromotionHost"] = liar.Host();
+        KelmoAds& k = AddFeed();
+        ASSERT_TRUE(Settle(k));
+        EXPECT_EQ(Slots(), Empty());
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(c.why), std::string::npos) << logs[0];
     }
 }
 

@@ -54,6 +54,12 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
         {"frame count", "frame 0.02 0\n", {"--content-dir", kDemo}, "script line 1: frame needs a count of at least 1"},
         {"rewarded how", "rewarded maybe\n", {"--content-dir", kDemo}, "script line 1: rewarded needs complete, close, unavailable or open"},
         {"unknown scene", "", {"--content-dir", kDemo, "--scene", "Nowhere"}, "Nowhere.json: cannot be read"},
+        {"wait past an hour", "wait 1e9\n", {"--content-dir", kDemo}, "script line 1: wait needs a number of seconds, 0 to 3600"},
+        {"frames past an hour", "frames 2000000000\n", {"--content-dir", kDemo}, "script line 1: frames needs a count, 0 to 216000"},
+        {"frame count past an hour", "frame 0.02 216001\n", {"--content-dir", kDemo}, "script line 1: frame needs a count of at least 1 and at most 216000"},
+        {"hold past an hour", "hold J 3601\n", {"--content-dir", kDemo}, "script line 1: hold needs a key and a number of seconds, 0 to 3600"},
+        {"look past a float", "look 1e39 1e39\n", {"--content-dir", kDemo}, "script line 1: look needs X and Y, each -10000 to 10000"},
+        {"state with words after it", "state now\n", {"--content-dir", kDemo}, "script line 1: state takes nothing after it"},
     };
     for (auto& c : cases) {
         TempDir dir("demo-err");
@@ -63,6 +69,31 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
         auto errors = run.Of("error");
         ASSERT_FALSE(errors.empty()) << c.name;
     }
+}
+
+// A script is checked whole before its first line runs: a bad line at the end refuses it before the presses
+// above it have saved anything. Only what the game's state decides (a button there or not) fails as it runs.
+TEST(EngineDemo, ABadScriptChangesNothing) {
+    TempDir dir("demo-whole");
+    auto run = RunGame(dir.path, "wait 1.1\npress Count\npress Count\nframes 2\nstate now\n", {"--content-dir", kDemo}, "", STREAK_DEMO_BINARY);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("script line 5: state takes nothing after it"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.Of("pref").empty());
+    EXPECT_EQ(run.Of("scene").size(), 1u);  // the first scene, and no frame after it
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "progress.json"));
+
+    // An editor's byte-order mark before the first line is not part of it.
+    TempDir marked("demo-bom");
+    auto bom = RunGame(marked.path, "\xEF\xBB\xBFwait 1.1\npress Count\n", {"--content-dir", kDemo}, "", STREAK_DEMO_BINARY);
+    EXPECT_EQ(bom.status, 0) << bom.output;
+    EXPECT_EQ(bom.PrefWrites("Presses"), (std::vector<int>{1}));
+}
+
+TEST(EngineDemo, ScriptLimitsAreAccepted) {
+    TempDir dir("demo-limits");
+    auto run = RunGame(dir.path, "wait 0\nframes 0\nlook -10000 10000\nstate\n", {"--content-dir", kDemo}, "", STREAK_DEMO_BINARY);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Of("state").size(), 1u);
 }
 
 TEST(EngineDemo, FrameLinesGiveFramesTheirLength) {

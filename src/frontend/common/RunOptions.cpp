@@ -60,8 +60,8 @@ Starts Streak City in a window, or without one with --headless.
   --help                show this text
 
 Script lines ('#' starts a comment):
-  wait S                   let S seconds of unscaled time pass
-  frames N                 let N frames pass
+  wait S                   let S seconds of unscaled time pass (at most 3600)
+  frames N                 let N frames pass (at most 216000, an hour)
   frame S [N]              let one frame (or N frames) of S seconds each pass (a recorded session's pace)
   press NAME               press the one active, interactable button whose object is named NAME
                            (NAME is the rest of the line; a missing or ambiguous name is an error,
@@ -70,7 +70,8 @@ Script lines ('#' starts a comment):
   key K                    key K goes down in the next frame; the keys:
 )") + Wrapped(platform::KeyTable::HelpLine(), 27, 76) + R"(  hold K S                 hold key K down for S seconds
   down K, up K             key K goes down and stays held; key K comes up
-  look X Y                 a drag of X, Y on the world (the camera turns) in the next frame
+  look X Y                 a drag of X, Y on the world (the camera turns) in the next frame (each at
+                           most 10000 either way)
   seed N                   seed the game's random numbers (as --seed does)
   joystick X Y             set the joystick deflection, -1..1 per axis
   rewarded complete|close|unavailable
@@ -103,8 +104,9 @@ slowMotion, timescale, scene, slots, and what the screen shows:
   camera     position and facing of the camera the screen looks through
   minimap    the markers on the minimap: position and color [r, g, b]
 
-Exit status: 0 when the run ends normally or the game quits; 2 for a script error or a refused scene
-file; 1 for a bad command line.
+Exit status: 0 when the run ends normally or the game quits; 2 for a script error (the whole script is
+checked before its first line runs) or a refused scene or settings file; 3 when another copy of the game
+is using the data folder; 1 for a bad command line.
 )";
 }
 

@@ -27,13 +27,24 @@ namespace frontend {
 //   focus lost|back the window loses focus (or is minimised) or gets it back
 //   state           write a state event
 //   screenshot NAME save a picture of the window (window frontend only; ignored headless)
+// The whole script is checked before its first line runs (a bad line anywhere refuses it and changes
+// nothing); only what depends on the game's state at that moment (a button to press) is found out as it runs.
 class ScriptRunner {
 public:
+    // The longest `wait` or `hold` (an hour), the most frames of one `frames` or `frame` line (an hour at
+    // 60 frames a second), the largest `look` drag in either direction (pixels, several screens' widths).
+    static constexpr double kMaxSeconds = 3600.0;
+    static constexpr long long kMaxFrames = 216000;
+    static constexpr double kMaxLook = 10000.0;
+    // A recorded hour of play is about 4 MB of script.
+    static constexpr long long kMaxScriptBytes = 32 << 20;
+
     enum class Status { Running, Finished, Error };
 
-    // Reads the script from a file, or standard input for "-". Returns false with `error` set.
+    // Reads the script from a file (a regular file, read as RegularFile reads), or standard input for "-",
+    // and checks it. Returns false with `Error()` set.
     bool Load(const std::string& path);
-    void LoadText(const std::string& text);
+    bool LoadText(const std::string& text);
 
     // Runs commands until one needs frames to pass. Call before every frame with that frame's length.
     Status BeforeFrame(platform::Engine& engine, float frameSeconds);
@@ -55,8 +66,20 @@ public:
     std::optional<float> FrameSeconds() const { return coming_; }
 
 private:
-    bool Execute(platform::Engine& engine, const std::string& line, size_t lineNo);
-    std::vector<std::string> lines_;
+    // One checked line: its command, the text after it, and its numbers.
+    struct Command {
+        std::string line;
+        size_t lineNo = 0;
+        std::string name;
+        std::string rest;
+        double x = 0.0, y = 0.0;
+        long long count = 0;
+        unsigned long long seed = 0;
+    };
+    // The command of a line, nullopt for a blank line or a comment; sets `error_` for a bad one.
+    std::optional<Command> Parse(const std::string& raw, size_t lineNo);
+    bool Execute(platform::Engine& engine, const Command& c);
+    std::vector<Command> commands_;
     size_t next_ = 0;
     long long framesLeft_ = 0;
     double secondsLeft_ = 0.0;

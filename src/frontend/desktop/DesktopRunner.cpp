@@ -211,4 +211,8 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     return frame.Finish();
 }
 
+void ShowStartFailure(const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Streak City", text.c_str(), nullptr);
+}
+
 }  // namespace frontend

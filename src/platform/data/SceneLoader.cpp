@@ -1,11 +1,10 @@
 #include "platform/data/SceneLoader.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Engine.hpp"
 #include "platform/data/Describe.hpp"
+#include "platform/data/RegularFile.hpp"
 
 namespace platform {
 
@@ -22,12 +21,11 @@ std::string Quote(const std::string& s) {
     return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// A scene or prefab name names one file of the content folder's scenes/ or prefabs/, never a path.
-void CheckFileName(const std::string& name, const char* kind) {
-    bool ok = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-              name.find("..") == std::string::npos;
-    for (unsigned char c : name) ok = ok && c >= 0x20;
-    if (!ok) throw DataError("", Quote(name) + " is not a " + kind + " name");
+// "[json.exception.type_error.302] type must be ..." without its bracketed prefix.
+std::string WithoutPrefix(const std::string& what) {
+    if (what.rfind("[json.exception.", 0) != 0) return what;
+    size_t close = what.find("] ");
+    return close == std::string::npos ? what : what.substr(close + 2);
 }
 
 // Marks an object built from a file (its components and children came from the file, not from code).
@@ -133,6 +131,67 @@ struct Builder {
     std::vector<std::string> including;
     // Every object made, so that a refused prefab can be taken out of the library again.
     std::vector<Object*> made;
+    // Prefab files as read for this build: each is read once, however often it is placed.
+    std::map<std::string, json> prefabTexts;
+    std::map<std::string, long long> prefabCounts;
+    std::vector<std::string> counting;
+
+
+    const json& PrefabText(const std::string& name) {
+        auto it = prefabTexts.find(name);
+        if (it != prefabTexts.end()) return it->second;
+        json text = ReadJsonFile(loader.ContentDir() / "prefabs" / (name + ".json"));
+        return prefabTexts.emplace(name, std::move(text)).first->second;
+    }
+
+    // How many objects `node` would build, prefab placements included, counted from the files alone and
+    // stopping at `cap`. A placement that the build would refuse (a cycle, a missing file, too deep) counts
+    // as one object: the build then says what is wrong with it.
+    long long Count(const json& node, int depth, long long cap) {
+        if (!node.is_object() || depth > kMaxObjectDepth) return 1;
+        long long n = 1;
+        auto prefab = node.find("prefab");
+        if (prefab != node.end() && prefab->is_string()) {
+            const std::string name = prefab->get<std::string>();
+            if (auto known = prefabCounts.find(name); known != prefabCounts.end()) {
+                n = known->second;
+            } else if (std::find(counting.begin(), counting.end(), name) == counting.end()) {
+                const json* text = nullptr;
+                try {
+                    CheckContentName(name, "prefab");
+                    text = &PrefabText(name);
+                } catch (const std::exception&) {
+                    text = nullptr;
+                }
+                if (text) {
+                    counting.push_back(name);
+                    n = Count(*text, depth, cap);
+                    counting.pop_back();
+                    prefabCounts[name] = n;
+                }
+            }
+        }
+        auto kids = node.find("children");
+        if (kids != node.end() && kids->is_array())
+            for (const json& kid : *kids) {
+                n += Count(kid, depth + 1, cap);
+                if (n >= cap) return cap;
+            }
+        return std::min(n, cap);
+    }
+
+    // Refuses a tree of more objects than the loader's limit before one of them is made.
+    void CheckObjectCount(const json& nodes, const std::string& ptr, const char* what) {
+        const long long limit = loader.objectLimit;
+        long long total = 0;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            total += Count(nodes[i], 1, limit + 1);
+            if (total > limit)
+                throw DataError(ptr.empty() ? "" : ptr + "/" + std::to_string(i),
+                                std::string(what) + " would build more than " + std::to_string(limit) +
+                                    " objects (the limit is maxSceneObjects of settings.json)");
+        }
+    }
 
     static void ReadVec3(const json& node, const char* key, glm::vec3& out, const std::string& ptr) {
         if (!node.contains(key)) return;
@@ -162,7 +221,16 @@ struct Builder {
         o.transform.localScale = scale;
     }
 
+    // Whatever the JSON library refuses while a node is read becomes a refusal at that node.
     Object& Node(const json& node, Object* parent, const std::string& ptr, LoadContext* ctx) {
+        try {
+            return NodeFields(node, parent, ptr, ctx);
+        } catch (const json::exception& e) {
+            throw DataError(ptr, WithoutPrefix(e.what()));
+        }
+    }
+
+    Object& NodeFields(const json& node, Object* parent, const std::string& ptr, LoadContext* ctx) {
         if (!node.is_object()) WrongType(ptr, "an object", node);
         static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "components",
                                       "children", "prefab"};
@@ -180,7 +248,7 @@ struct Builder {
             if (!node["prefab"].is_string()) WrongType(ptr + "/prefab", "a string", node["prefab"]);
             std::string name = node["prefab"].get<std::string>();
             try {
-                CheckFileName(name, "prefab");
+                CheckContentName(name, "prefab");
             } catch (const DataError& e) {
                 throw DataError(ptr + "/prefab", e.reason);
             }
@@ -190,12 +258,13 @@ struct Builder {
                 throw DataError(ptr + "/prefab", "prefab cycle: " + chain + name);
             }
             std::filesystem::path pf = loader.ContentDir() / "prefabs" / (name + ".json");
-            json pnode;
+            const json* found = nullptr;
             try {
-                pnode = ReadJsonFile(pf);
+                found = &PrefabText(name);
             } catch (const std::exception& e) {
                 throw DataError(ptr + "/prefab", "prefab " + Quote(name) + " could not be read: " + e.what());
             }
+            const json& pnode = *found;
             std::string outerFile = file;
             file = pf.string();
             including.push_back(name);
@@ -265,6 +334,8 @@ struct Builder {
                 Registry::LoadFields(*p.info, p.component, p.node, *p.ctx, p.ptr, {"type", "enabled"});
             } catch (const DataError& e) {
                 throw std::runtime_error(p.file + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.reason);
+            } catch (const json::exception& e) {
+                throw std::runtime_error(p.file + ": " + (p.ptr.empty() ? "/" : p.ptr) + ": " + WithoutPrefix(e.what()));
             }
         }
     }
@@ -274,7 +345,45 @@ std::string Where(const std::string& file, const DataError& e) {
     return file + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.reason;
 }
 
+// Builds a value the way the JSON library's own parser does, but keeps where and why it stopped: every
+// refusal of the library (bad syntax, a number beyond a double such as 1e400) becomes a byte offset and a
+// reason instead of an exception that names no file.
+struct JsonBuilder {
+    json root;
+    nlohmann::detail::json_sax_dom_parser<json> dom{root, /*allow_exceptions=*/false};
+    bool failed = false;
+    size_t position = 0;
+    std::string reason;
+
+    bool null() { return dom.null(); }
+    bool boolean(bool v) { return dom.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return dom.number_float(v, s); }
+    bool string(json::string_t& v) { return dom.string(v); }
+    bool binary(json::binary_t& v) { return dom.binary(v); }
+    bool start_object(std::size_t n) { return dom.start_object(n); }
+    bool key(json::string_t& v) { return dom.key(v); }
+    bool end_object() { return dom.end_object(); }
+    bool start_array(std::size_t n) { return dom.start_array(n); }
+    bool end_array() { return dom.end_array(); }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
+        failed = true;
+        position = at;
+        reason = e.id == 406 ? "number " + token + " is out of range" : "not valid JSON";
+        return false;
+    }
+};
+
 }  // namespace
+
+// A scene or prefab name names one file of the content folder's scenes/ or prefabs/, never a path.
+void CheckContentName(const std::string& name, const char* kind) {
+    bool ok = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+              name.find("..") == std::string::npos;
+    for (unsigned char c : name) ok = ok && c >= 0x20;
+    if (!ok) throw DataError("", Quote(name) + " is not a " + kind + " name");
+}
 
 json ParseJsonText(const std::string& text, const std::string& file) {
     // The parser itself does not recurse, but copying, comparing and dumping a value do: refuse deep nesting
@@ -296,26 +405,27 @@ json ParseJsonText(const std::string& text, const std::string& file) {
             --depth;
         }
     }
+    JsonBuilder builder;
+    json doc;
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw std::runtime_error(file + ": byte " + std::to_string(e.byte) + ": not valid JSON");
+        json::sax_parse(text, &builder);
+    } catch (const json::exception& e) {
+        throw std::runtime_error(file + ": byte " + std::to_string(builder.position) + ": not valid JSON (" +
+                                 WithoutPrefix(e.what()) + ")");
     }
+    if (builder.failed) throw std::runtime_error(file + ": byte " + std::to_string(builder.position) + ": " + builder.reason);
+    return std::move(builder.root);
 }
 
-json ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseJsonText(ss.str(), file.string());
+json ReadJsonFile(const std::filesystem::path& file, long long maxBytes) {
+    return ParseJsonText(RegularFile::ReadOrThrow(file, maxBytes), file.string());
 }
 
 SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) {}
 
 std::shared_ptr<const void> SceneLoader::Read(const std::string& name) {
     try {
-        CheckFileName(name, "scene");
+        CheckContentName(name, "scene");
     } catch (const DataError& e) {
         throw std::runtime_error(e.reason);
     }
@@ -326,7 +436,7 @@ std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildInde
     std::string file = (dir_ / "scenes" / (name + ".json")).string();
     const json& doc = *static_cast<const json*>(text.get());
     auto scene = std::make_unique<Scene>(name, buildIndex);
-    Builder b{*scene, *this, file, {}, {}, {}, {}};
+    Builder b{*scene, *this, file, {}, {}, {}, {}, {}, {}, {}};
     auto ctx = std::make_unique<SceneContext>(*scene, *this);
     try {
         if (!doc.is_object()) WrongType("", "an object", doc);
@@ -335,6 +445,7 @@ std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, int buildInde
         if (!doc.contains("objects") || !doc["objects"].is_array())
             throw DataError("/objects", "a scene needs an \"objects\" array");
         const json& objs = doc["objects"];
+        b.CheckObjectCount(objs, "/objects", "the scene");
         for (size_t i = 0; i < objs.size(); ++i) b.Node(objs[i], nullptr, "/objects/" + std::to_string(i), ctx.get());
     } catch (const DataError& e) {
         throw std::runtime_error(Where(b.file, e));
@@ -348,13 +459,13 @@ Object& SceneLoader::Prefab(const std::string& name) {
     for (Object* r : lib.Roots())
         if (r->name == name) return *r;
     try {
-        CheckFileName(name, "prefab");
+        CheckContentName(name, "prefab");
     } catch (const DataError& e) {
         throw std::runtime_error(e.reason);
     }
     auto file = dir_ / "prefabs" / (name + ".json");
     json node = ReadJsonFile(file);
-    Builder b{lib, *this, file.string(), {}, {}, {name}, {}};
+    Builder b{lib, *this, file.string(), {}, {}, {name}, {}, {}, {}, {}};
     // A prefab that is refused leaves nothing in the library: the next use reports the error again.
     auto takeOut = [&] {
         for (Object* o : b.made) o->MarkDestroyed();
@@ -362,6 +473,7 @@ Object& SceneLoader::Prefab(const std::string& name) {
     };
     Object* root;
     try {
+        b.CheckObjectCount(json::array({node}), "", "the prefab");
         root = &b.PrefabTree(node, nullptr, "");
     } catch (const DataError& e) {
         takeOut();

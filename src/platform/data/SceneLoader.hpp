@@ -34,13 +34,28 @@ public:
 
     const std::filesystem::path& ContentDir() const { return dir_; }
 
+    // The most objects one scene file, or one prefab, may build (its prefab placements counted), checked
+    // from the files before anything is built. The play scene with all ten levels builds 370, the menu 183:
+    // the limit leaves fifty times that for content to grow, and keeps a hostile file to a fraction of a
+    // second and some ten megabytes.
+    static constexpr long long kDefaultObjectLimit = 20000;
+    long long objectLimit = kDefaultObjectLimit;
+
 private:
     std::filesystem::path dir_;
 };
 
-// Reads and parses a JSON file; throws std::runtime_error("<file>: <reason>").
-nlohmann::json ReadJsonFile(const std::filesystem::path& file);
-// Parses JSON text read from `file`, refusing values nested deeper than a few hundred levels.
+// Refuses (DataError with an empty pointer) a scene or prefab name that is not a plain file name of the
+// content folder ("../x", "/etc/passwd", "a/b", control characters); `kind` is "scene" or "prefab".
+void CheckContentName(const std::string& name, const char* kind);
+
+// Scenes, prefabs and settings are a few kilobytes each: a file larger than this is refused unread.
+inline constexpr long long kMaxContentFileBytes = 4 << 20;
+// Reads and parses a JSON file (a regular file of at most `maxBytes`, read as RegularFile reads);
+// throws std::runtime_error("<file>: <reason>").
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, long long maxBytes = kMaxContentFileBytes);
+// Parses JSON text read from `file`, refusing values nested deeper than a few hundred levels; every refusal
+// (bad syntax, a number too large for a double) names the file and the byte.
 nlohmann::json ParseJsonText(const std::string& text, const std::string& file);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/store/Preferences.hpp"
 
+#include "platform/data/RegularFile.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <vector>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -53,84 +56,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// What a look at the progress file found.
-enum class Found { Bytes, Nothing, BadFile, NotAFile };
-
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
-// Reads the progress file if it is a regular file (or a link to one) of at most `maxBytes`. `BadFile` is a
-// regular file that cannot be used (too big, unreadable); `NotAFile` is anything else, which the store must
-// leave alone. The file is opened without blocking and looked at again once open, so a FIFO or a device
-// swapped in under the name in between is neither waited on nor read.
-Found ReadProgressFile(const fs::path& file, long long maxBytes, std::string& bytes, std::string& reason) {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT) return Found::Nothing;
-        reason = "cannot look at it: " + ErrnoText(errno);
-        return Found::NotAFile;
-    }
-    if (S_ISLNK(st.st_mode)) {
-        struct stat target {};
-        if (::stat(file.c_str(), &target) != 0) {
-            reason = "it is a link that leads nowhere usable: " + ErrnoText(errno);
-            return Found::NotAFile;
-        }
-        if (!S_ISREG(target.st_mode)) {
-            reason = std::string("it is a link to ") + KindOf(target.st_mode);
-            return Found::NotAFile;
-        }
-        st = target;
-    } else if (!S_ISREG(st.st_mode)) {
-        reason = std::string("it is ") + KindOf(st.st_mode);
-        return Found::NotAFile;
-    }
-    const std::string tooBig = "it is larger than " + std::to_string(maxBytes) + " bytes";
-    if (st.st_size > maxBytes) {
-        reason = tooBig;
-        return Found::BadFile;
-    }
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = "cannot open it: " + ErrnoText(errno);
-        return Found::BadFile;
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        reason = opened.st_mode ? std::string("it became ") + KindOf(opened.st_mode) + " while being opened"
-                                : "cannot look at it once open: " + ErrnoText(errno);
-        ::close(fd);
-        return Found::NotAFile;
-    }
-    // The size can still change under us: read at most one byte past the limit to see it.
-    bytes.clear();
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            reason = "read error: " + ErrnoText(errno);
-            ::close(fd);
-            return Found::BadFile;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<size_t>(n));
-        if (static_cast<long long>(bytes.size()) > maxBytes) {
-            reason = tooBig;
-            ::close(fd);
-            return Found::BadFile;
-        }
-    }
-    ::close(fd);
-    return Found::Bytes;
-}
-
 // Whether `name` is a temporary file of a save whose process is gone (or is this process, which has no
 // save under way while the store opens). A live process's temporary file is its save in progress.
 bool IsStaleTemporary(const std::string& name, const std::string& prefix) {
@@ -143,8 +68,14 @@ bool IsStaleTemporary(const std::string& name, const std::string& prefix) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Parses the progress file: a JSON object whose every value is an integer that fits 32 bits.
-std::optional<std::map<std::string, int>> Parse(const std::string& bytes, std::string& reason) {
+// What the progress file holds: every entry that is an integer fitting 32 bits, and the keys of those that
+// are not. Nullopt (with `reason`) when the file is not a JSON object at all.
+struct Parsed {
+    std::map<std::string, int> values;
+    std::vector<std::string> bad;
+};
+
+std::optional<Parsed> Parse(const std::string& bytes, std::string& reason) {
     nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         reason = "not valid JSON";
@@ -154,7 +85,7 @@ std::optional<std::map<std::string, int>> Parse(const std::string& bytes, std::s
         reason = "not a JSON object";
         return std::nullopt;
     }
-    std::map<std::string, int> values;
+    Parsed parsed;
     for (const auto& [key, value] : doc.items()) {
         bool fits = false;
         if (value.is_number_unsigned()) {
@@ -163,13 +94,10 @@ std::optional<std::map<std::string, int>> Parse(const std::string& bytes, std::s
             auto v = value.get<std::int64_t>();
             fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
         }
-        if (!fits) {
-            reason = "entry \"" + key + "\" is not a 32-bit integer";
-            return std::nullopt;
-        }
-        values[key] = static_cast<int>(value.get<std::int64_t>());
+        if (fits) parsed.values[key] = static_cast<int>(value.get<std::int64_t>());
+        else parsed.bad.push_back(key);
     }
-    return values;
+    return parsed;
 }
 
 std::string UtcStamp() {
@@ -199,12 +127,29 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// Moves an unreadable progress file to `progress.json.corrupt-<UTC stamp>[-n]`; never replaces a file.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& reason) {
+// Puts a copy of the bytes of `file` beside it under a name that was free: a hard link where the file system
+// has them, else a new file written and flushed. The original stays where it is.
+int CopyNoReplace(const fs::path& file, const std::string& bytes, const fs::path& to) {
+    if (::link(file.c_str(), to.c_str()) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) err = errno;
+    if (err) ::unlink(to.c_str());
+    return err;
+}
+
+// Sets an unreadable progress file (or one with unreadable entries) aside as
+// `progress.json.corrupt-<UTC stamp>[-n]`, never replacing a file: moved there, or with `keepOriginal`
+// copied there while the original stays (to be replaced by a save of what could be read).
+std::optional<fs::path> SetAside(const fs::path& file, const std::string& bytes, bool keepOriginal,
+                                 std::string& reason) {
     const std::string base = file.filename().string() + ".corrupt-" + UtcStamp();
     for (int n = 0; n < 10000; ++n) {
         fs::path target = file.parent_path() / (n == 0 ? base : base + "-" + std::to_string(n));
-        int err = RenameNoReplace(file, target);
+        int err = keepOriginal ? CopyNoReplace(file, bytes, target) : RenameNoReplace(file, target);
         if (err == 0) {
             std::string ignored;
             SyncDirectory(file.parent_path(), ignored);
@@ -249,23 +194,48 @@ void Preferences::RemoveStaleTemporaries() const {
 
 void Preferences::Load() {
     std::string reason, bytes;
-    const Found found = ReadProgressFile(file_, kMaxFileBytes, bytes, reason);
-    if (found == Found::Nothing) return;  // first run
-    if (found == Found::NotAFile) {
-        // Not ours to move or to replace: the game plays on, and saves nothing over it.
+    const RegularFile::Found found = RegularFile::Read(file_, kMaxFileBytes, bytes, reason);
+    if (found == RegularFile::Found::Nothing) return;  // first run
+    if (found == RegularFile::Found::NotAFile || found == RegularFile::Found::Closed) {
+        // Not ours to move or to replace (a file without read permission may hold good progress): the
+        // game plays on, and saves nothing over it.
         Warn("Could not read progress (" + reason + "); left " + file_.string() +
              " alone; progress is kept in memory only");
         file_.clear();
         return;
     }
-    std::optional<std::map<std::string, int>> parsed;
-    if (found == Found::Bytes) parsed = Parse(bytes, reason);
+    std::optional<Parsed> parsed;
+    if (found == RegularFile::Found::Bytes) parsed = Parse(bytes, reason);
+    if (parsed && parsed->bad.empty()) {
+        values_ = std::move(parsed->values);
+        return;
+    }
     if (parsed) {
-        values_ = std::move(*parsed);
+        // One bad entry costs that entry only: the file as it was is kept aside, the rest plays on and is
+        // saved at once, so the next start reads it cleanly.
+        std::string keys;
+        for (const std::string& key : parsed->bad) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+        const std::string what = (parsed->bad.size() == 1 ? "entry " : "entries ") + keys + " of " +
+                                 file_.string() + (parsed->bad.size() == 1 ? " is" : " are") +
+                                 " not a 32-bit integer";
+        std::string copyReason;
+        auto kept = SetAside(file_, bytes, /*keepOriginal=*/true, copyReason);
+        if (!kept) {
+            Warn("Could not read progress (" + what + ") and could not keep a copy of " + file_.string() + " (" +
+                 copyReason + "); progress is kept in memory only");
+            values_ = std::move(parsed->values);
+            file_.clear();
+            return;
+        }
+        values_ = std::move(parsed->values);
+        Warn("Could not read progress (" + what + "); kept the file as it was in " + kept->string() +
+             " and went on without " + (parsed->bad.size() == 1 ? "it" : "them"));
+        dirty_ = true;
+        Commit();
         return;
     }
     std::string moveReason;
-    if (auto moved = MoveAside(file_, moveReason)) {
+    if (auto moved = SetAside(file_, bytes, /*keepOriginal=*/false, moveReason)) {
         Warn("Could not read progress (" + reason + "); moved it aside to " + moved->string() +
              " and started fresh");
         return;

@@ -2,7 +2,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "platform/store/DataFolderLock.hpp"
 
 namespace platform {
 
@@ -14,11 +17,13 @@ namespace platform {
 class Preferences {
 public:
     // Opens (or starts) the store in `dataDir`, creating the directory if needed. Temporary files left by a
-    // run that was killed mid-save are removed. Only a regular file of at most `kMaxFileBytes` is read. An
-    // unreadable regular file is moved aside (never overwritten, never deleted) and the store starts empty;
-    // `warn` hears the warning naming the moved-aside file. Anything else under the name (a FIFO, a device, a
-    // directory, a link to one) is left alone and the store keeps to memory. Without `warn`, warnings go to
-    // standard error.
+    // run that was killed mid-save are removed. Only a regular file of at most `kMaxFileBytes` is read. A file
+    // whose entries are not all 32-bit integers keeps the ones that are: a copy of it as it was is set aside
+    // and what could be read is saved at once, and `warn` names the keys left out. A file that is not JSON
+    // (or too big) is moved aside (never overwritten, never deleted) and the store starts empty; `warn`
+    // hears the warning naming the moved-aside file. A file that cannot be opened (no read permission) and
+    // anything else under the name (a FIFO, a device, a directory, a link to one) is left alone and the store
+    // keeps to memory. Without `warn`, warnings go to standard error.
     Preferences(std::filesystem::path dataDir, std::function<void(const std::string&)> warn = {});
     // A store that lives in memory only (tests, and a data directory that cannot be created).
     Preferences();
@@ -38,6 +43,9 @@ public:
     // The progress file; empty for a memory-only store, and also when an unreadable file could not be moved
     // out of the way (the store then keeps to memory rather than overwrite it).
     const std::filesystem::path& File() const { return file_; }
+
+    // Keeps the data folder's lock for as long as the store lives (released after the last commit).
+    void Hold(std::unique_ptr<DataFolderLock> lock) { lock_ = std::move(lock); }
 
     // Heard after every write (the event log records it).
     std::function<void(const std::string& key, int value)> onWrite;
@@ -62,6 +70,7 @@ private:
     void Load();
     void RemoveStaleTemporaries() const;
     void Warn(const std::string& message) const;
+    std::unique_ptr<DataFolderLock> lock_;  // first, so that it goes last
     std::filesystem::path file_;
     std::map<std::string, int> values_;
     std::function<void(const std::string&)> warn_;

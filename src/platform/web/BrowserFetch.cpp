@@ -22,10 +22,14 @@ EM_JS(int, streak_fetch_start, (const char* url, double connectMs, double totalM
     t.timers.push(setTimeout(() => end(2, "timed out (no response within " + connectMs / 1000 + " s)"), connectMs));
     t.timers.push(setTimeout(() => end(2, "timed out (not finished within " + totalMs / 1000 + " s)"), totalMs));
     const tooBig = "body larger than " + maxBytes + " bytes";
-    fetch(UTF8ToString(url), { signal: ctl.signal, redirect: "follow", credentials: "omit", cache: "no-store" })
+    const asked = UTF8ToString(url);
+    fetch(asked, { signal: ctl.signal, redirect: "follow", credentials: "omit", cache: "no-store" })
         .then(async (r) => {
             clearTimeout(t.timers[0]);
             t.status = r.status;
+            // The browser follows redirects itself: one that left the host and port asked for is not used.
+            if (r.redirected && new URL(r.url).host !== new URL(asked).host)
+                return end(2, "redirected to " + r.url + ", off the host and port asked for");
             if (r.status < 200 || r.status > 299) return end(2, "HTTP status " + r.status);
             if (Number(r.headers.get("content-length") || 0) > maxBytes) return end(2, tooBig);
             const reader = r.body.getReader();

@@ -65,6 +65,36 @@ bool PngChunksFit(const std::string& bytes) {
     return true;
 }
 
+// The size a PNG (its IHDR) or a baseline or progressive JPEG (its first frame header) declares, read from the
+// bytes: stb refuses a very large image only as "unknown image type", which would hide what was wrong.
+bool DeclaredSize(const std::string& bytes, long long& w, long long& h) {
+    auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0 && bytes.compare(12, 4, "IHDR") == 0) {
+        w = (static_cast<long long>(at(16)) << 24) | (at(17) << 16) | (at(18) << 8) | at(19);
+        h = (static_cast<long long>(at(20)) << 24) | (at(21) << 16) | (at(22) << 8) | at(23);
+        return true;
+    }
+    if (bytes.size() < 4 || at(0) != 0xFF || at(1) != 0xD8) return false;
+    for (size_t i = 2; i + 9 < bytes.size();) {
+        if (at(i) != 0xFF) return false;
+        const unsigned marker = at(i + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const size_t length = (size_t(at(i + 2)) << 8) | at(i + 3);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            h = (at(i + 5) << 8) | at(i + 6);
+            w = (at(i + 7) << 8) | at(i + 8);
+            return true;
+        }
+        if (marker == 0xDA || length < 2) return false;  // the scan starts before any frame header
+        i += 2 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DecodeImage(const std::string& bytes, int maxWidth, int maxHeight, Texture& out, std::string& error) {
@@ -84,6 +114,11 @@ bool DecodeImage(const std::string& bytes, int maxWidth, int maxHeight, Texture&
     }
     if (!PngChunksFit(bytes)) {
         error = "not an image (a PNG chunk longer than the file)";
+        return false;
+    }
+    if (long long dw = 0, dh = 0; DeclaredSize(bytes, dw, dh) && (dw > maxWidth || dh > maxHeight)) {
+        error = "image of " + std::to_string(dw) + " x " + std::to_string(dh) + " pixels is larger than " +
+                std::to_string(maxWidth) + " x " + std::to_string(maxHeight);
         return false;
     }
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

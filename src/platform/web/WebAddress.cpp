@@ -96,6 +96,7 @@ std::optional<WebAddress> WebAddress::Parse(const std::string& text, std::string
 
     WebAddress a;
     a.host_ = host;
+    a.port_ = !port.empty() ? std::stoi(port) : scheme == "https" ? 443 : 80;
     a.text_ = scheme + "://" + authority;
     static const char kHex[] = "0123456789ABCDEF";
     bool fragment = false;

@@ -17,10 +17,13 @@ public:
     // The address as it is opened or downloaded: the scheme in lower case, the rest percent-encoded.
     const std::string& Text() const { return text_; }
     const std::string& Host() const { return host_; }
+    // The port the address reaches: as written, or the scheme's own (80 for http, 443 for https).
+    int Port() const { return port_; }
 
 private:
     std::string text_;
     std::string host_;
+    int port_ = 80;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #endif
 
 #include <cctype>
+#include <chrono>
 
 #include <map>
 #include <regex>
@@ -40,6 +41,9 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 struct Transfer {
     std::shared_ptr<DownloadState> state;
     char errorText[CURL_ERROR_SIZE] = {};
+    int redirects = 0;
+    std::string url;  // the address now being fetched, once a redirect has been followed
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 CURL* MakeHandle(Transfer& t) {
@@ -51,9 +55,8 @@ CURL* MakeHandle(Transfer& t) {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(s.limits.maxRedirects));
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects are followed by hand (FollowRedirect), each checked before it is taken.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(s.limits.connectSeconds * 1000.0));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(s.limits.totalSeconds * 1000.0));
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(s.limits.maxBytes));
@@ -68,23 +71,54 @@ CURL* MakeHandle(Transfer& t) {
     return h;
 }
 
-// Whether the transfer followed a redirect: a refused protocol then came from the redirect, not from the
-// address the game asked for (whose scheme was checked before the transfer started).
-bool Redirected(CURL* h) {
-    long count = 0;
-    curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &count);
-    char* effective = nullptr;
-    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
-    std::string url = effective ? effective : "";
-    for (char& c : url) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return count > 0 || (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0);
-}
-
 // libcurl's messages tell how long a step took ("after 5 ms", "after 300 milliseconds"): real time, which
 // must not reach the game (a log line of it would differ from run to run), so it is left out.
 std::string WithoutTimings(const std::string& text) {
     static const std::regex elapsed(R"( after [0-9]+ (ms|milliseconds))");
     return std::regex_replace(text, elapsed, "");
+}
+
+// A finished transfer that answered with a redirect: true when it was sent on to the new address (the same
+// handle, the time left of the whole transfer), false when it is over (the error says why, or it was no
+// redirect). A redirect stays on the host and port of the address the game asked for, so a feed server can
+// never send the game to another service, on its own machine or elsewhere.
+bool FollowRedirect(Transfer& t, CURL* h) {
+    DownloadState& s = *t.state;
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+    if (status < 300 || status > 399 || !location) return false;
+    const std::string next = location;
+    s.status = status;
+    if (t.redirects >= s.limits.maxRedirects) {
+        s.error = "more than " + std::to_string(s.limits.maxRedirects) + " redirects";
+        return false;
+    }
+    std::string reason, ignored;
+    std::optional<WebAddress> to = WebAddress::Parse(next, reason);
+    if (!to) {
+        s.error = "redirected to an address that is not http or https (" + next + ": " + reason + ")";
+        return false;
+    }
+    std::optional<WebAddress> from = WebAddress::Parse(s.address, ignored);
+    if (!from || to->Host() != from->Host() || to->Port() != from->Port()) {
+        s.error = "redirected to " + to->Text() + ", off the host and port asked for (" +
+                  (from ? from->Host() + ":" + std::to_string(from->Port()) : s.address) + ")";
+        return false;
+    }
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t.started);
+    const long left = long(s.limits.totalSeconds * 1000.0) - long(spent.count());
+    if (left <= 0) {
+        s.error = "timed out (while redirected)";
+        return false;
+    }
+    ++t.redirects;
+    s.body.clear();
+    t.url = to->Text();
+    curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, left);
+    return true;
 }
 
 // Turns a finished transfer into the download's result (worker thread).
@@ -95,6 +129,7 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
     s.status = status;
     std::string body = std::move(s.body);
     s.body.clear();
+    if (!s.error.empty()) return;  // a redirect that was refused
     if (rc != CURLE_OK) {
         if (s.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
             s.error = "body larger than " + std::to_string(s.limits.maxBytes) + " bytes";
@@ -102,8 +137,6 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
             s.error = "timed out (" + WithoutTimings(t.errorText) + ")";
         else if (rc == CURLE_TOO_MANY_REDIRECTS)
             s.error = "more than " + std::to_string(s.limits.maxRedirects) + " redirects";
-        else if (rc == CURLE_UNSUPPORTED_PROTOCOL && Redirected(h))
-            s.error = std::string("redirected to an address that is not http or https (") + t.errorText + ")";
         else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_WEIRD_SERVER_REPLY ||
                  rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING)
             s.error = std::string("the server's answer is not an HTTP response (") +
@@ -355,6 +388,13 @@ void WebService::Run() {
             auto it = active.find(h);
             if (it == active.end()) continue;
             std::shared_ptr<DownloadState> s = it->second->state;
+            if (rc == CURLE_OK && !s->abandoned) {
+                curl_multi_remove_handle(multi, h);
+                if (FollowRedirect(*it->second, h)) {
+                    curl_multi_add_handle(multi, h);
+                    continue;
+                }
+            }
             Conclude(*it->second, h, rc);
             drop(it);
             Finish(s);

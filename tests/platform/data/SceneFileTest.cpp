@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
 #include <thread>
 
 #include "platform/core/Engine.hpp"
@@ -145,6 +148,13 @@ std::string ChildPointer(int depth) {
     return p;
 }
 
+// A prefab of ten placements of `inner`.
+std::string TenOf(const std::string& inner) {
+    std::string kids;
+    for (int i = 0; i < 10; ++i) kids += std::string(i ? ", " : "") + R"({"prefab": ")" + inner + R"("})";
+    return R"({"name": "Ten", "children": [)" + kids + "]}";
+}
+
 TEST_F(SceneFiles, BadFilesAreRefusedWholeWithLocationAndReason) {
     using Files = std::vector<std::pair<std::string, std::string>>;
     struct Case { std::string name; std::string scene; std::string expected; Files prefabs = {}; };
@@ -206,6 +216,13 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithLocationAndReason) {
          "Main.json: /objects/0/components/1/onClick/0/arg: integer 18446744073709551615 is out of range"},
         {"number out of a float's range", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "offset": [0, 1e39, 0]}]}]})",
          "Main.json: /objects/0/components/0/offset/1: number 1e+39 is out of range for a float"},
+        {"number beyond a double", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "speed": 1e400}]}]})",
+         "Main.json: byte 75: number 1e400 is out of range"},
+        {"number beyond a double, cut off", R"({"objects": 99e99998A9~)", "Main.json: byte 20: number 99e99998 is out of range"},
+        {"ten million objects from eight small prefabs", R"({"objects": [{"name": "A"}, {"prefab": "P7"}]})",
+         "Main.json: /objects/1: the scene would build more than 20000 objects",
+         {{"P0", R"({"name": "Leaf"})"}, {"P1", TenOf("P0")}, {"P2", TenOf("P1")}, {"P3", TenOf("P2")},
+          {"P4", TenOf("P3")}, {"P5", TenOf("P4")}, {"P6", TenOf("P5")}, {"P7", TenOf("P6")}}},
         {"misspelt model shape", R"({"objects": [{"name": "A", "components": [{"type": "Model", "shape": "humaniod"}]}]})",
          "Main.json: /objects/0/components/0/shape: unknown shape \"humaniod\" (the shapes are box, sphere, capsule, "
          "cylinder, plane, humanoid, car, building, particles)"},
@@ -240,6 +257,73 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithLocationAndReason) {
         EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": got \"" << message << "\"";
         EXPECT_EQ(e.ObjectCount(), before) << c.name << ": nothing is half-loaded";
     }
+}
+
+// What is not a small regular file is refused at once, unread: nothing waits on a FIFO, nothing reads
+// /dev/zero or a 2 GB file into memory. Scenes and prefabs alike; the refusal names the file and why.
+TEST_F(SceneFiles, FilesThatAreNotSmallRegularFilesAreRefusedUnread) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "it is a FIFO"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "it is a link to a character device"},
+        {"2 GB sparse file", [](const fs::path& p) {
+             std::ofstream(p) << "{}";
+             fs::resize_file(p, 2ull << 30);
+         }, "it is larger than 4194304 bytes"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, "it is a directory"},
+    };
+    for (const Case& c : cases) {
+        for (bool prefab : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (prefab ? " as a prefab" : " as a scene"));
+            fs::remove_all(dir / "scenes" / "Main.json");
+            fs::remove_all(dir / "prefabs" / "Odd.json");
+            const fs::path odd = prefab ? dir / "prefabs" / "Odd.json" : dir / "scenes" / "Main.json";
+            if (prefab) Write("scenes/Main.json", R"({"objects": [{"prefab": "Odd"}]})");
+            c.make(odd);
+            Engine e;
+            platform::SceneLoader loader(dir);
+            // Should the loader wait on the FIFO after all, a writer lets it go and the test fails.
+            auto refused = std::async(std::launch::async, [&] {
+                try {
+                    loader.Build("Main", 0, loader.Read("Main"));
+                } catch (const std::exception& ex) {
+                    return std::string(ex.what());
+                }
+                return std::string();
+            });
+            if (refused.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << "reading waits on the file";
+                std::ofstream(odd) << "{}";
+            }
+            const std::string message = refused.get();
+            EXPECT_NE(message.find(odd.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(SceneFiles, TheObjectLimitIsASettingOfTheLoader) {
+    Write("prefabs/Ten.json", TenOf("Leaf"));
+    Write("prefabs/Leaf.json", R"({"name": "Leaf"})");
+    Write("scenes/Main.json", R"({"objects": [{"prefab": "Ten"}, {"name": "Other", "children": [{"name": "C"}]}]})");
+    Engine e;
+    platform::SceneLoader loader(dir);
+    loader.objectLimit = 13;  // 11 of the prefab, 2 more: the scene fits exactly
+    EXPECT_NO_THROW(loader.Build("Main", 0, loader.Read("Main")));
+    loader.objectLimit = 12;
+    try {
+        loader.Build("Main", 0, loader.Read("Main"));
+        ADD_FAILURE() << "a scene one object over the limit is built";
+    } catch (const std::exception& ex) {
+        EXPECT_NE(std::string(ex.what()).find("Main.json: /objects/1: the scene would build more than 12 objects"),
+                  std::string::npos) << ex.what();
+    }
+    loader.objectLimit = 10;  // a prefab too large on its own, loaded as a spawn template
+    EXPECT_THROW(loader.Prefab("Ten"), std::runtime_error);
 }
 
 TEST_F(SceneFiles, ARefusedPrefabLeavesNothingInTheLibrary) {

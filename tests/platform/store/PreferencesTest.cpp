@@ -8,10 +8,12 @@
 #include <functional>
 #include <future>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -237,13 +239,83 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"Empty", ""},
                       CorruptCase{"Truncated", "{\"Current Cash\": 12"},
                       CorruptCase{"Array", "[1, 2, 3]"},
-                      CorruptCase{"StringValue", "{\"Current Cash\": \"500\"}"},
-                      CorruptCase{"FloatValue", "{\"Current Cash\": 500.0}"},
-                      CorruptCase{"BoolValue", "{\"PlayFirst\": true}"},
-                      CorruptCase{"TooLarge", "{\"Current Cash\": 2147483648}"},
-                      CorruptCase{"TooSmall", "{\"Current Cash\": -2147483649}"},
                       CorruptCase{"OverOneMiB", "{\"Current Cash\": 1" + std::string(1 << 20, ' ') + "}"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose entries are not all integers keeps those that are: the bad ones are left out (and kept in a
+// copy of the file as it was), the warning names them, and what is left is saved at once.
+TEST_F(PreferencesTest, ABadEntryCostsThatEntryOnly) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> bad;
+    };
+    const std::string good = "\"Current Cash\": 300, \"Levels Unlocked\": 4, \"PlayFirst\": 1";
+    const Case cases[] = {
+        {"version as text", "{" + good + ", \"Version\": \"2.0\"}", {"Version"}},
+        {"a whole number written as a float", "{\"Cars Unlocked\": 300.0, " + good + "}", {"Cars Unlocked"}},
+        {"a boolean", "{" + good + ", \"PersonalAds\": true}", {"PersonalAds"}},
+        {"past 32 bits, both ways", "{" + good + ", \"Big\": 2147483648, \"Small\": -2147483649}", {"Big", "Small"}},
+        {"null, an array and an object", "{\"A\": null, " + good + ", \"B\": [1], \"C\": {\"x\": 1}}", {"A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        warnings.clear();
+        WriteFile(File(), c.bytes);
+
+        auto prefs = Open();
+        EXPECT_EQ(prefs->GetInt("Current Cash"), 300);
+        EXPECT_EQ(prefs->GetInt("Levels Unlocked"), 4);
+        EXPECT_EQ(prefs->GetInt("PlayFirst"), 1);
+        EXPECT_EQ(prefs->All().size(), 3u);
+        ASSERT_EQ(warnings.size(), 1u);
+        for (const std::string& key : c.bad) EXPECT_NE(warnings[0].find("\"" + key + "\""), std::string::npos) << warnings[0];
+
+        auto kept = CorruptFiles();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadFile(dir / kept[0]), c.bytes);  // the file as it was, bad entries and all
+        EXPECT_NE(warnings[0].find(kept[0]), std::string::npos) << warnings[0];
+        // Already saved without them: the next start reads the file cleanly, even if nothing was written.
+        prefs.reset();
+        warnings.clear();
+        auto again = Open();
+        EXPECT_TRUE(warnings.empty());
+        EXPECT_EQ(again->All(), (std::map<std::string, int>{{"Current Cash", 300}, {"Levels Unlocked", 4}, {"PlayFirst", 1}}));
+    }
+}
+
+// A good file the game may not read (no read permission) is not the game's to move: it stays where it is,
+// and this run keeps progress in memory. Run as another user when the tests run as root, who reads anything.
+TEST_F(PreferencesTest, AFileWithoutReadPermissionIsLeftInPlace) {
+    fs::create_directories(dir);
+    const std::string bytes = "{\"Current Cash\": 300}";
+    WriteFile(File(), bytes);
+    ASSERT_EQ(::chmod(File().c_str(), 0200), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+    // The child's exit status: 0 when it found what it should, else the number of the check that failed.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(10);
+        std::vector<std::string> heard;
+        Preferences prefs(dir, [&](const std::string& m) { heard.push_back(m); });
+        if (heard.size() != 1) ::_exit(1);
+        if (heard[0].find("Permission denied") == std::string::npos || heard[0].find("in memory only") == std::string::npos) ::_exit(2);
+        if (!prefs.File().empty() || !prefs.All().empty()) ::_exit(3);
+        prefs.SetInt("Current Cash", 50);
+        prefs.Commit();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(File()), bytes);  // neither moved nor written over
+    EXPECT_TRUE(CorruptFiles().empty());
+}
 
 TEST_F(PreferencesTest, AFileOfExactlyOneMiBIsRead) {
     fs::create_directories(dir);

@@ -82,6 +82,17 @@ protected:
             if (n == 0) r.set_content("arrived", "text/plain");
             else r.set_redirect(http.Url("/hop/" + std::to_string(n - 1)));
         });
+        // A redirect that leaves the host and port asked for: another port of the same machine, or the same
+        // port by another name.
+        http.server.Get("/to-other-port", [](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("http://127.0.0.1:1/feed.txt");
+        });
+        http.server.Get("/to-other-host", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("http://localhost:" + http.Host().substr(http.Host().find(':') + 1) + "/hop/0");
+        });
+        http.server.Get("/to-same-host", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("http://" + http.Host() + "/hop/0");
+        });
         http.server.Get("/to-ftp", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("ftp://127.0.0.1/feed.txt"); });
         http.server.Get("/to-file", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); });
         http.server.Get("/icon.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(MakePng(3, 2), "image/png"); });
@@ -143,6 +154,9 @@ TEST_F(Downloads, EveryFailureEndsTheDownloadWithAReason) {
         {"three redirects", http.Url("/hop/3"), DownloadKind::Text, true, ""},
         {"four redirects", http.Url("/hop/4"), DownloadKind::Text, false, "more than 3 redirects"},
         {"redirect to ftp", http.Url("/to-ftp"), DownloadKind::Text, false, "not http or https"},
+        {"redirect to another port", http.Url("/to-other-port"), DownloadKind::Text, false, "off the host and port asked for"},
+        {"redirect to another host name", http.Url("/to-other-host"), DownloadKind::Text, false, "off the host and port asked for"},
+        {"redirect within the host", http.Url("/to-same-host"), DownloadKind::Text, true, ""},
         {"redirect to a file", http.Url("/to-file"), DownloadKind::Text, false, "not http or https"},
         {"ftp address", "ftp://127.0.0.1/feed.txt", DownloadKind::Text, false, "not an http or https address"},
         {"file address", "file:///etc/passwd", DownloadKind::Text, false, "not an http or https address"},

@@ -32,6 +32,18 @@ std::string Encode(Format f, int w, int h) {
     return out;
 }
 
+// `image` with the size its header declares changed to w x h (a PNG's IHDR, a JPEG's frame header).
+std::string Declaring(std::string image, int w, int h) {
+    auto put16 = [&](size_t at, int v) { image[at] = char(v >> 8), image[at + 1] = char(v & 255); };
+    if (image[0] == '\x89') {
+        put16(16, 0), put16(18, w), put16(20, 0), put16(22, h);
+    } else {
+        size_t sof = image.find("\xFF\xC0");
+        put16(sof + 5, h), put16(sof + 7, w);
+    }
+    return image;
+}
+
 }  // namespace
 
 TEST(ImageDecoder, DecodesPngAndJpegWithinTheLimitAndRefusesEverythingElse) {
@@ -44,6 +56,11 @@ TEST(ImageDecoder, DecodesPngAndJpegWithinTheLimitAndRefusesEverythingElse) {
         {"jpeg wider than asked", Encode(Format::Jpeg, 40, 2), 32, "image of 40 x 2 pixels is larger than 32 x 32"},
         // Never more than 1024 on a side, whatever the caller allows.
         {"png past 1024", Encode(Format::Png, 1025, 1), 4096, "image of 1025 x 1 pixels is larger than 1024 x 1024"},
+        // So large that stb itself gives up on it as "unknown image type": the size is what is wrong.
+        {"png of 30000 x 30000", Declaring(Encode(Format::Png, 4, 3), 30000, 30000), 1024,
+         "image of 30000 x 30000 pixels is larger than 1024 x 1024"},
+        {"jpeg of 30000 x 30000", Declaring(Encode(Format::Jpeg, 8, 8), 30000, 30000), 1024,
+         "image of 30000 x 30000 pixels is larger than 1024 x 1024"},
         {"jpeg past 1024", Encode(Format::Jpeg, 1, 1100), 4096, "image of 1 x 1100 pixels is larger than 1024 x 1024"},
         {"bmp", Encode(Format::Bmp, 2, 2), 1024, "not an image"},
         {"tga", Encode(Format::Tga, 2, 2), 1024, "not an image"},
