@@ -5,6 +5,7 @@
 // in scene data, or an object it found) calls the other's operations directly.
 
 #include "platform/core/EngineTags.hpp"
+#include "platform/core/Impacts.hpp"
 
 namespace game {
 
@@ -15,6 +16,7 @@ inline constexpr const char* CarsUnlocked = "Cars Unlocked";
 inline constexpr const char* FirstTime = "First Time";
 inline constexpr const char* PlayFirst = "PlayFirst";
 inline constexpr const char* PersonalAds = "PersonalAds";
+inline constexpr const char* VibrationOff = platform::Impacts::kVibrationOffKey;  // 1: no vibration
 }  // namespace keys
 
 namespace tags {
