@@ -2,8 +2,13 @@
 // loads), the time from navigation to the first frame in headless Chromium beside the desktop window's
 // cold start, and level 10's frame time in Chromium (software WebGL 2 on SwiftShader) beside the desktop
 // renderer on Mesa's software GL, both at 1280 x 720 with the same camera path. The machine's load average
-// is printed with the figures.
+// is printed with the figures. Then the phone's budget: the main thread's time per frame of level 10 in
+// the phone emulation, unthrottled and under 4x CPU throttling (a mid-range phone); a first visit on an
+// emulated 4G network (9 Mbit/s down, 170 ms round trip) and a second from the service worker's cache;
+// the game's heap and the page's JavaScript heap after minutes of play at level 10 and over ten levels
+// loaded one after another in one page.
 //   node bench/bench_web.mjs [--dist build/web/dist] [--release build/release] [--runs 5] [--frames 600]
+//                            [--seconds 20] [--minutes 5] [--only budget]
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
@@ -15,6 +20,9 @@ const dist = path.resolve(option("dist", path.join(repo, "build/web/dist")));
 const release = path.resolve(option("release", path.join(repo, "build/release")));
 const runs = Number(option("runs", "5"));
 const frames = Number(option("frames", "600"));
+const seconds = Number(option("seconds", "20"));
+const minutes = Number(option("minutes", "5"));
+const only = option("only", "");
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const load = () => "load average " + loadavg().map((l) => l.toFixed(1)).join(" ");
 const ms = (v) => v.toFixed(0).padStart(6) + " ms";
@@ -24,18 +32,28 @@ console.log("web bench, " + load());
 // The download: what the page loads, each file as gzip -9 sends it.
 console.log("\ndownload (gzip -9), target at most 4 MB in all");
 let total = 0, raw = 0;
-for (const name of ["streak.wasm", "streak.js", "streak.data", "index.html"]) {
+for (const name of ["streak.wasm", "streak.js", "streak.data", "index.html", "sw.js", "manifest.webmanifest",
+                    "icon-180.png", "icon-192.png", "icon-512.png"]) {
   const bytes = readFileSync(path.join(dist, name));
   const packed = gzipSync(bytes, { level: 9 }).length;
   total += packed;
   raw += bytes.length;
-  console.log("  " + name.padEnd(12) + (packed / 1e6).toFixed(2).padStart(7) + " MB   (" + (bytes.length / 1e6).toFixed(2) + " MB unpacked)");
+  console.log("  " + name.padEnd(21) + (packed / 1e6).toFixed(2).padStart(7) + " MB   (" + (bytes.length / 1e6).toFixed(2) + " MB unpacked)");
 }
-console.log("  " + "total".padEnd(12) + (total / 1e6).toFixed(2).padStart(7) + " MB   (" + (raw / 1e6).toFixed(2) + " MB unpacked)");
+console.log("  " + "total".padEnd(21) + (total / 1e6).toFixed(2).padStart(7) + " MB   (" + (raw / 1e6).toFixed(2) + " MB unpacked)");
 
 const server = await serve(dist);
 const { browser, close } = await launch();
 try {
+  if (only !== "budget") await desktopBeside();
+  await phoneBudget();
+} finally {
+  await close();
+  server.stop();
+}
+console.log("\ndone, " + load());
+
+async function desktopBeside() {
   // Navigation to the first frame: a fresh browser profile each time (nothing cached, nothing stored),
   // where the first scene shows the consent dialog; then, with consent stored and the cache off, to the
   // menu's first frame (the start-up screen holds the menu back 1 s of the game's own).
@@ -138,8 +156,124 @@ try {
   } else {
     console.log("  desktop: no " + render + " (build the release preset)");
   }
-} finally {
-  await close();
-  server.stop();
 }
-console.log("\ndone, " + load());
+
+// A page in the phone emulation (844 x 390 CSS pixels, 3 device pixels each) in a context of its own.
+async function phoneIn(context) {
+  const page = await context.newPage();
+  await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+  const cdp = await page.createCDPSession();
+  return { page, cdp };
+}
+
+function pct(v, p) {
+  const s = [...v].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(p * s.length))];
+}
+function mbOf(bytes) { return (bytes / 1e6).toFixed(1) + " MB"; }
+
+async function phoneBudget() {
+  // The main thread's share of a frame: the game's step, its sound and its drawing calls, timed inside the
+  // page's frame (the GPU's own work goes on in the browser's GPU process and is not in it). Level 10 with
+  // the built-in player fighting, first as the machine runs, then with the CPU slowed four times.
+  console.log("\nmain thread per frame, level 10 played by the built-in player, phone emulation, " + seconds + " s each, " + load());
+  {
+    const context = await browser.createBrowserContext();
+    const { page, cdp } = await phoneIn(context);
+    await page.goto(server.url + "?offline&level=10&seed=1&autoplay", { waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+    await new Promise((r) => setTimeout(r, 2000));
+    for (const rate of [1, 4]) {
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+      await page.evaluate(() => { window.Module.streakWork = []; });
+      await new Promise((r) => setTimeout(r, seconds * 1000));
+      const work = await page.evaluate(() => { const w = window.Module.streakWork; window.Module.streakWork = null; return w; });
+      console.log("  CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + "   p50 " + pct(work, 0.5).toFixed(2).padStart(6) + " ms   p95 " +
+                  pct(work, 0.95).toFixed(2).padStart(6) + " ms   (" + work.length + " frames, target p95 <= 8 ms)");
+    }
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    await context.close();
+  }
+
+  // A first visit on 4G: nothing cached, nothing stored; the first frame is the consent dialog's, tapped
+  // at once; then the menu. Then a second start in the same browser, from the service worker's cache.
+  console.log("\nstart on emulated 4G (9 Mbit/s down, 170 ms round trip), median of " + runs + ", " + load());
+  const firsts = [], menus = [], seconds2 = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.createBrowserContext();
+    const { page, cdp } = await phoneIn(context);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 });
+    await page.evaluateOnNewDocument(() => {
+      window.streakSceneAt = {};
+      window.onStreakEvent = (e) => {
+        if (e.type === "scene") requestAnimationFrame(() => { window.streakSceneAt[e.name] ??= performance.now(); });
+      };
+    });
+    await page.goto(server.url + "?offline", { waitUntil: "load" });
+    await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
+    firsts.push(await page.evaluate(() => window.streakSceneAt.Startup));
+    await tap(page, "Ok");
+    await page.waitForFunction(() => window.streakSceneAt.Menu, { polling: 20, timeout: 60000 });
+    menus.push(await page.evaluate(() => window.streakSceneAt.Menu));
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return r && r.active && window.streakSyncs > 0 && window.streakStorageIdle();
+    }, { polling: 100, timeout: 60000 });
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
+    const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+    seconds2.push(await page.evaluate(() => window.streakSceneAt.Startup));
+    console.log("    run " + (i + 1) + ": first visit, first frame " + firsts.at(-1).toFixed(0) + " ms, menu " + menus.at(-1).toFixed(0) +
+                " ms; second visit" + (controlled ? " (from the service worker)" : " (NOT from the service worker)") + ", first frame " +
+                seconds2.at(-1).toFixed(0) + " ms");
+    await context.close();
+  }
+  console.log("  first visit, navigation to the first frame   " + ms(median(firsts)) + "   (target <= 2500 ms)");
+  console.log("  first visit, to the menu (consent tapped)    " + ms(median(menus)));
+  console.log("  second visit, to the first frame             " + ms(median(seconds2)) + "   (target <= 1000 ms)");
+
+  // Memory: the game's heap in use and its linear memory, and the page's JavaScript heap, after minutes of
+  // level 10 (the built-in player fights and wins; the level is started again each time it ends), then
+  // after each of ten levels loaded one after another in the same page, and level 1 once more.
+  console.log("\nmemory, " + minutes + " min of level 10, then levels 1 to 10 and 1 again in one page, " + load());
+  {
+    const context = await browser.createBrowserContext();
+    const { page, cdp } = await phoneIn(context);
+    await page.goto(server.url + "?offline&level=10&seed=1&autoplay", { waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+    const figures = async () => {
+      await cdp.send("HeapProfiler.collectGarbage");
+      const js = await cdp.send("Runtime.getHeapUsage");
+      const wasm = await page.evaluate(() => [window.Module.streakHeapInUse(), window.Module.HEAP8.length]);
+      return { heap: wasm[0], linear: wasm[1], js: js.usedSize };
+    };
+    const row = (label, f) => console.log("  " + label.padEnd(36) + "game heap in use " + mbOf(f.heap).padStart(8) + "   wasm memory " +
+                                          mbOf(f.linear).padStart(8) + "   JS heap " + mbOf(f.js).padStart(8));
+    row("level 10 at its start", await figures());
+    const until = Date.now() + minutes * 60000;
+    let plays = 1;
+    while (Date.now() < until) {
+      await new Promise((r) => setTimeout(r, 5000));
+      const over = await page.evaluate(() => window.streakEvents.some((e) => e.type === "pref" && e.key === "Current Cash"));
+      if (over) {
+        await page.evaluate(() => { window.streakEvents = []; window.Module.streakBenchLoadLevel(10); });
+        ++plays;
+      }
+    }
+    row("level 10 after " + minutes + " min (" + plays + " plays)", await figures());
+    const levels = [];
+    for (const n of [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1]) {
+      await page.evaluate((k) => { window.streakEvents = []; window.Module.streakBenchLoadLevel(k); }, n);
+      await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+      await new Promise((r) => setTimeout(r, 1500));
+      const f = await figures();
+      levels.push(f);
+      row("level " + n + " loaded", f);
+    }
+    const growth = levels.at(-1).heap - levels[0].heap;
+    console.log("  level 1 again against level 1 first: game heap " + (growth >= 0 ? "+" : "") + (growth / 1e3).toFixed(0) + " kB, JS heap " +
+                ((levels.at(-1).js - levels[0].js) / 1e3).toFixed(0) + " kB");
+    await context.close();
+  }
+}

@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
-"""Serves the browser build (a directory) on loopback: the right types for .wasm and .data, no caching."""
+"""Serves the browser build (a directory) on loopback: the right types for .wasm and .data, no caching,
+and gzip to a browser that takes it, as a web host does."""
 import argparse
 import functools
+import gzip
 import http.server
+import os
 import sys
+import threading
+
+_packed = {}  # (path, mtime, size) -> the file gzipped
+_packed_lock = threading.Lock()
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -15,7 +22,32 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".html": "text/html; charset=utf-8",
         ".json": "application/json",
         ".txt": "text/plain; charset=utf-8",
+        ".webmanifest": "application/manifest+json",
     }
+    compressible = (".wasm", ".js", ".data", ".html", ".json", ".webmanifest", ".txt")
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not accepts or not path.endswith(self.compressible) or not os.path.isfile(path):
+            return super().do_GET()
+        st = os.stat(path)
+        key = (path, st.st_mtime_ns, st.st_size)
+        with _packed_lock:
+            body = _packed.get(key)
+        if body is None:
+            with open(path, "rb") as f:
+                body = gzip.compress(f.read(), 6)
+            with _packed_lock:
+                _packed[key] = body
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")

@@ -7,6 +7,8 @@
 #include "frontend/desktop/DesktopRunner.hpp"
 #endif
 #ifdef STREAK_HAS_WEB
+#include "flow/GameVocabulary.hpp"
+#include "frontend/web/WebBench.hpp"
 #include "frontend/web/WebPage.hpp"
 #include "frontend/web/WebRunner.hpp"
 #endif
@@ -22,6 +24,10 @@ static int RunInPage(const frontend::RunOptions& options) {
         frontend::WebPage::Ended(status);
         return status;
     }
+    frontend::WebBench::loadLevel = [engine](int number) {
+        game::SetLevelNumber(number);
+        engine->scenes.Load("Game");
+    };
     return frontend::RunWeb(*engine, options);
 }
 #endif

@@ -5,6 +5,7 @@
 // in scene data, or an object it found) calls the other's operations directly.
 
 #include "platform/core/EngineTags.hpp"
+#include "platform/core/Impacts.hpp"
 
 namespace game {
 
@@ -18,6 +19,7 @@ inline constexpr const char* PersonalAds = "PersonalAds";
 // The player's sound settings, in percent (SoundSettings).
 inline constexpr const char* Volume = "Volume";
 inline constexpr const char* MusicVolume = "Music Volume";
+inline constexpr const char* VibrationOff = platform::Impacts::kVibrationOffKey;  // 1: no vibration
 }  // namespace keys
 
 namespace tags {

@@ -1,5 +1,6 @@
 // The menu scene as shipped: screens, the volume step, level selection and the level start.
 #include "platform/audio/AudioSource.hpp"
+#include "flow/GameVocabulary.hpp"
 #include "flow/MenuHandler.hpp"
 #include "flow/MenuWorld.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -41,6 +42,22 @@ TEST_F(MenuTest, OpensOnTheMainMenuAndAsksForTheTopBannerOnce) {
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0]["position"], "Top");
     EXPECT_EQ(banners[0]["bannerType"], "SmartBanner");
+}
+
+// The settings' vibration switch says what it will do and keeps the choice with the progress.
+TEST_F(MenuTest, TheVibrationSwitchFlipsAndIsStored) {
+    Press("Settings");
+    auto& button = Get<platform::Button>(kSettings + "/Vibration");
+    EXPECT_EQ(button.label, "Vibration: On");
+    Press("Vibration");
+    EXPECT_EQ(Prefs().GetInt(game::keys::VibrationOff), 1);
+    EXPECT_EQ(button.label, "Vibration: Off");
+    Press("Cross");
+    Press("Settings");
+    EXPECT_EQ(button.label, "Vibration: Off") << "shown as stored when the settings open again";
+    Press("Vibration");
+    EXPECT_EQ(Prefs().GetInt(game::keys::VibrationOff), 0);
+    EXPECT_EQ(button.label, "Vibration: On");
 }
 
 TEST_F(MenuTest, ButtonsSwitchOnlyTheScreensTheyName) {

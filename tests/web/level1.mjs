@@ -1,5 +1,6 @@
 // Level 1 played to a win with touch events only: a finger drags the joystick towards the nearest thug
-// while another taps "Punch" and "Kick" (two fingers at once), reading only what the state event shows.
+// while another taps "Punch" and "Kick" (two fingers at once), reading only what the state event shows;
+// the heavy blows and the blows taken vibrate the phone.
 //   node level1.mjs --dist build/web/dist
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -73,6 +74,7 @@ await browserTest(dist, async ({ page, problems, server }) => {
   assert.ok(twoAtOnce, "a button was tapped while the joystick was held");
   const events = await page.evaluate(() => window.streakEvents);
   assert.ok(events.some((e) => e.type === "pref" && e.key === "Current Cash"), "the win pays");
+  assert.ok(await page.evaluate(() => window.Module.streakVibrations > 0), "kicks landing and blows taken vibrate the phone");
   assert.deepEqual(problems, [], "no console error, page error or failed request");
   console.log("level1: won by touch only");
 });

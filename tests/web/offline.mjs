@@ -10,7 +10,7 @@ import { browserTest, Fingers, option, tap, waitForEvent, widgetCentre } from ".
 const dist = path.resolve(option("dist", "build/web/dist"));
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 // The feed's server is a closed port: the strip has nothing to show, online or not.
-const feed = "feed=127.0.0.1:9";
+const feed = "feed=127.0.0.1:59999";
 
 await browserTest(dist, async ({ page, problems, server }) => {
   await page.goto(server.url + "?" + feed, { waitUntil: "load" });
@@ -52,6 +52,12 @@ await browserTest(dist, async ({ page, problems, server }) => {
   await page.reload({ waitUntil: "load" });
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Startup");
   assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), "the service worker controls the page after a reload");
+  // What Chromium itself says before it offers to install the page.
+  const cdp = await page.createCDPSession();
+  const parsed = await cdp.send("Page.getAppManifest");
+  assert.deepEqual(parsed.errors, [], "the manifest parses without complaint");
+  const installable = await cdp.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installable.installabilityErrors, [], "Chromium would offer to install it");
   await tap(page, "Ok");
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Menu");
 
@@ -77,7 +83,7 @@ await browserTest(dist, async ({ page, problems, server }) => {
   assert.ok(Math.hypot(moved[0] - start[0], moved[2] - start[2]) > 1, "the hero runs offline: " + start + " -> " + moved);
   await page.setOfflineMode(false);
 
-  const unexpected = problems.filter((p) => !p.includes("127.0.0.1:9") && !p.includes("ERR_INTERNET_DISCONNECTED"));
+  const unexpected = problems.filter((p) => !/127\.0\.0\.1:59999|ERR_INTERNET_DISCONNECTED|ERR_CONNECTION_REFUSED/.test(p));
   assert.deepEqual(unexpected, [], "no console error, page error or failed request but the feed's");
   console.log("offline: the manifest is an app's, the worker controls the page, level 1 plays with no network");
 });

@@ -1,5 +1,5 @@
 // Hiding the page (another tab, a locked phone, another app) pauses the level as the desktop's focus loss
-// does, and sound stops; showing it again says the game is back.
+// does, and sound stops; showing it again says the game is back. Leaving full screen pauses it too.
 //   node pause.mjs --dist build/web/dist
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -41,6 +41,17 @@ await browserTest(dist, async ({ page, problems, server }) => {
   await waitForEvent(page, (e) => e.type === "focus" && e.focused === true);
   const events = await page.evaluate((n) => window.streakEvents.slice(n), before);
   assert.equal(events.filter((e) => e.type === "focus").length, 2, JSON.stringify(events));
+
+  // The first tap asks for full screen; leaving it pauses the level as hiding the page does.
+  await tap(page, "Resume");
+  await waitForEvent(page, (e) => e.type === "timescale" && e.value === 1);
+  await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 10000, polling: 100 });
+  const inFull = await page.evaluate(() => window.streakEvents.length);
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction((n) => window.streakEvents.slice(n).some((e) => e.type === "timescale" && e.value === 0),
+                             { timeout: 30000, polling: 100 }, inFull);
+  await page.waitForFunction((n) => window.streakEvents.slice(n).some((e) => e.type === "focus" && e.focused),
+                             { timeout: 30000, polling: 100 }, inFull);
   assert.deepEqual(problems, [], "no console error, page error or failed request");
-  console.log("pause: hidden page paused the level; back again on showing");
+  console.log("pause: hidden page paused the level; back again on showing; leaving full screen paused it too");
 });

@@ -1,7 +1,9 @@
 // The README's pictures of the phone build, taken in the phone emulation (844 x 390 CSS pixels, 3 device
-// pixels each): consent, menu and level 1 with the objective read and a finger on the joystick.
+// pixels each): consent, menu and level 1 with the objective read and a finger on the joystick; the
+// loading bar on a slow network, the paused level after its GL context was lost and given back, and the
+// installed game's icon.
 //   node screenshots.mjs --dist build/web/dist --out docs/screenshots
-import { mkdirSync } from "node:fs";
+import { copyFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
 import { launch, option, phonePage, serve, tap, waitForEvent, widgetCentre } from "./browser.mjs";
 
@@ -45,6 +47,35 @@ try {
   } else {
     await shot(page, "phone-level1.png");
   }
+
+  // The loading bar on its way, in a fresh browser context on a slow network (200 kB a second).
+  const loading = await browser.createBrowserContext();
+  const fresh = await loading.newPage();
+  await fresh.emulate({ viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true } });
+  const net = await fresh.createCDPSession();
+  await net.send("Network.enable");
+  await net.send("Network.emulateNetworkConditions", { offline: false, latency: 50, downloadThroughput: 0.2e6, uploadThroughput: 1e6 });
+  await fresh.goto(server.url + "?offline", { waitUntil: "domcontentloaded" });
+  await fresh.waitForFunction(() => window.streakLoaded && window.streakLoaded.got > 0.3 * window.streakLoaded.total, { polling: 50, timeout: 60000 });
+  await shot(fresh, "phone-loading.png");
+  await loading.close();
+
+  // The paused level after the GL context was taken away and given back.
+  await page.goto(server.url + "?offline&level=1&seed=1", { waitUntil: "load" });
+  await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+  await tap(page, "Objective Next");
+  await pause(1500);
+  const lose = (what) => page.evaluate((w) => {
+    window.streakLoseContext ??= window.Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+    window.streakLoseContext[w]();
+  }, what);
+  await lose("loseContext");
+  await pause(500);
+  await lose("restoreContext");
+  await waitForEvent(page, (e) => e.type === "gl" && e.context === "restored");
+  await pause(1000);
+  await shot(page, "phone-context-restored.png");
+  copyFileSync(path.join(dist, "icon-192.png"), path.join(out, "phone-app-icon.png"));
   console.log("screenshots in " + out);
 } finally {
   await close();

@@ -71,6 +71,7 @@ bool PresentedFrame::Frame(double realSeconds, glm::ivec2 pixels, Mixer* mixer) 
 
     if (mixer) mixer->Feed(engine_);
     else engine_.sounds.Drop();
+    if (int ms = haptics_.Pulse(engine_); ms > 0 && vibrate) vibrate(ms);
 
     ad_.Update(ads, dt);
     bool modal = ad_.Showing() != AdOverlay::Kind::None;

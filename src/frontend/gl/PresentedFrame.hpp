@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/common/FrontendInput.hpp"
+#include "frontend/common/Haptics.hpp"
 #include "frontend/common/RunLoop.hpp"
 #include "frontend/gl/AdOverlay.hpp"
 #include "frontend/gl/FrameRenderer.hpp"
@@ -64,6 +65,8 @@ public:
     glm::ivec2 Pixels() const { return pixels_; }
     // The statistics line drawn over the game (empty: none).
     std::string stats;
+    // Vibrates the device for `ms` milliseconds (the platform's way; unset: the device has none).
+    std::function<void(int ms)> vibrate;
     // Hears "first-update" once the first frame has run and "first-draw" once it is drawn (the window's
     // start-up times).
     std::function<void(const char*)> onFirstFrame;
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     AdOverlay ad_;
     UiRenderer::Overlays overlays_;
+    Haptics haptics_;
     glm::ivec2 pixels_{1, 1};
     bool wasModal_ = false;
 };

@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <emscripten.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <vector>
 
@@ -12,7 +14,21 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 
+namespace {
+
+EM_JS(void, streak_frame_work, (double ms), {
+    if (Module.streakWork) Module.streakWork.push(ms);
+});
+
+}  // namespace
+
 namespace frontend {
+
+std::function<void(int)> WebBench::loadLevel;
+
+double WebBench::HeapInUse() { return double(mallinfo().uordblks); }
+
+void WebBench::FrameWork(double ms) { streak_frame_work(ms); }
 
 void WebBench::LevelFrames(platform::Engine& engine, FrameRenderer& renderer, int first, int count) {
     constexpr int kWidth = 1280, kHeight = 720;

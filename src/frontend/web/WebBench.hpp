@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace platform {
 class Engine;
@@ -17,6 +18,15 @@ public:
     // Frames `first` to `first + count - 1` of the camera's path (a long run goes in several calls, each
     // one short enough for the page to answer in between).
     static void LevelFrames(platform::Engine& engine, FrameRenderer& renderer, int first, int count);
+
+    // Starts level `number` (1..10) at once, as --level does at start (set by the program, which knows the
+    // game's level numbering); the memory benchmark loads the levels one after another in one page.
+    static std::function<void(int number)> loadLevel;
+    // Bytes the game's heap holds allocated now (not the linear memory's size, which never shrinks).
+    static double HeapInUse();
+    // The main thread's time of the frame just run (the game's step, sound, drawing calls), handed to the
+    // page's benchmark while it listens (Module.streakWork is an array).
+    static void FrameWork(double ms);
 };
 
 }  // namespace frontend

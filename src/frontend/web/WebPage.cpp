@@ -24,8 +24,16 @@ EM_JS(void, streak_fullscreen, (), {
     const d = document.documentElement;
     if (document.fullscreenElement || !d.requestFullscreen) return;
     try {
+        // Held landscape where the browser lets a page lock it (in full screen, on a phone).
+        const lock = () => screen.orientation && screen.orientation.lock ? screen.orientation.lock("landscape") : null;
         const p = d.requestFullscreen({ navigationUI: "hide" });
-        if (p && p.catch) p.catch(() => {});
+        if (p && p.then) p.then(lock).catch(() => {});
+    } catch (e) {}
+});
+EM_JS(void, streak_vibrate, (int ms), {
+    if (!navigator.vibrate || (navigator.userActivation && !navigator.userActivation.hasBeenActive)) return;
+    try {
+        if (navigator.vibrate(ms)) Module.streakVibrations = (Module.streakVibrations || 0) + 1;
     } catch (e) {}
 });
 EM_JS(void, streak_sync_storage, (), { if (Module.streakSync) Module.streakSync(); });
@@ -53,6 +61,7 @@ bool WebPage::Visible() { return streak_visible() != 0; }
 bool WebPage::Landscape() { return streak_landscape() != 0; }
 void WebPage::Open(const std::string& address) { streak_open(address.c_str()); }
 void WebPage::RequestFullscreen() { streak_fullscreen(); }
+void WebPage::Vibrate(int ms) { streak_vibrate(ms); }
 void WebPage::SyncStorage() { streak_sync_storage(); }
 void WebPage::Event(const std::string& line) { streak_event(line.c_str()); }
 void WebPage::Ended(int status) { streak_ended(status); }

@@ -18,8 +18,11 @@ public:
     static bool Landscape();
     // Opens a web address in a new tab.
     static void Open(const std::string& address);
-    // Asks for full screen (honoured only inside a tap, and not by every browser).
+    // Asks for full screen and then locks the screen landscape (honoured only inside a tap, and not by
+    // every browser).
     static void RequestFullscreen();
+    // A short vibration, where the browser has one (navigator.vibrate).
+    static void Vibrate(int ms);
     // Writes the progress directory through to the browser's persistent store.
     static void SyncStorage();
     // Hands one event line (JSON) to the page: the console and the page's hook.

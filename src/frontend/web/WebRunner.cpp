@@ -70,6 +70,7 @@ struct WebGame {
         FollowFocus();
         // Before the first tap the page may not play sound: one-shots are dropped.
         if (!frame.Frame(elapsed, pixels, audio.Started() ? &audio.GetMixer() : nullptr)) return End();
+        WebBench::FrameWork(emscripten_get_now() - now);
     }
 };
 
@@ -99,6 +100,8 @@ EM_JS(void, streak_define_widget_lookup, (), {
     Module.streakAdCloseRect = (earned) => onPage(_streak_ad_close_rect(earned ? 1 : 0));
     Module.streakState = () => _streak_state();
     Module.streakBenchLevel = (first, count) => _streak_bench_level(first, count);
+    Module.streakBenchLoadLevel = (number) => _streak_bench_load_level(number);
+    Module.streakHeapInUse = () => _streak_heap_in_use();
     // The session as a script (the page's ?record=1), for the headless runner to play back.
     Module.streakRecording = () => {
         _streak_flush_recording();
@@ -116,6 +119,16 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void* game) {
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* game) {
     static_cast<WebGame*>(game)->FollowFocus();
+    return EM_FALSE;
+}
+
+// Leaving full screen (the system's back gesture, a swipe) pauses the level as hiding the page does; the
+// focus comes back in the next frame, with the pause panel up.
+EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* ev, void* game) {
+    auto* g = static_cast<WebGame*>(game);
+    if (ev->isFullscreen || !g->focused) return EM_FALSE;
+    g->focused = false;
+    g->frame.Focus(false);
     return EM_FALSE;
 }
 
@@ -215,6 +228,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void streak_bench_level(int first, int count) {
     if (g_game && g_game->frame.Renderer()) WebBench::LevelFrames(g_game->engine, *g_game->frame.Renderer(), first, count);
 }
 
+// The benchmark's level loads and memory figures (bytes of the game's heap in use).
+extern "C" EMSCRIPTEN_KEEPALIVE void streak_bench_load_level(int number) {
+    if (WebBench::loadLevel) WebBench::loadLevel(number);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double streak_heap_in_use() { return WebBench::HeapInUse(); }
+
 // The session recorded so far (?record=1): what has been written reaches the page's file system.
 extern "C" EMSCRIPTEN_KEEPALIVE void streak_flush_recording() {
     if (g_game) g_game->frame.Loop().Recorder().Flush();
@@ -266,8 +285,13 @@ int RunWeb(platform::Engine& e, const RunOptions& o) {
             WebPage::RequestFullscreen();
         }
     };
+    // Browsers let a page vibrate only once it has been tapped.
+    game->frame.vibrate = [game](int ms) {
+        if (game->tapped) WebPage::Vibrate(ms);
+    };
     emscripten_set_visibilitychange_callback(game, EM_FALSE, OnVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, game, EM_FALSE, OnResize);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, game, EM_FALSE, OnFullscreenChange);
     emscripten_set_webglcontextlost_callback("#canvas", game, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", game, EM_FALSE, OnContextRestored);
 

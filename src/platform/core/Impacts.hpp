@@ -11,6 +11,9 @@ namespace platform {
 class Impacts {
 public:
     enum class Kind { Hit, HeavyHit, Down, HeroHit, Win };
+    // The stored setting (kept with the progress) that turns the phone's vibration off: 1 off; absent
+    // (read as 0) the phone vibrates when the hero is struck and when a heavy blow lands.
+    static constexpr const char* kVibrationOffKey = "Vibration Off";
     struct Impact {
         uint64_t serial;   // counts from 1 over the run; a reader keeps the last one it has seen
         Kind kind;
