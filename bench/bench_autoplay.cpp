@@ -1,10 +1,11 @@
 // The built-in player's record: every level played by `streak --headless --autoplay` over seeds 1 to 20,
-// several games at once. Prints, per level, the wins, the median time to win (seconds of the run, from the
-// level's start) and the median health left at the win. With --policies it plays each of the given ways
+// several games at once. Prints, per level, the wins, the least, median and most time to win (seconds of the
+// run, from the level's start) and health left at the win, and how many different outcomes the seeds gave. With --policies it plays each of the given ways
 // (full: the built-in player; stand: stand still pressing Punch and Kick; kite: only fireballs while backing
 // away) and prints one table of wins and median health left, a pair of columns per way.
 //
-//   bench_autoplay [--levels 1-10] [--seeds 1-20] [--jobs 6] [--policies full,stand,kite]
+//   bench_autoplay [--levels 1-10] [--seeds 1-20] [--jobs 6] [--policies full,stand,kite] [--check]
+// --check (./test runs it on one seed) fails unless every game played to its end, won or lost.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -29,6 +31,7 @@ struct Game {
     bool won = false;
     double seconds = 0.0;
     double health = 0.0;
+    bool ended = false;  // the built-in player saw the level won or lost
     std::string note;
 };
 
@@ -49,6 +52,7 @@ void Play(Game& g, const std::filesystem::path& root) {
         if (e["type"] == "state") g.health = e.value("playerHealth", 0.0);
         if (e["type"] == "autoplay") {
             g.won = e["result"] == "won";
+            g.ended = true;
             g.seconds = e["time"].get<double>();
         }
     }
@@ -69,8 +73,15 @@ bool Range(const char* text, int& from, int& to) { return std::sscanf(text, "%d-
 int main(int argc, char** argv) {
     int levelFrom = 1, levelTo = 10, seedFrom = 1, seedTo = 20, jobs = 6;
     std::vector<std::string> policies;
+    bool check = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--check") check = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
+        if (a == "--check") {
+            --i;
+            continue;
+        }
         if (a == "--levels") Range(argv[i + 1], levelFrom, levelTo);
         else if (a == "--seeds") Range(argv[i + 1], seedFrom, seedTo);
         else if (a == "--jobs") jobs = std::max(1, std::atoi(argv[i + 1]));
@@ -131,22 +142,40 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::printf("| Level | Wins | Median time to win | Median health left | Lost on seeds |\n|---|---|---|---|---|\n");
+    // Time and health as least / median / most over the games won, and how many different outcomes (time and
+    // health together) the seeds gave: 1 means every seed played the same game.
+    std::printf("| Level | Wins | Time to win: least / median / most | Health left: least / median / most | "
+                "Different outcomes | Lost on seeds |\n|---|---|---|---|---|---|\n");
     int allWins = 0;
+    bool ended = true;
     for (int l = levelFrom; l <= levelTo; ++l) {
         std::vector<double> times, health;
+        std::set<std::pair<double, double>> outcomes;
         std::string lost;
         int played = 0;
         for (auto& g : games)
             if (g.level == l) {
                 ++played;
-                if (g.won) times.push_back(g.seconds), health.push_back(g.health);
+                ended = ended && g.note.empty() && g.ended;
+                if (g.won) times.push_back(g.seconds), health.push_back(g.health), outcomes.insert({g.seconds, g.health});
                 else lost += (lost.empty() ? "" : ", ") + std::to_string(g.seed);
             }
         allWins += int(times.size());
-        std::printf("| %d | %zu / %d | %.1f s | %.0f | %s |\n", l, times.size(), played, Median(times), Median(health),
-                    lost.empty() ? "-" : lost.c_str());
+        auto span = [](const std::vector<double>& v, const char* format) {
+            if (v.empty()) return std::string("-");
+            char text[96];
+            std::snprintf(text, sizeof text, format, *std::min_element(v.begin(), v.end()), Median(v),
+                          *std::max_element(v.begin(), v.end()));
+            return std::string(text);
+        };
+        std::printf("| %d | %zu / %d | %s | %s | %zu | %s |\n", l, times.size(), played,
+                    span(times, "%.1f / %.1f / %.1f s").c_str(), span(health, "%.0f / %.0f / %.0f").c_str(),
+                    outcomes.size(), lost.empty() ? "-" : lost.c_str());
     }
     std::printf("\n%d of %zu games won\n", allWins, games.size());
+    if (check && !ended) {
+        std::fprintf(stderr, "bench_autoplay: a game did not play to its end (a won or lost level)\n");
+        return 1;
+    }
     return 0;
 }

@@ -5,7 +5,8 @@
 // With --steps the window's runs also print where their start went: the game's own step times
 // (STREAK_START_TIMES), medians over the runs, and what the process took after its first frame to exit.
 //
-// --game runs another build of the game (an older one, to compare in the same conditions).
+// --game runs another build of the game (an older one, to compare in the same conditions). The program fails
+// when a start does not end normally or a window start does not report its first frame.
 //
 //   bench_coldstart [--runs 15] [--steps] [--game path/to/streak]
 #include <fcntl.h>
@@ -65,9 +66,11 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+int failedRuns = 0;  // starts that did not end normally: the figures would not be cold starts of the game
+
 double TimeRun(const std::string& cmd) {
     auto start = std::chrono::steady_clock::now();
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", cmd.c_str());
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", cmd.c_str()), ++failedRuns;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -78,7 +81,7 @@ double TimeStepsRun(std::string cmd, const std::string& log, std::vector<std::st
     auto start = std::chrono::steady_clock::now();
     std::string ns = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
     cmd.replace(cmd.find("@LAUNCH@"), 8, ns);
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", cmd.c_str());
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", cmd.c_str()), ++failedRuns;
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(log);
     std::string line, word, step;
@@ -131,5 +134,11 @@ int main(int argc, char** argv) {
     else std::printf("  window: no Xvfb, not measured\n");
     if (!order.empty()) std::printf("where the window's start went (median ms of each step)\n");
     for (const std::string& step : order) std::printf("  %-26s %7.1f\n", step.c_str(), Median(steps[step]));
+    // What the figures claim, checked: every start ended normally, and the window's steps reach its first frame.
+    if (failedRuns) return 1;
+    if (withSteps && display.pid > 0 && steps["first-frame"].size() != window.size()) {
+        std::fprintf(stderr, "bench_coldstart: a window start did not report its first frame\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 // One fixed step of contact tracking with N moving volumes spread over a city-sized area.
 #include <benchmark/benchmark.h>
 
+#include "support/BenchCheck.hpp"
+
 #include <random>
 #include <vector>
 
@@ -41,6 +43,12 @@ std::vector<Mover> Populate(platform::Engine& engine, int n) {
     return movers;
 }
 
+// Every volume made takes part in the physics world's steps and queries.
+void ExpectVolumes(benchmark::State& state, platform::Engine& engine) {
+    BenchCheck::Expect(state, engine.physics->VolumeCount() >= size_t(state.range(0)),
+                       std::to_string(state.range(0)) + " volumes in the world");
+}
+
 void Move(std::vector<Mover>& movers, float dt) {
     for (Mover& m : movers) {
         glm::vec3 p = m.object->transform.localPosition + m.velocity * dt;
@@ -61,6 +69,7 @@ void BM_ContactsStep(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["contacts"] = static_cast<double>(engine.physics->ContactCount());
+    ExpectVolumes(state, engine);
 }
 BENCHMARK(BM_ContactsStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
@@ -73,6 +82,7 @@ void BM_MoveAndStep(benchmark::State& state) {
         engine.physics->Step(0.01f);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ExpectVolumes(state, engine);
 }
 BENCHMARK(BM_MoveAndStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
@@ -88,6 +98,7 @@ void BM_ResolveCapsule(benchmark::State& state) {
         glm::vec3 foot{place(rng), 0.0f, place(rng)};
         benchmark::DoNotOptimize(engine.physics->ResolveCapsule(foot, 0.4f, 1.8f, grounded));
     }
+    ExpectVolumes(state, engine);
 }
 BENCHMARK(BM_ResolveCapsule)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
@@ -103,7 +114,8 @@ void BM_FirstResolveAfterAStep(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(engine.physics->ResolveCapsule({kCity / 2, 0.0f, kCity / 2}, 0.4f, 1.8f, grounded));
     }
+    ExpectVolumes(state, engine);
 }
-BENCHMARK(BM_FirstResolveAfterAStep)->Arg(1000)->Arg(5000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstResolveAfterAStep)->Arg(1000)->Arg(5000)->Iterations(BenchCheck::Iterations(2000))->Unit(benchmark::kMicrosecond);
 
 }  // namespace

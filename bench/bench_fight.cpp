@@ -1,6 +1,9 @@
-// The fight's frame cost: one frame of level 10 with all eight enemies chasing the hero, and a stress level
-// of 500 enemies chasing it, against the 16.7 ms budget of a 60 Hz frame.
+// The fight's frame cost: one frame of level 10 with the eight enemies of its main group chasing the hero (its
+// other three stand 25 m off, out of sight), and a stress level of 500 more enemies chasing it, against the
+// 16.7 ms budget of a 60 Hz frame.
 #include <benchmark/benchmark.h>
+
+#include "support/BenchCheck.hpp"
 
 #include <cmath>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "platform/data/SceneLoader.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/store/Preferences.hpp"
+#include "platform/ui/Widgets.hpp"
 #include "player/PlayerReaction.hpp"
 
 namespace {
@@ -38,6 +42,11 @@ struct Fight {
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
         game::MenuHandler::levelIndex = level;
         if (!engine.scenes.LoadNow("Game")) std::abort();
+        engine.Frame(kFrame);
+        // Game time stands still behind the level's objective until its OK is pressed.
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->name == "Objective Next" && o->ActiveInHierarchy())
+                if (auto* ok = o->Get<platform::Button>()) ok->Press();
         engine.Frame(kFrame);
         hero = engine.FindWithTag(game::tags::Player);
         // The countdown must not end the fight while it is measured.
@@ -68,18 +77,21 @@ struct Fight {
     }
 };
 
-void Report(benchmark::State& state, Fight& f) {
-    state.counters["chasing"] = f.Chasing();
-    state.counters["enemies"] = f.Enemies();
+void Report(benchmark::State& state, Fight& f, int chasers) {
+    const int chasing = f.Chasing(), enemies = f.Enemies();
+    state.counters["chasing"] = chasing;
+    state.counters["enemies"] = enemies;
+    BenchCheck::Expect(state, chasing >= chasers, std::to_string(chasers) + " enemies chasing the hero (" +
+                                                      std::to_string(chasing) + " of " + std::to_string(enemies) + ")");
     state.counters["contacts"] = static_cast<double>(f.engine.physics->ContactCount());
 }
 
 void BM_Level10Frame(benchmark::State& state) {
     Fight f(10);
     f.centre = {-12.0f, 0.0f, 40.0f};  // in the middle of the eight
-    for (int i = 0; i < 30; ++i) f.Step();  // every enemy notices the hero
+    for (int i = 0; i < 120; ++i) f.Step();  // every one of them notices the hero
     for (auto _ : state) f.Step();
-    Report(state, f);
+    Report(state, f, 8);
 }
 BENCHMARK(BM_Level10Frame)->Unit(benchmark::kMicrosecond);
 
@@ -95,9 +107,10 @@ void BM_Stress500Frame(benchmark::State& state) {
         glm::vec3 at = f.centre + r * glm::vec3(std::cos(a), 0.0f, std::sin(a));
         f.engine.Spawn(f.loader->Prefab(kinds[i % 3]), at, glm::quat(1, 0, 0, 0));
     }
-    for (int i = 0; i < 30; ++i) f.Step();
+    for (int i = 0; i < 120; ++i) f.Step();
     for (auto _ : state) f.Step();
-    Report(state, f);
+    // Pushed apart in the crowd, one or two may stand off out of sight for a while.
+    Report(state, f, 495);
 }
 BENCHMARK(BM_Stress500Frame)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,8 @@
 // time percentiles and draw calls per frame.
 #include <benchmark/benchmark.h>
 
+#include "support/BenchCheck.hpp"
+
 #ifdef STREAK_HAS_DESKTOP
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -31,6 +33,7 @@
 #include "platform/data/SceneLoader.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/store/Preferences.hpp"
+#include "platform/ui/Widgets.hpp"
 
 namespace {
 
@@ -78,7 +81,12 @@ struct Level {
             error = "the play scene did not load: " + engine.FailMessage();
             return;
         }
-        for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+        engine.Frame(kFrame);
+        // The level is drawn as it is played: past its objective, whose panel holds game time still.
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->name == "Objective Next" && o->ActiveInHierarchy())
+                if (auto* ok = o->Get<platform::Button>()) ok->Press();
+        for (int i = 0; i < 2; ++i) engine.Frame(kFrame);
         std::string warning;
         if (!renderer.Init(error, warning)) return;
         camera = frontend::SceneRenderer::ActiveCamera(engine);
@@ -144,7 +152,7 @@ void BM_ClearOnly(benchmark::State& state) {
     }
     Report(state, ms, 1.0, cpuMs);
 }
-BENCHMARK(BM_ClearOnly)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearOnly)->UseManualTime()->Iterations(BenchCheck::Iterations(600))->Unit(benchmark::kMillisecond);
 
 void BM_Level(benchmark::State& state) {
     Offscreen& ctx = Context();
@@ -185,8 +193,10 @@ void BM_Level(benchmark::State& state) {
     state.counters["instances"] = instances / double(std::max<size_t>(1, ms.size()));
     state.counters["models"] = models / double(std::max<size_t>(1, ms.size()));
     state.counters["fps_p50"] = 1000.0 / std::max(1e-6, double(state.counters["p50_ms"]));
+    BenchCheck::Expect(state, models > 0 && instances > 0 && calls > 1, "the level's city and characters are drawn");
+    BenchCheck::Expect(state, !blur || level.camera->Get<platform::Camera>()->motionBlur, "with the motion blur on");
 }
-BENCHMARK(BM_Level)->Args({10, 0})->Args({10, 1})->ArgNames({"level", "blur"})->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level)->Args({10, 0})->Args({10, 1})->ArgNames({"level", "blur"})->UseManualTime()->Iterations(BenchCheck::Iterations(600))->Unit(benchmark::kMillisecond);
 
 // Level 10 in the thick of it, every effect at once: the high-speed blur and the runner's dust (the hero
 // running a circle), a storm and fireballs always in flight, a blow landing every few frames (sparks, a
@@ -255,8 +265,9 @@ void BM_LevelEveryEffect(benchmark::State& state) {
     Report(state, ms, calls, cpuMs);
     state.counters["instances"] = instances / double(std::max<size_t>(1, ms.size()));
     state.counters["particles"] = particles / double(std::max<size_t>(1, ms.size()));
+    BenchCheck::Expect(state, particles > 0 && instances > 0, "the effects' particles are drawn over the level");
 }
-BENCHMARK(BM_LevelEveryEffect)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelEveryEffect)->UseManualTime()->Iterations(BenchCheck::Iterations(600))->Unit(benchmark::kMillisecond);
 
 // The textures the renderer makes at start-up instead of loading art: facades, road, pavement (no GL).
 void BM_StartupTextures(benchmark::State& state) {
@@ -268,6 +279,7 @@ void BM_StartupTextures(benchmark::State& state) {
         benchmark::DoNotOptimize(r.pixels.data());
         benchmark::DoNotOptimize(p.pixels.data());
     }
+    BenchCheck::Expect(state, !frontend::ProceduralArt::WindowTexture().pixels.empty(), "the textures are made");
 }
 BENCHMARK(BM_StartupTextures)->Unit(benchmark::kMicrosecond);
 
@@ -305,8 +317,9 @@ void BM_LevelWorldOnly(benchmark::State& state) {
         calls = std::max(calls, double(frontend::DrawCounter::Calls()));
     }
     Report(state, ms, calls, cpuMs);
+    BenchCheck::Expect(state, calls > 1, "the world is drawn");
 }
-BENCHMARK(BM_LevelWorldOnly)->Arg(10)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelWorldOnly)->Arg(10)->UseManualTime()->Iterations(BenchCheck::Iterations(300))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // swept by a frame outside the timed part.
 #include <benchmark/benchmark.h>
 
+#include "support/BenchCheck.hpp"
+
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,7 @@ void BM_Spawn(benchmark::State& state, const char* prefab) {
         open.insert(open.end(), o->Children().begin(), o->Children().end());
     }
     state.counters["objects"] = static_cast<double>(objects);
+    BenchCheck::Expect(state, objects >= 2, "the prefab is a tree of objects");
 }
 BENCHMARK_CAPTURE(BM_Spawn, Civilian, "Civilian")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Spawn, Stoneman, "Stoneman")->Unit(benchmark::kMicrosecond);

@@ -61,10 +61,14 @@ void PlayerControls::AssignPlayer() {
     Switch(blurParticles, false);
 }
 
-void PlayerControls::OnCreate() { GetEngine().jumpFlagTarget = &slowMotion; }
+void PlayerControls::OnCreate() {
+    if (auto* cc = HeroController()) cc->jumpFlagTarget = &slowMotion;
+}
 
 void PlayerControls::OnFrame() {
     platform::Engine& engine = GetEngine();
+    // The hero handed over at a level's start publishes its jump flag here too.
+    if (auto* cc = HeroController()) cc->jumpFlagTarget = &slowMotion;
     xaxis = joystickThumb ? joystickThumb->Horizontal() : 0.0f;
     yaxis = joystickThumb ? joystickThumb->Vertical() : 0.0f;
     // On a keyboard the hero runs on WASD / arrows while the stick rests (as its controller does), and that

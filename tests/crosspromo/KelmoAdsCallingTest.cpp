@@ -68,7 +68,7 @@ TEST_F(CrossPromoTiles, StripHoldsFourFramedTilesAndTheFeed) {
         EXPECT_EQ(tile->index, k);
         EXPECT_EQ(tile->Icon.Get(), &IconOf(k));
         EXPECT_TRUE(IconOf(k).Enabled());
-        EXPECT_EQ(IconOf(k).pictureName, "frame");  // the plain frame until the icon comes
+        EXPECT_EQ(IconOf(k).icon, Image::Icon::Frame);  // the plain frame until the icon comes
         EXPECT_EQ(IconOf(k).picture, nullptr);
     }
     auto* feed = e.FindByName("CrossPromo Feed")->Get<KelmoAds>();

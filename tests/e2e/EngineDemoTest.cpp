@@ -6,13 +6,14 @@ using testing_support::RunGame;
 using testing_support::TempDir;
 
 namespace {
+// The content and the game built with the demonstration components it names (tests/e2e/demo/EngineDemo.cpp).
 const std::string kDemo = std::string(STREAK_TEST_DIR) + "/e2e/demo";
 }
 
 TEST(EngineDemo, TimedSceneChangeButtonPreferenceAndSpawnedContact) {
     TempDir dir("demo");
     auto run = RunGame(dir.path, "wait 1.1\npress Count\npress Count\npress Launch\nwait 1\nstate\n",
-                       {"--content-dir", kDemo, "--seed", "1"});
+                       {"--content-dir", kDemo, "--seed", "1"}, "", STREAK_DEMO_BINARY);
     ASSERT_EQ(run.status, 0) << run.output;
     auto scenes = run.Of("scene");
     ASSERT_EQ(scenes.size(), 2u);
@@ -56,7 +57,7 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
     };
     for (auto& c : cases) {
         TempDir dir("demo-err");
-        auto run = RunGame(dir.path, c.script, c.extra);
+        auto run = RunGame(dir.path, c.script, c.extra, "", STREAK_DEMO_BINARY);
         EXPECT_EQ(run.status, 2) << c.name;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
         auto errors = run.Of("error");
@@ -67,7 +68,8 @@ TEST(EngineDemo, ScriptErrorsAndRefusedScenesEndWithStatusTwo) {
 TEST(EngineDemo, FrameLinesGiveFramesTheirLength) {
     // Two frames of a quarter second, then three of the default sixtieth: time and frame count say so.
     TempDir dir("demo-frame");
-    auto run = RunGame(dir.path, "frame 0.25 2\nstate\nframe 0.0166666675 3\nstate\n", {"--content-dir", kDemo});
+    auto run = RunGame(dir.path, "frame 0.25 2\nstate\nframe 0.0166666675 3\nstate\n", {"--content-dir", kDemo}, "",
+                       STREAK_DEMO_BINARY);
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);

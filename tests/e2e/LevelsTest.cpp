@@ -259,8 +259,8 @@ TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
     EXPECT_EQ(testing_support::ReadProgress(ten.path)["Current Cash"], 1000);
 }
 
-// The fighting levels, each played by a script recorded by FightScriptRecorder.cpp: walk at the nearest enemy,
-// punch and kick when it is in reach, throw fireballs on the way.
+// The fighting levels, each played by a script the built-in player recorded (scripts/record-fight-scripts.sh):
+// walk at the nearest enemy, punch and kick when it is in reach, throw fireballs on the way.
 TEST(Levels, FightingLevelsAreWonByFighting) {
     for (int level : {2, 4, 6, 7, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));

@@ -73,13 +73,14 @@ inline std::string Quote(const std::string& s) {
 
 // Runs `streak --headless --data-dir <dataDir> --events <file> --script <file> <extra...>` with `script`.
 inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
-                       const std::vector<std::string>& extra = {}, const std::string& env = "") {
+                       const std::vector<std::string>& extra = {}, const std::string& env = "",
+                       const std::string& binary = STREAK_BINARY) {
     std::filesystem::create_directories(dataDir);
     auto scriptFile = dataDir / "script.txt";
     auto eventsFile = dataDir / "events.jsonl";
     auto outFile = dataDir / "output.txt";
     std::ofstream(scriptFile) << script;
-    std::string cmd = env + " " + Quote(STREAK_BINARY) + " --headless --data-dir " + Quote(dataDir.string()) +
+    std::string cmd = env + " " + Quote(binary) + " --headless --data-dir " + Quote(dataDir.string()) +
                       " --events " + Quote(eventsFile.string()) + " --script " + Quote(scriptFile.string());
     for (auto& a : extra) cmd += " " + Quote(a);
     cmd += " > " + Quote(outFile.string()) + " 2>&1 < /dev/null";

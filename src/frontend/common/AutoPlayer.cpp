@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/common/ButtonPress.hpp"
+#include "frontend/common/ScreenView.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
@@ -20,7 +21,10 @@ using nlohmann::json;
 using platform::Engine;
 
 namespace {
-constexpr int kThinkEvery = 3;  // frames between two looks at the screen
+// Frames between two looks at the screen, and seconds between two taps of the same attack button: a
+// player's pace, different from look to look (the run's seed decides how).
+constexpr int kThinkLeast = 2, kThinkMost = 4;
+constexpr double kTapLeast = 0.2, kTapMost = 0.35;
 
 glm::vec2 Flat(const json& position) { return {position[0].get<float>(), position[2].get<float>()}; }
 float DegreesBetween(float from, float to) {
@@ -32,10 +36,11 @@ float YawTo(glm::vec2 a, glm::vec2 b) { return glm::degrees(std::atan2(b.x - a.x
 // A stick setting as a script writes it: tenths, so that the recorded script says what was used.
 float Tenths(float v) { return std::round(std::clamp(v, -1.0f, 1.0f) * 10.0f) / 10.0f + 0.0f; }
 
-// Whether the button named so could be pressed now, as the screen shows it: there, lit and not covered.
-bool Ready(Engine& e, const std::string& name) {
-    std::string why;
-    return ButtonPress::Find(e, name, why) != nullptr;
+// Whether the screen shows the button named so ready to press: there, lit and not covered.
+bool Ready(const json& view, const std::string& name) {
+    for (const json& b : view["ready"])
+        if (b == name) return true;
+    return false;
 }
 }  // namespace
 
@@ -87,7 +92,10 @@ void AutoPlayer::Key(Engine& e, const std::string& key) {
 
 AutoPlayer::Outcome AutoPlayer::BeforeFrame(Engine& e, float frameSeconds) {
     // The first frame starts the scene's components: there is something to look at from the next one on.
-    if (outcome_ == Outcome::Playing && frame_ % kThinkEvery == 1) Think(e, platform::StateReport::Collect());
+    if (outcome_ == Outcome::Playing && frame_ >= nextLook_) {
+        Think(e, ScreenView::Look(e, platform::StateReport::Collect()));
+        nextLook_ = frame_ + std::uniform_int_distribution<int>(kThinkLeast, kThinkMost)(rng_);
+    }
     ++frame_;
     ++idleFrames_;
     now_ += frameSeconds;
@@ -113,7 +121,7 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     if (screen == "Low Health") {
         // Once per level the video is watched to the end for the health it gives; after that, no.
         Stick(e, 0, 0);
-        if (!offered_ && Ready(e, "Watch")) {
+        if (!offered_ && Ready(s, "Watch")) {
             Line("rewarded complete");
             e.services->ads.QueueRewardedOutcome(true);
             Press(e, "Watch");
@@ -134,8 +142,10 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     if (screen == "Character Selection") return void(Press(e, "Next"));
     if (screen == "Skip Area") return void(Press(e, "Skip"));
     if (screen == "Level Selection") {
-        const int unlocked = s["prefs"].value("Levels Unlocked", 1);
-        return void(Press(e, "Level " + std::to_string(std::clamp(unlocked, 1, 10))));
+        // The newest level is the last one not under a lock.
+        for (int level = 10; level >= 1; --level)
+            if (Ready(s, "Level " + std::to_string(level))) return void(Press(e, "Level " + std::to_string(level)));
+        return;
     }
     if (s.value("scene", "") != "Game" || s.value("timescale", 1.0) == 0.0) return;
 
@@ -172,7 +182,7 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     if (chased_ && !car.is_null()) return Stick(e, 0, 0);
 
     bool enemies = false;
-    for (auto& en : s["enemies"]) enemies = enemies || en["state"] != "down";
+    for (auto& en : s["enemies"]) enemies = enemies || !en["down"].get<bool>();
     if (enemies) return Fight(e, s, hero);
 
     if (!car.is_null()) {
@@ -186,7 +196,13 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         return WalkTo(e, s, hero, door.x, door.y, 2.0f);
     }
 
-    // Nothing to fight: the marker on the minimap is where to go (the person to rescue, the safe point).
+    // Nothing to fight in view: the marker on the minimap is where to go (an enemy out of view, the person
+    // to rescue, the safe point).
+    WalkToMarker(e, s, hero);
+}
+
+void AutoPlayer::WalkToMarker(Engine& e, const json& s, const json& hero) {
+    const glm::vec2 at = Flat(hero["position"]);
     const json* best = nullptr;
     float nearest = 1e9f;
     for (auto& m : s["minimap"]) {
@@ -202,13 +218,30 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     WalkTo(e, s, hero, goal.x, goal.y, 0.0f);
 }
 
+bool AutoPlayer::Tapped(double& last) {
+    if (now_ - last < tap_) return false;
+    last = now_;
+    tap_ = std::uniform_real_distribution<double>(kTapLeast, kTapMost)(rng_);
+    return true;
+}
+
+bool AutoPlayer::Coming(glm::vec2 enemy, glm::vec2 hero) const {
+    // The same figure at the last look is the one nearest where it stands now; it comes if it has got closer
+    // (or is close enough to strike).
+    if (glm::distance(enemy, hero) < 2.5f) return true;
+    for (glm::vec2 before : lastEnemies_)
+        if (glm::distance(before, enemy) < 1.0f)
+            return glm::distance(enemy, hero) < glm::distance(before, lastHero_) - 0.02f;
+    return false;
+}
+
 void AutoPlayer::Fight(Engine& e, const json& s, const json& hero) {
     const glm::vec2 at = Flat(hero["position"]);
     const json* target = nullptr;
     float distance = 1e9f;
     int crowd = 0;
     for (auto& en : s["enemies"]) {
-        if (en["state"] == "down") continue;
+        if (en["down"].get<bool>()) continue;
         float d = glm::distance(Flat(en["position"]), at);
         if (d < 4.5f) ++crowd;
         if (d < distance) distance = d, target = &en;
@@ -224,16 +257,11 @@ void AutoPlayer::Fight(Engine& e, const json& s, const json& hero) {
 
     const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, goal)));
     const bool aimed = off < 32.0f;
-    if (crowd >= 3 && now_ - lastStorm_ > 1.0) {
-        if (Press(e, "Storm")) lastStorm_ = now_;
-    }
-    if (aimed && distance < 1.5f && now_ - lastPunch_ > 0.56) {
-        if (Press(e, "Punch")) lastPunch_ = now_;
-    }
-    if (aimed && distance < 1.7f && now_ - lastKick_ > 1.56) {
-        if (Press(e, "Kick")) lastKick_ = now_;
-    }
-    if (aimed && distance > 3.0f && distance < 12.0f && now_ - lastFire_ > 3.0) {
+    if (crowd >= 3 && Ready(s, "Storm")) Press(e, "Storm");
+    // Punch and Kick show no cooling down: they are tapped at a player's pace while the enemy is in reach.
+    if (aimed && distance < 1.5f && Tapped(lastPunch_)) Press(e, "Punch");
+    if (aimed && distance < 1.7f && Tapped(lastKick_)) Press(e, "Kick");
+    if (aimed && distance > 3.0f && distance < 12.0f && Ready(s, "Fireball")) {
         Key(e, "F");
         lastFire_ = now_;
     }
@@ -244,19 +272,20 @@ void AutoPlayer::Naive(Engine& e, const json& s, const json& hero) {
     const json* target = nullptr;
     float distance = 1e9f;
     for (auto& en : s["enemies"]) {
-        if (en["state"] == "down") continue;
+        if (en["down"].get<bool>()) continue;
         float d = glm::distance(Flat(en["position"]), at);
         if (d < distance) distance = d, target = &en;
     }
-    if (!target) return Stick(e, 0, 0);
+    // Nobody in view: after the minimap's markers (the enemies' among them), as a player looks for a fight.
+    if (!target) return WalkToMarker(e, s, hero);
     const glm::vec2 enemy = Flat((*target)["position"]);
     if (policy == Policy::Stand) {
         // Walks up to the first enemy it sees, then stands there pressing, wherever it happens to face.
         if (!standing_ && distance > 2.0f) return WalkTo(e, s, hero, enemy.x, enemy.y, 0.0f);
         standing_ = true;
         Stick(e, 0, 0);
-        if (now_ - lastPunch_ > 0.56 && Press(e, "Punch")) lastPunch_ = now_;
-        if (now_ - lastKick_ > 1.56 && Press(e, "Kick")) lastKick_ = now_;
+        if (Tapped(lastPunch_)) Press(e, "Punch");
+        if (Tapped(lastKick_)) Press(e, "Kick");
         return;
     }
     Kite(e, s, hero, enemy);
@@ -274,19 +303,24 @@ void AutoPlayer::Kite(Engine& e, const json& s, const json& hero, glm::vec2 near
     const json* comer = nullptr;
     float distance = 1e9f;
     glm::vec2 threat(0.0f);
+    std::vector<glm::vec2> seen;
     for (auto& en : s["enemies"]) {
-        if (en["state"] != "chasing" && en["state"] != "striking") continue;
+        if (en["down"].get<bool>()) continue;
         const glm::vec2 p = Flat(en["position"]);
+        seen.push_back(p);
+        if (!Coming(p, at)) continue;
         const float d = std::max(glm::distance(p, at), 0.3f);
         threat += (at - p) / (d * d);
         if (d < distance) distance = d, comer = &en;
     }
+    lastEnemies_ = seen;
+    lastHero_ = at;
     // Nobody comes yet: towards the nearest enemy until it notices.
     if (!comer) return WalkTo(e, s, hero, nearest.x, nearest.y, 0.0f);
     const glm::vec2 enemy = Flat((*comer)["position"]);
     const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, enemy)));
     const bool charging = now_ - lastFire_ < 1.0;
-    const bool ready = !charging && Ready(e, "Fireball");
+    const bool ready = !charging && Ready(s, "Fireball");
     if (charging || ready) {
         // The fireball leaves the way the hero faces when it is released: it turns to the enemy with the stick
         // pushed that way for a moment, then lets go and throws, and keeps turning to it until the release.

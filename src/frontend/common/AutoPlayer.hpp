@@ -2,7 +2,9 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Engine;
@@ -12,10 +14,12 @@ namespace frontend {
 
 // The built-in player (--autoplay). It plays the level on screen through a player's own inputs: the
 // joystick, the HUD buttons pressed by name and the keys, and it reads only what the screen shows a player
-// (the `state` event's hero, enemies, car, camera, minimap markers and active screen). Every few frames it
-// looks and decides: it fights the nearest enemy (closing in, punches and kicks, a fireball on the way, the
-// storm on a crowd, high speed when far), chases a runaway car in high speed, gets into a car that stands
-// by the road and drives it to the finish marker, and otherwise walks to the marker on the minimap. Started
+// (ScreenView: the enemies inside the camera's view, the hero, the car, the minimap's markers, the HUD and
+// which buttons are ready). Every few frames, at a pace the run's seed varies, it looks and decides: it
+// fights the nearest enemy in view (closing in, tapping Punch and Kick, a fireball on the way when the
+// button is ready, the storm on a crowd, high speed when far), chases a runaway car in high speed, gets
+// into a car that stands by the road and drives it to the finish marker, and otherwise walks to the nearest
+// marker on the minimap (an enemy out of view among them). Started
 // outside a level, it goes there as a player does: consent, Play, past the shop to the newest level unlocked.
 //
 // It also writes down what it did as script lines, so a session it played can be replayed by the script
@@ -30,6 +34,8 @@ public:
     enum class Policy { Full, Stand, Kite };
     Policy policy = Policy::Full;
 
+    // The run's seed: a player's pace differs from run to run.
+    void Seed(unsigned long long seed) { rng_.seed(static_cast<std::mt19937::result_type>(seed)); }
     // Call before every frame with the frame's length. Returns what the level has come to so far.
     Outcome BeforeFrame(platform::Engine& engine, float frameSeconds);
     Outcome Result() const { return outcome_; }
@@ -45,6 +51,11 @@ private:
     void Kite(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, glm::vec2 nearest);
     void WalkTo(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, float x, float z,
                 float slowWithin);
+    void WalkToMarker(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
+    // True (and the tap counted) when a player's pace lets the button tapped last at `last` be tapped again.
+    bool Tapped(double& last);
+    // Whether an enemy seen at `enemy` comes at the hero at `hero`, judged from where it stood at the last look.
+    bool Coming(glm::vec2 enemy, glm::vec2 hero) const;
     void Drive(platform::Engine& engine, const nlohmann::json& car, float x, float z);
     // The stick in tenths; a change of a tenth is let pass unless `precise` (aiming).
     void Stick(platform::Engine& engine, float x, float y, bool precise = false);
@@ -57,7 +68,12 @@ private:
     Outcome outcome_ = Outcome::Playing;
     long long frame_ = 0;        // frames seen
     double now_ = 0.0;           // unscaled seconds seen
-    double lastPunch_ = -10.0, lastKick_ = -10.0, lastFire_ = -10.0, lastStorm_ = -10.0, lastSpeed_ = -10.0;
+    double lastPunch_ = -10.0, lastKick_ = -10.0, lastFire_ = -10.0, lastSpeed_ = -10.0;
+    double tap_ = 0.25;          // seconds until the next tap of the same attack
+    long long nextLook_ = 1;     // the frame of the next look
+    std::mt19937 rng_{1};        // a player's pace from look to look
+    std::vector<glm::vec2> lastEnemies_;  // Kite: where the enemies in view stood at the last look
+    glm::vec2 lastHero_{0.0f};
     bool standing_ = false;      // Stand: it has reached the fight and stays where it is
     bool offered_ = false;       // the low-health offer was taken once already
     bool chased_ = false;        // it has seen the car run away along its road

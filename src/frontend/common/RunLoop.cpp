@@ -13,6 +13,7 @@ RunLoop::RunLoop(platform::Engine& engine, const RunOptions& options) : engine_(
     player_.policy = options.policy == "stand"  ? AutoPlayer::Policy::Stand
                      : options.policy == "kite" ? AutoPlayer::Policy::Kite
                                                 : AutoPlayer::Policy::Full;
+    player_.Seed(options.seed.value_or(platform::Engine::kDefaultSeed));
 }
 
 bool RunLoop::Start() {

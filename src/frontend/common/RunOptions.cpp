@@ -152,12 +152,12 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
         else if (a == "--screenshot-dir") { if (!value(screenshotDir)) return false; }
         else if (a == "--seed") { if (!value(v) || !WholeNumber::Unsigned(v, u)) return notNumber(); seed = u; }
         else if (a == "--frames") { if (!value(v) || !WholeNumber::Integer(v, n)) return notNumber(); frames = n; }
-        else if (a == "--seconds") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); seconds = d; }
+        else if (a == "--seconds") { if (!value(v) || !WholeNumber::Decimal(v, d)) return notNumber(); seconds = d; }
         else if (a == "--level") {
             if (!value(v) || !WholeNumber::Integer(v, n) || n < INT_MIN || n > INT_MAX) return notNumber();
             level = static_cast<int>(n);
         }
-        else if (a == "--slow-load") { if (!value(v) || !WholeNumber::Real(v, d)) return notNumber(); minimumLoadSeconds = d; }
+        else if (a == "--slow-load") { if (!value(v) || !WholeNumber::Decimal(v, d)) return notNumber(); minimumLoadSeconds = d; }
         else {
             error = "unknown option " + a + " (try --help)";
             return false;

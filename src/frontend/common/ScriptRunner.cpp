@@ -84,7 +84,7 @@ std::vector<std::string> Words(const std::string& s) {
     return words;
 }
 
-bool Seconds(const std::string& token, double& s) { return WholeNumber::Real(token, s) && s >= 0; }
+bool Seconds(const std::string& token, double& s) { return WholeNumber::Decimal(token, s) && s >= 0; }
 
 }  // namespace
 
@@ -111,7 +111,7 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
     } else if (cmd == "frame") {
         double length;
         long long n = 1;
-        if (args.empty() || args.size() > 2 || !WholeNumber::Real(args[0], length) || !(length > 0.0) || length > 1.0)
+        if (args.empty() || args.size() > 2 || !WholeNumber::Decimal(args[0], length) || !(length > 0.0) || length > 1.0)
             return fail("frame needs a length in seconds, above 0 and at most 1");
         if (args.size() == 2 && (!WholeNumber::Integer(args[1], n) || n < 1)) return fail("frame needs a count of at least 1");
         framesLeft_ = n;
@@ -136,7 +136,7 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         e.input.SetHeld(rest, cmd == "down");
     } else if (cmd == "look") {
         double x, y;
-        if (args.size() != 2 || !WholeNumber::Real(args[0], x) || !WholeNumber::Real(args[1], y))
+        if (args.size() != 2 || !WholeNumber::Decimal(args[0], x) || !WholeNumber::Decimal(args[1], y))
             return fail("look needs X and Y");
         e.input.lookDelta += glm::vec2(float(x), float(y));
     } else if (cmd == "seed") {
@@ -145,7 +145,7 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         e.Seed(n);
     } else if (cmd == "joystick") {
         double x, y;
-        if (args.size() != 2 || !WholeNumber::Real(args[0], x) || !WholeNumber::Real(args[1], y) || std::abs(x) > 1 ||
+        if (args.size() != 2 || !WholeNumber::Decimal(args[0], x) || !WholeNumber::Decimal(args[1], y) || std::abs(x) > 1 ||
             std::abs(y) > 1)
             return fail("joystick needs X and Y in -1..1");
         e.input.joystick = {float(x), float(y)};

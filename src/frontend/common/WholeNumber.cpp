@@ -19,7 +19,7 @@ bool WholeNumber::Unsigned(const std::string& token, unsigned long long& out) {
     return ec == std::errc() && p == end;
 }
 
-bool WholeNumber::Real(const std::string& token, double& out) {
+bool WholeNumber::Decimal(const std::string& token, double& out) {
     // strtod would take hexadecimal, "inf" and "nan", and leading spaces: allow only what a decimal has.
     if (token.empty() || token.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     char* end = nullptr;

@@ -11,7 +11,7 @@ public:
     // Digits only: no sign.
     static bool Unsigned(const std::string& token, unsigned long long& out);
     // A finite decimal number ("2", "-0.5", "1e3"); no hexadecimal, infinities or NaN.
-    static bool Real(const std::string& token, double& out);
+    static bool Decimal(const std::string& token, double& out);
 };
 
 }  // namespace frontend

@@ -9,6 +9,7 @@ namespace frontend {
 
 namespace {
 
+using Pose = platform::Model::Pose;
 constexpr float kPi = 3.14159265358979f;
 float Rad(float deg) { return deg * kPi / 180.0f; }
 
@@ -36,7 +37,7 @@ struct Limbs {
 Limbs Animate(const HumanoidPose::Input& in) {
     Limbs l;
     float t = HumanoidPose::Progress(in.clipTime, in.clipLength);
-    bool inClip = !in.clip.empty() && in.clipTime < in.clipLength;
+    bool inClip = in.pose != Pose::None && in.clipTime < in.clipLength;
 
     // Walking and running under everything else.
     float speed = in.walking ? std::fmax(in.speed, 1.0f) : in.speed;
@@ -56,46 +57,46 @@ Limbs Animate(const HumanoidPose::Input& in) {
     }
 
     if (inClip) {
-        const std::string& c = in.clip;
+        const Pose c = in.pose;
         float s = Strike(t);
-        if (c == "Punching1" || c == "Attacking") {
+        if (c == Pose::RightPunch) {
             l.armR = 90.0f * s + l.armR * (1 - s);
             l.armOutR = 0;
             l.twist = -20.0f * s;
-        } else if (c == "Punching2") {
+        } else if (c == Pose::LeftPunch) {
             l.armL = 90.0f * s + l.armL * (1 - s);
             l.armOutL = 0;
             l.twist = 20.0f * s;
-        } else if (c == "Kicking") {
+        } else if (c == Pose::Kick) {
             l.legR = 85.0f * s;
             l.legL = -5.0f * s;
             l.lean = -15.0f * s;
             l.armL = l.armR = -20.0f * s;
             l.armOutL = l.armOutR = 25.0f * s;
-        } else if (c == "Fireball") {
+        } else if (c == Pose::Throw) {
             // Pull back to charge, then thrust both hands forward.
             float a = t < 0.5f ? -35.0f * (t / 0.5f) : -35.0f + 125.0f * std::fmin(1.0f, (t - 0.5f) / 0.2f);
             l.armL = l.armR = a;
             l.armOutL = l.armOutR = 0;
             l.armInL = l.armInR = t < 0.5f ? 0.0f : 12.0f;
             l.lean = t < 0.5f ? -8.0f : 8.0f;
-        } else if (c == "PunchReaction" || c == "KickReaction" || c == "FireballReaction") {
-            float k = c == "FireballReaction" ? 1.6f : c == "KickReaction" ? 1.25f : 1.0f;
+        } else if (c == Pose::Recoil || c == Pose::HardRecoil || c == Pose::BlastRecoil) {
+            float k = c == Pose::BlastRecoil ? 1.6f : c == Pose::HardRecoil ? 1.25f : 1.0f;
             float r = std::sin(t * kPi);
             l.lean = -25.0f * k * r;
             l.armL = l.armR = -25.0f * r;
             l.armOutL = l.armOutR = 6.0f + 40.0f * r;
             l.legL = 10.0f * r;
-        } else if (c == "Clap") {
+        } else if (c == Pose::Clap) {
             l.armL = l.armR = 70.0f;
             l.armOutL = l.armOutR = 0;
             float beat = 0.5f + 0.5f * std::sin(in.clipTime * 2.0f * kPi * 4.0f);
             l.armInL = l.armInR = 8.0f + 18.0f * beat;
-        } else if (c == "Death") {
+        } else if (c == Pose::Fall) {
             l.fall = std::fmin(1.0f, in.clipTime / std::fmax(0.1f, in.clipLength * 0.8f));
         }
     }
-    if (in.dead) l.fall = in.clip == "Death" ? std::fmax(l.fall, std::fmin(1.0f, in.clipTime / std::fmax(0.1f, in.clipLength * 0.8f))) : 1.0f;
+    if (in.dead) l.fall = in.pose == Pose::Fall ? std::fmax(l.fall, std::fmin(1.0f, in.clipTime / std::fmax(0.1f, in.clipLength * 0.8f))) : 1.0f;
     if (l.fall > 0) {
         l.legL = l.legR = 0;
         l.armL = l.armR = -20.0f * l.fall;
@@ -110,12 +111,13 @@ Limbs Animate(const HumanoidPose::Input& in) {
 
 }  // namespace
 
-HumanoidPose::Input HumanoidPose::FromAnimator(const platform::Animator* a, float time, float phase) {
+HumanoidPose::Input HumanoidPose::FromAnimator(const platform::Animator* a, const platform::Model& model, float time,
+                                               float phase) {
     Input in;
     in.time = time;
     in.phase = phase;
     if (!a) return in;
-    in.clip = a->clip;
+    in.pose = model.PoseFor(a->clip);
     in.clipTime = a->clipTime;
     in.clipLength = a->clipLength;
     in.speed = a->GetFloat("Speed");

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/look/Look.hpp"
+
 namespace platform {
 class Animator;
 }
@@ -22,7 +24,7 @@ public:
     };
     // What the pose is made from: the controller's clip and parameters at this moment.
     struct Input {
-        std::string clip;      // the clip last started by a trigger ("Punching1", "Kicking", "Death", ...)
+        platform::Model::Pose pose = platform::Model::Pose::None;  // of the clip last started by a trigger
         float clipTime = 0.0f;
         float clipLength = 0.6f;
         float speed = 0.0f;    // "Speed" (the hero; 2 in high-speed mode)
@@ -31,7 +33,8 @@ public:
         float time = 0.0f;     // game seconds, for the walk cycle and idle breathing
         float phase = 0.0f;    // per character, so that a crowd does not march in step
     };
-    static Input FromAnimator(const platform::Animator* animator, float time, float phase);
+    // The pose of the animator's clip is the one `model` gives it.
+    static Input FromAnimator(const platform::Animator* animator, const platform::Model& model, float time, float phase);
 
     // The parts for a body `height` tall and `girth` times the usual width.
     static std::vector<Part> Pose(const Input& in, float height = 1.8f, float girth = 1.0f);

@@ -298,43 +298,31 @@ platform::Texture ProceduralArt::LookTexture(const std::string& name) {
     return p.Done();
 }
 
-bool ProceduralArt::IsPanelName(const std::string& name) {
-    std::string n = Lower(name);
-    for (const char* k : {"frame", "panel", "background", "bar", "fill", "round"})
-        if (n.find(k) != std::string::npos) return true;
-    return false;
-}
-
 platform::Texture ProceduralArt::Icon(const std::string& name, int size) {
     std::string n = Lower(name);
     Painter p(size, size);
-    auto has = [&](std::initializer_list<const char*> keys) {
-        for (const char* k : keys)
-            if (n.find(k) != std::string::npos) return true;
-        return false;
-    };
     const glm::vec2 mid{0.5f, 0.5f};
     if (n.rfind("glyph ", 0) == 0) {
         // White silhouettes for the ability buttons, tinted like the label beside them (y runs up).
         const glm::vec4 ink{1, 1, 1, 1};
-        if (has({"fist"})) {
+        if (n == "glyph fist") {
             for (int i = 0; i < 4; ++i) p.RoundRect({0.2f + i * 0.15f, 0.5f, 0.13f, 0.3f}, 0.06f, ink);
             p.RoundRect({0.2f, 0.2f, 0.58f, 0.36f}, 0.1f, ink);
             p.Polygon({{0.78f, 0.5f}, {0.9f, 0.42f}, {0.88f, 0.26f}, {0.74f, 0.22f}}, ink);
-        } else if (has({"boot"})) {
+        } else if (n == "glyph boot") {
             p.Polygon({{0.3f, 0.9f}, {0.56f, 0.9f}, {0.56f, 0.46f}, {0.86f, 0.36f}, {0.9f, 0.2f}, {0.3f, 0.2f}}, ink);
             p.Rect({0.26f, 0.1f, 0.66f, 0.08f}, ink);
-        } else if (has({"flame"})) {
+        } else if (n == "glyph flame") {
             p.Fill([](glm::vec2 q) {
                 glm::vec2 v = q - glm::vec2(0.5f, 0.34f);
                 float tip = 0.6f;
                 return glm::length(v) < 0.25f || (v.y > 0 && v.y < tip && std::fabs(v.x + 0.08f * std::sin(v.y * 9.0f)) < 0.25f * (1 - v.y / tip));
             }, ink);
-        } else if (has({"whirlwind"})) {
+        } else if (n == "glyph whirlwind") {
             // A funnel of bands, widest at the top, each a little to the side of the one above.
             const float bands[][3] = {{0.12f, 0.78f, 0.76f}, {0.2f, 0.63f, 0.62f}, {0.3f, 0.49f, 0.48f}, {0.4f, 0.36f, 0.33f}, {0.46f, 0.22f, 0.2f}};
             for (const auto& b : bands) p.RoundRect({b[0], b[1], b[2], 0.1f}, 0.05f, ink);
-        } else if (has({"picture"})) {
+        } else if (n == "glyph picture") {
             // A landscape: two hills under a sun, the usual sign for "a picture goes here".
             p.Circle({0.68f, 0.7f}, 0.1f, ink);
             p.Polygon({{0.1f, 0.2f}, {0.38f, 0.62f}, {0.58f, 0.32f}, {0.68f, 0.44f}, {0.9f, 0.2f}}, ink);
@@ -343,74 +331,74 @@ platform::Texture ProceduralArt::Icon(const std::string& name, int size) {
         }
         return p.Done();
     }
-    if (has({"flash", "hero", "character", "look", "skin", "player"})) {
+    if (n.rfind("portrait", 0) == 0) {
         Portrait(p, LookColor(name));
-    } else if (has({"coin", "cash", "money"})) {
+    } else if (n == "coin") {
         p.Circle(mid, 0.46f, C({0.8f, 0.55f, 0.05f}));
         p.Circle(mid, 0.38f, kGold);
         p.Rect({0.44f, 0.25f, 0.12f, 0.5f}, C({0.8f, 0.55f, 0.05f}));
         p.Rect({0.34f, 0.56f, 0.32f, 0.08f}, C({0.8f, 0.55f, 0.05f}));
         p.Rect({0.34f, 0.36f, 0.32f, 0.08f}, C({0.8f, 0.55f, 0.05f}));
-    } else if (has({"heart", "health"})) {
+    } else if (n == "heart") {
         Heart(p, C({0.9f, 0.12f, 0.2f}));
-    } else if (has({"lock"})) {
+    } else if (n == "lock") {
         p.Ring({0.5f, 0.6f}, 0.16f, 0.24f, C({0.75f, 0.75f, 0.8f}));
         p.RoundRect({0.2f, 0.1f, 0.6f, 0.48f}, 0.06f, kGold);
         p.Circle({0.5f, 0.36f}, 0.07f, kInk);
         p.Rect({0.47f, 0.18f, 0.06f, 0.16f}, kInk);
-    } else if (has({"star", "rate"})) {
+    } else if (n == "star") {
         p.Polygon(Star(mid, 0.47f), kGold);
-    } else if (has({"punch", "fist"})) {
+    } else if (n == "punch") {
         p.Circle(mid, 0.47f, C({0.95f, 0.45f, 0.1f}));
         p.RoundRect({0.27f, 0.25f, 0.46f, 0.44f}, 0.1f, C({0.98f, 0.8f, 0.62f}));
         for (int i = 0; i < 4; ++i) p.Line({0.33f + i * 0.11f, 0.69f}, {0.33f + i * 0.11f, 0.52f}, 0.02f, kInk);
-    } else if (has({"kick", "foot"})) {
+    } else if (n == "kick") {
         p.Circle(mid, 0.47f, C({0.2f, 0.55f, 0.95f}));
         p.Polygon({{0.35f, 0.8f}, {0.55f, 0.8f}, {0.55f, 0.42f}, {0.8f, 0.36f}, {0.8f, 0.22f}, {0.35f, 0.22f}}, kWhite);
-    } else if (has({"fire"})) {
+    } else if (n == "fire") {
         p.Circle(mid, 0.47f, C({0.35f, 0.05f, 0.05f}));
         p.Fill([](glm::vec2 q) {
             glm::vec2 v = q - glm::vec2(0.5f, 0.38f);
             return glm::length(v) < 0.24f || (v.y > 0 && std::fabs(v.x) < 0.24f * (1 - v.y / 0.48f) && v.y < 0.48f);
         }, C({1.0f, 0.45f, 0.05f}));
         p.Circle({0.5f, 0.34f}, 0.13f, C({1.0f, 0.9f, 0.3f}));
-    } else if (has({"storm", "cloud", "thunder"})) {
+    } else if (n == "storm") {
         p.Circle(mid, 0.47f, C({0.25f, 0.3f, 0.45f}));
         p.Circle({0.38f, 0.6f}, 0.15f, kWhite);
         p.Circle({0.58f, 0.64f}, 0.19f, kWhite);
         p.RoundRect({0.22f, 0.45f, 0.56f, 0.16f}, 0.08f, kWhite);
         p.Polygon(Bolt({0.5f, 0.3f}, 0.4f), kGold);
-    } else if (has({"speed", "blur", "bolt"})) {
+    } else if (n == "bolt") {
         p.Circle(mid, 0.47f, C({0.85f, 0.1f, 0.1f}));
         p.Polygon(Bolt(mid, 0.8f), kGold);
-    } else if (has({"jump"})) {
+    } else if (n == "jump") {
         p.Circle(mid, 0.47f, C({0.15f, 0.7f, 0.35f}));
         p.Polygon({{0.5f, 0.8f}, {0.78f, 0.5f}, {0.6f, 0.5f}, {0.6f, 0.22f}, {0.4f, 0.22f}, {0.4f, 0.5f}, {0.22f, 0.5f}}, kWhite);
-    } else if (has({"pause"})) {
+    } else if (n == "pause") {
         p.RoundRect({0.08f, 0.08f, 0.84f, 0.84f}, 0.18f, C({0.15f, 0.15f, 0.2f}, 0.85f));
         p.Rect({0.32f, 0.25f, 0.12f, 0.5f}, kWhite);
         p.Rect({0.56f, 0.25f, 0.12f, 0.5f}, kWhite);
-    } else if (has({"play", "resume", "ad", "video"})) {
+    } else if (n == "play") {
         p.RoundRect({0.06f, 0.14f, 0.88f, 0.72f}, 0.14f, C({0.2f, 0.65f, 0.3f}));
         p.Polygon({{0.4f, 0.3f}, {0.4f, 0.7f}, {0.7f, 0.5f}}, kWhite);
-    } else if (has({"back", "left"})) {
+    } else if (n == "back") {
         p.Circle(mid, 0.47f, C({0.2f, 0.5f, 0.9f}));
         p.Polygon({{0.25f, 0.5f}, {0.52f, 0.77f}, {0.52f, 0.6f}, {0.75f, 0.6f}, {0.75f, 0.4f}, {0.52f, 0.4f}, {0.52f, 0.23f}}, kWhite);
-    } else if (has({"next", "right"})) {
+    } else if (n == "next") {
         p.Circle(mid, 0.47f, C({0.2f, 0.5f, 0.9f}));
         p.Polygon({{0.75f, 0.5f}, {0.48f, 0.23f}, {0.48f, 0.4f}, {0.25f, 0.4f}, {0.25f, 0.6f}, {0.48f, 0.6f}, {0.48f, 0.77f}}, kWhite);
-    } else if (has({"close", "exit", "cross"})) {
+    } else if (n == "close") {
         p.Circle(mid, 0.47f, C({0.85f, 0.15f, 0.15f}));
         p.Line({0.32f, 0.32f}, {0.68f, 0.68f}, 0.11f, kWhite);
         p.Line({0.32f, 0.68f}, {0.68f, 0.32f}, 0.11f, kWhite);
-    } else if (has({"sound", "volume", "music"})) {
+    } else if (n == "sound") {
         p.Polygon({{0.15f, 0.38f}, {0.32f, 0.38f}, {0.52f, 0.2f}, {0.52f, 0.8f}, {0.32f, 0.62f}, {0.15f, 0.62f}}, kWhite);
         // Sound waves: arcs right of the cone.
         p.Fill([](glm::vec2 q) {
             float d = glm::distance(q, glm::vec2(0.5f, 0.5f));
             return q.x > 0.56f && ((d >= 0.16f && d <= 0.21f) || (d >= 0.28f && d <= 0.33f));
         }, kWhite);
-    } else if (has({"settings", "gear", "option"})) {
+    } else if (n == "settings") {
         glm::vec4 g = C({0.7f, 0.72f, 0.78f});
         for (int i = 0; i < 8; ++i) {
             float a = i * kPi / 4;
@@ -419,38 +407,38 @@ platform::Texture ProceduralArt::Icon(const std::string& name, int size) {
         }
         p.Circle(mid, 0.33f, g);
         p.Circle(mid, 0.13f, kInk);
-    } else if (has({"home", "menu"})) {
+    } else if (n == "home") {
         p.Polygon({{0.5f, 0.85f}, {0.9f, 0.5f}, {0.1f, 0.5f}}, C({0.9f, 0.3f, 0.2f}));
         p.Rect({0.22f, 0.12f, 0.56f, 0.4f}, kWhite);
         p.Rect({0.43f, 0.12f, 0.14f, 0.24f}, C({0.45f, 0.3f, 0.15f}));
-    } else if (has({"car"})) {
+    } else if (n == "car") {
         glm::vec4 body = C({0.9f, 0.2f, 0.15f});
         p.RoundRect({0.06f, 0.3f, 0.88f, 0.24f}, 0.06f, body);
         p.Polygon({{0.25f, 0.52f}, {0.35f, 0.72f}, {0.66f, 0.72f}, {0.78f, 0.52f}}, body);
         p.Polygon({{0.32f, 0.54f}, {0.39f, 0.67f}, {0.63f, 0.67f}, {0.71f, 0.54f}}, C({0.6f, 0.85f, 1.0f}));
         p.Circle({0.27f, 0.3f}, 0.1f, kInk);
         p.Circle({0.73f, 0.3f}, 0.1f, kInk);
-    } else if (has({"shop", "cart", "buy"})) {
+    } else if (n == "shop") {
         p.RoundRect({0.18f, 0.1f, 0.64f, 0.58f}, 0.08f, C({0.95f, 0.55f, 0.1f}));
         p.Ring({0.5f, 0.68f}, 0.12f, 0.18f, C({0.95f, 0.55f, 0.1f}));
-    } else if (has({"time", "clock", "timer"})) {
+    } else if (n == "time") {
         p.Circle(mid, 0.46f, kWhite);
         p.Ring(mid, 0.38f, 0.46f, C({0.2f, 0.5f, 0.9f}));
         p.Line(mid, {0.5f, 0.78f}, 0.07f, kInk);
         p.Line(mid, {0.7f, 0.5f}, 0.07f, kInk);
-    } else if (has({"enemy", "skull"})) {
+    } else if (n == "enemy") {
         p.Circle({0.5f, 0.56f}, 0.36f, kWhite);
         p.RoundRect({0.32f, 0.12f, 0.36f, 0.3f}, 0.06f, kWhite);
         p.Circle({0.37f, 0.56f}, 0.1f, kInk);
         p.Circle({0.63f, 0.56f}, 0.1f, kInk);
-    } else if (has({"logo"})) {
+    } else if (n == "logo") {
         p.Polygon(Star(mid, 0.48f), C({0.85f, 0.1f, 0.1f}));
         p.Polygon(Bolt(mid, 0.7f), kGold);
-    } else if (has({"privacy", "policy"})) {
+    } else if (n == "privacy") {
         p.Polygon({{0.5f, 0.92f}, {0.85f, 0.78f}, {0.8f, 0.35f}, {0.5f, 0.08f}, {0.2f, 0.35f}, {0.15f, 0.78f}}, C({0.2f, 0.5f, 0.9f}));
         p.Line({0.33f, 0.5f}, {0.46f, 0.36f}, 0.08f, kWhite);
         p.Line({0.46f, 0.36f}, {0.7f, 0.64f}, 0.08f, kWhite);
-    } else if (has({"more", "games"})) {
+    } else if (n == "games") {
         glm::vec4 c = C({0.6f, 0.3f, 0.9f});
         p.RoundRect({0.08f, 0.08f, 0.38f, 0.38f}, 0.08f, c);
         p.RoundRect({0.54f, 0.08f, 0.38f, 0.38f}, 0.08f, c);

@@ -15,16 +15,9 @@ namespace frontend {
 //                              name (red, blue, green, yellow, gold, orange, purple, pink, cyan, black, white,
 //                              silver, grey), else by its last digit (1 red, 2 blue, 3 green, 4 gold, 5 purple,
 //                              6 black, 7 white, 8 orange, 9 cyan, 0 silver), else by a hash of the name
-// Pictures by name (Image::pictureName), chosen by the first keyword found in the lower-cased name:
-//   hero portraits: "flash", "hero", "character", "look", "skin", "player" (coloured like the suits)
-//   "coin" "cash" "money" | "heart" "health" | "lock" | "star" | "punch" "fist" | "kick" "foot" |
-//   "fire" | "storm" "cloud" | "speed" "blur" "bolt" | "jump" | "pause" | "play" "resume" | "back" "left" |
-//   "next" "right" | "close" "exit" "cross" | "sound" "volume" "music" | "settings" "gear" |
-//   "home" "menu" | "car" | "shop" "cart" | "time" "clock" | "enemy" "skull" | "logo" | "ad" "video" |
-//   "privacy" "policy" | "rate" | "more" "games"; anything else: a badge coloured by a hash of the name.
-//   Names containing "frame", "panel", "background", "bar", "fill" or "round" are drawn as rounded panels,
-//   not pictures (see IsPanelName); "frame" alone is an empty picture frame, drawn as a neutral placeholder
-//   until its picture arrives. "glyph fist|boot|flame|whirlwind|bolt|picture": white silhouettes to tint.
+// Icons by the names of Image::Icon ("coin", "lock", "play", ...; see EnumNames<Image::Icon>), each drawn
+// once; "portrait <look>" is the hero's face in the suit colour of that look; "glyph fist|boot|flame|
+// whirlwind|bolt|picture" are white silhouettes to tint. Any other name: a badge coloured by a hash of it.
 class ProceduralArt {
 public:
     static platform::Texture WindowTexture();
@@ -34,7 +27,6 @@ public:
     static platform::Texture LookTexture(const std::string& name);
     // A square picture of `size` pixels, rows top to bottom, transparent around the drawing.
     static platform::Texture Icon(const std::string& name, int size = 128);
-    static bool IsPanelName(const std::string& name);
 
     // The suit colour a look or portrait name stands for.
     static glm::vec3 LookColor(const std::string& name);

@@ -377,7 +377,7 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
 
     if (shape == Shape::Humanoid) {
         float phase = float(o.CreationIndex() % 97) * 0.37f;
-        AddHumanoid(m, world, HumanoidPose::FromAnimator(o.Get<platform::Animator>(), time, phase), o.CreationIndex());
+        AddHumanoid(m, world, HumanoidPose::FromAnimator(o.Get<platform::Animator>(), m, time, phase), o.CreationIndex());
         return;
     }
     if (shape == Shape::Car) {

@@ -120,25 +120,27 @@ void UiRenderer::DrawText(const std::string& text, glm::vec4 rect, float fontSiz
     }
 }
 
-std::string UiRenderer::AbilityGlyph(const std::string& label) {
-    std::string l;
-    for (char c : label) l += char(std::tolower(static_cast<unsigned char>(c)));
-    if (l == "punch") return "glyph fist";
-    if (l == "kick") return "glyph boot";
-    if (l == "fireball") return "glyph flame";
-    if (l == "storm") return "glyph whirlwind";
-    if (l == "speed") return "glyph bolt";
-    return {};
+std::string UiRenderer::GlyphName(platform::Button::Glyph glyph) {
+    if (glyph == platform::Button::Glyph::None) return {};
+    return std::string("glyph ") + platform::EnumNames<platform::Button::Glyph>::names[int(glyph)];
+}
+
+std::string UiRenderer::IconName(const platform::Image& image) {
+    using Icon = platform::Image::Icon;
+    if (image.icon == Icon::Portrait || image.icon == Icon::Stand) return "portrait " + image.pictureName;
+    return platform::EnumNames<Icon>::names[int(image.icon)];
 }
 
 void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
     auto* button = o.Get<platform::Button>();
     if (button && !button->Enabled()) button = nullptr;
     bool imageDrawn = false;
-    // The health bar jolts when the hero is struck.
+    // What is marked to jolt (the health bar) shakes when the hero is struck.
     bool jolted = false;
     if (jolt_ != glm::vec2(0.0f))
-        for (const platform::Object* a = &o; a && !jolted; a = a->Parent()) jolted = a->name == "Health Bar";
+        for (const platform::Object* a = &o; a && !jolted; a = a->Parent())
+            for (auto& comp : a->Components())
+                if (auto* w = dynamic_cast<const platform::Widget*>(comp.get()); w && w->jolt) jolted = true;
     for (auto& comp : o.Components()) {
         auto* w = dynamic_cast<platform::Widget*>(comp.get());
         if (!w || !w->Enabled()) continue;
@@ -157,7 +159,7 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                 glm::vec4 uv{pic.rect.x / size.x, pic.rect.y / size.y, (pic.rect.x + pic.rect.z * fill) / size.x,
                              (pic.rect.y + pic.rect.w) / size.y};
                 batch_.Picture(PictureTexture(pic.texture), shown, uv, c);
-            } else if (img->pictureName == "frame") {
+            } else if (img->icon == platform::Image::Icon::Frame) {
                 // A picture frame still waiting for its picture (a promotion tile before its icon arrives):
                 // a quiet grey tile with the sign for a picture, never a blank white square.
                 float radius = std::min(24.0f * s, std::min(px.z, px.w) * 0.2f);
@@ -166,19 +168,19 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
                 float side = std::min(px.z, px.w) * 0.5f;
                 glm::vec4 sign{px.x + (px.z - side) / 2, px.y + (px.w - side) / 2, side, side};
                 batch_.Icon(sign, IconUv("glyph picture"), {0.62f, 0.65f, 0.72f, c.a});
-            } else if (!img->pictureName.empty() && ProceduralArt::IsPanelName(img->pictureName)) {
+            } else if (img->icon == platform::Image::Icon::Panel) {
                 // Panels get round corners; a backdrop that fills the screen stays square.
                 bool backdrop = rect.z >= layout.Extent().x * 0.95f && rect.w >= layout.Extent().y * 0.95f;
                 float radius = backdrop ? 0.0f : std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
                 if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
                 else batch_.RoundRect(shown, std::min(radius, shown.z / 2), c);
-            } else if (drawStand && img->pictureName.rfind("look ", 0) == 0) {
+            } else if (drawStand && img->icon == platform::Image::Icon::Stand) {
                 // The look as the hero's own model turning on a stand, between what lies under and over it.
                 batch_.End();
                 drawStand(img->pictureName, px);
                 batch_.Begin(pixels_, fontTexture_, iconTexture_);
-            } else if (!img->pictureName.empty()) {
-                glm::vec4 uv = IconUv(img->pictureName);
+            } else if (img->icon != platform::Image::Icon::None) {
+                glm::vec4 uv = IconUv(IconName(*img));
                 uv.z = uv.x + (uv.z - uv.x) * fill;
                 batch_.Icon(shown, uv, c);
             } else {
@@ -224,7 +226,7 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             glm::vec4 c = ButtonTint(*button, button->color);
             glm::vec4 ink = Luma(glm::vec3(c)) > 0.62f ? glm::vec4(0.1f, 0.1f, 0.14f, 1) : glm::vec4(1);
             if (!button->interactable) ink.a = 0.6f;
-            std::string glyph = AbilityGlyph(button->label);
+            std::string glyph = GlyphName(button->glyph);
             glm::vec4 labelRect = rect;
             if (!glyph.empty()) {
                 // The ability's picture beside its label: to the left on a wide button, above it on a square one.
@@ -355,7 +357,7 @@ void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
     glm::vec4 ink{0.1f, 0.1f, 0.16f, 1};
     DrawText(video ? "Rewarded video" : "Advertisement", {card.x, card.y + card.w - 150, card.z, 110}, 64, "center", ink, true, layout);
     glm::vec4 logo{ext.x / 2 - 110, card.y + 230, 220, 220};
-    batch_.Icon(Px(layout, logo), IconUv(video ? "play video" : "logo"), {1, 1, 1, 1});
+    batch_.Icon(Px(layout, logo), IconUv(video ? "play" : "logo"), {1, 1, 1, 1});
     DrawText("Streak Test Ads", {card.x, card.y + 150, card.z, 60}, 40, "center", {0.3f, 0.3f, 0.4f, 1}, false, layout);
     if (video) {
         float t = std::min(1.0f, ad.Elapsed() / AdOverlay::kRewardedSeconds);

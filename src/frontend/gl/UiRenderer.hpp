@@ -12,6 +12,7 @@
 #include "frontend/gl/FontAtlas.hpp"
 #include "frontend/gl/SceneRenderer.hpp"
 #include "frontend/gl/UiBatch.hpp"
+#include "platform/ui/Widgets.hpp"
 
 namespace platform {
 class Engine;
@@ -41,15 +42,15 @@ public:
     };
     void Draw(platform::Engine& engine, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& overlays);
 
-    // Draws a hero look's 3D model into a pixel rectangle (the shop's portraits, pictures named "look ...");
+    // Draws a hero look's 3D model into a pixel rectangle (the shop's stands, images whose icon is "stand");
     // unset, the portraits stay flat pictures.
     std::function<void(const std::string& look, glm::vec4 pixelRect)> drawStand;
 
     // Where the minimap sits on a canvas of `extent` (reference units).
     static glm::vec4 MinimapRect(glm::vec2 extent);
-    // The picture an ability button carries beside its label ("Punch" a fist, "Kick" a boot, "Fireball" a
-    // flame, "Storm" a whirlwind, "Speed" a bolt); empty for every other button.
-    static std::string AbilityGlyph(const std::string& label);
+    // The icon names ProceduralArt draws for a button's glyph ("" for none) and for an image.
+    static std::string GlyphName(platform::Button::Glyph glyph);
+    static std::string IconName(const platform::Image& image);
 
 private:
     void DrawObject(platform::Object& o, const CanvasLayout& layout);

@@ -51,13 +51,13 @@ public:
     // Whether a key shortcut may press `button` now. The frontends set it to their pointer rule, so that a key
     // presses its button only where a tap could; unset, every active, interactable button can be.
     std::function<bool(Button& button)> shortcutReaches;
-    // Where the character controller publishes its jump flag every fixed step (the game points it at a
-    // process-wide value of its own); not published when empty.
-    bool* jumpFlagTarget = nullptr;
     // Declared last of the public parts so that scenes (and their components) go first on shutdown.
     SceneManager scenes{*this};
 
-    // One frame of `dt` real seconds, in the documented phase order.
+    // One frame of `dt` real seconds, in this order: the starts due, the fixed steps the scaled time holds
+    // (each: OnFixedStep, then rigid bodies and contacts; at most 10), OnFrame, the frame pumps, the due timed
+    // calls and routine resumptions, OnLateFrame, the destroy sweep, a pending scene switch and the
+    // preferences' one save. Within a phase components run in creation order.
     void Frame(float dt);
 
     // Uniform float in [min, max], both ends included.

@@ -332,6 +332,29 @@ struct FieldCodec<std::vector<T>> {
         return a;
     }
 };
+// An enum field, written as one of its names. EnumNames<E> says what the field is (`what`, for the refusal)
+// and the names of E's values in order from 0 (`names`); any other name is refused with the names it could be.
+template <class E>
+struct EnumNames;
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldCodec<E> {
+    static void Load(E& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
+        const std::string what = EnumNames<E>::what;
+        if (!j.is_string()) WrongType(p, ("a " + what + " name").c_str(), j);
+        std::string known;
+        int i = 0;
+        for (const char* name : EnumNames<E>::names) {
+            if (j == name) {
+                v = static_cast<E>(i);
+                return;
+            }
+            known += std::string(i++ ? ", " : "") + name;
+        }
+        throw DataError(p, "unknown " + what + " \"" + j.get<std::string>() + "\" (the " + what + "s are " + known + ")");
+    }
+    static nlohmann::json Dump(E v) { return EnumNames<E>::names[static_cast<int>(v)]; }
+};
 // Plain structs with a static Describe.
 template <class S>
     requires requires(Describer<S>& d) { S::Describe(d); } && (!std::is_base_of_v<Component, S>)

@@ -2,42 +2,16 @@
 
 namespace platform {
 
-namespace {
-struct ShapeName {
-    Model::Shape shape;
-    const char* name;
-};
-constexpr ShapeName kShapeNames[] = {
-    {Model::Shape::Box, "box"},           {Model::Shape::Sphere, "sphere"},     {Model::Shape::Capsule, "capsule"},
-    {Model::Shape::Cylinder, "cylinder"}, {Model::Shape::Plane, "plane"},       {Model::Shape::Humanoid, "humanoid"},
-    {Model::Shape::Car, "car"},           {Model::Shape::Building, "building"}, {Model::Shape::Particles, "particles"},
-};
-}  // namespace
-
-template <>
-struct FieldCodec<Model::Shape> {
-    static void Load(Model::Shape& v, const nlohmann::json& j, LoadContext&, const std::string& p) {
-        for (const ShapeName& n : kShapeNames)
-            if (j == n.name) {
-                v = n.shape;
-                return;
-            }
-        std::string known;
-        for (const ShapeName& n : kShapeNames) known += std::string(known.empty() ? "" : ", ") + n.name;
-        if (!j.is_string()) WrongType(p, "a shape name", j);
-        throw DataError(p, "unknown shape \"" + j.get<std::string>() + "\" (the shapes are " + known + ")");
-    }
-    static nlohmann::json Dump(Model::Shape v) {
-        for (const ShapeName& n : kShapeNames)
-            if (n.shape == v) return n.name;
-        return nullptr;
-    }
-};
-
 void Model::Describe(Describer<Model>& d) {
     d.Field("shape", &Model::shape).Field("size", &Model::size).Field("offset", &Model::offset)
         .Field("color", &Model::color).Field("texture", &Model::texture)
-        .Field("effect", &Model::effect);
+        .Field("effect", &Model::effect).Field("poses", &Model::poses);
+}
+void Model::ClipPose::Describe(Describer<ClipPose>& d) { d.Field("clip", &ClipPose::clip).Field("pose", &ClipPose::pose); }
+Model::Pose Model::PoseFor(const std::string& clip) const {
+    for (const ClipPose& p : poses)
+        if (p.clip == clip) return p.pose;
+    return Pose::None;
 }
 void Camera::Describe(Describer<Camera>& d) {
     d.Field("fieldOfView", &Camera::fieldOfView).Field("motionBlur", &Camera::motionBlur).Field("lookAt", &Camera::lookAt)

@@ -33,6 +33,16 @@ public:
     // "speed" (dust kicked up behind a runner while it moves), or "" (a rising swirl of specks). Any other
     // shape with "glow" shines in its own colour, unlit (a charge of energy).
     std::string effect;
+    // How a humanoid moves while its Animator plays a clip: the clips it plays, each with its pose. A clip
+    // not listed moves nothing but the walk and the breathing under it.
+    enum class Pose { None, RightPunch, LeftPunch, Kick, Throw, Recoil, HardRecoil, BlastRecoil, Clap, Fall };
+    struct ClipPose {
+        std::string clip;
+        Pose pose = Pose::None;
+        static void Describe(Describer<ClipPose>& d);
+    };
+    std::vector<ClipPose> poses;
+    Pose PoseFor(const std::string& clip) const;
     static void Describe(Describer<Model>& d);
 };
 
@@ -69,6 +79,19 @@ public:
     glm::vec3 sunDirection{-0.4f, -1.0f, -0.3f};
     float ambient = 0.45f;
     static void Describe(Describer<Sky>& d);
+};
+
+template <>
+struct EnumNames<Model::Pose> {
+    static constexpr const char* what = "pose";
+    static constexpr const char* names[] = {"none",   "right punch", "left punch",   "kick", "throw",
+                                            "recoil", "hard recoil", "blast recoil", "clap", "fall"};
+};
+template <>
+struct EnumNames<Model::Shape> {
+    static constexpr const char* what = "shape";
+    static constexpr const char* names[] = {"box", "sphere", "capsule", "cylinder", "plane",
+                                            "humanoid", "car", "building", "particles"};
 };
 
 }  // namespace platform

@@ -116,7 +116,7 @@ void CharacterController::OnFixedStep() {
         float s = glm::length(moved) / dt / RunSpeed();
         anim->SetFloat("Speed", std::min(s, 2.0f));
     }
-    if (bool* flag = GetEngine().jumpFlagTarget) *flag = jumping_;
+    if (jumpFlagTarget) *jumpFlagTarget = jumping_;
 }
 
 void CharacterController::Describe(Describer<CharacterController>& d) {

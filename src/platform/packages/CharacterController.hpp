@@ -13,10 +13,12 @@ class Volume;
 // "MainCamera", turns it to face where it goes, jumps on Space (or Jump()), applies gravity and lets solid
 // volumes block it. The speed is `walkSpeed + extraSpeed` at full deflection; the game adjusts `extraSpeed`.
 // It drives the float "Speed" of the Animator on its object (or below it) from its own movement and
-// publishes its jump flag (set when a jump starts, cleared when the hero lands) every fixed step through
-// the engine's `jumpFlagTarget`.
+// publishes its jump flag (set when a jump starts, cleared when the hero lands) every fixed step into
+// `jumpFlagTarget`.
 class CharacterController : public Component {
 public:
+    // Where the jump flag is published (the game points it at a process-wide value of its own); not when null.
+    bool* jumpFlagTarget = nullptr;
     float walkSpeed = 4.0f;     // metres per second at full deflection, before the extra speed
     float extraSpeed = 2.0f;    // adjustable extra movement speed
     float jumpSpeed = 7.0f;     // upward speed at take-off, m/s

@@ -33,7 +33,7 @@ void Text::Describe(Describer<Text>& d) {
 void Image::SetFill(float f) { fillAmount = std::clamp(f, 0.0f, 1.0f); }
 void Image::Describe(Describer<Image>& d) {
     DescribeLayout(d);
-    d.Field("pictureName", &Image::pictureName).Field("fillAmount", &Image::fillAmount);
+    d.Field("icon", &Image::icon).Field("pictureName", &Image::pictureName).Field("fillAmount", &Image::fillAmount);
 }
 
 void Slider::SetValue(float v) { value = std::clamp(v, minValue, maxValue); }
@@ -50,7 +50,7 @@ bool Button::Press() {
 }
 void Button::Describe(Describer<Button>& d) {
     DescribeLayout(d);
-    d.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Field("label", &Button::label);
+    d.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Field("label", &Button::label).Field("glyph", &Button::glyph);
 }
 
 float Joystick::Horizontal() const { return std::clamp(Engine::Current().input.joystick.x, -1.0f, 1.0f); }

@@ -32,12 +32,14 @@ public:
     bool catchesPointer = false;
     // A popup: while it shows, nothing drawn under it takes a pointer, inside its rectangle or out.
     bool popup = false;
+    // The widget, and what is drawn inside it, shakes for a moment when the hero is struck (the health bar).
+    bool jolt = false;
     // The widget's rectangle on the reference canvas (x, y of bottom-left, width, height).
     glm::vec4 CanvasRect() const;
     template <class C>
     static void DescribeLayout(Describer<C>& d) {
         d.Field("anchor", &C::anchor).Field("offset", &C::offset).Field("size", &C::size).Field("color", &C::color);
-        d.Field("catchesPointer", &C::catchesPointer).Field("popup", &C::popup);
+        d.Field("catchesPointer", &C::catchesPointer).Field("popup", &C::popup).Field("jolt", &C::jolt);
     }
 };
 
@@ -52,8 +54,17 @@ public:
 // A picture or a plain rectangle; `fillAmount` (0..1) crops it from the left for bars.
 class Image : public Widget {
 public:
+    // What the frontend draws when there is no `picture`: a plain rectangle (none), a rounded panel, an empty
+    // picture frame (a tile waiting for its picture), the look `pictureName` on its turning stand, the
+    // hero's face in that look, or one of the icons.
+    enum class Icon {
+        None, Panel, Frame, Stand, Portrait,
+        Coin, Heart, Lock, Star, Punch, Kick, Fire, Storm, Bolt, Jump, Pause, Play, Back, Next, Close, Sound,
+        Settings, Home, Car, Shop, Time, Enemy, Logo, Privacy, Games,
+    };
     std::shared_ptr<const Picture> picture;
-    std::string pictureName;  // a picture the frontend knows by name (icons, the frame look)
+    Icon icon = Icon::None;
+    std::string pictureName;  // the look a stand or a portrait shows ("look red")
     float fillAmount = 1.0f;
     void SetFill(float f);
     static void Describe(Describer<Image>& d);
@@ -71,6 +82,9 @@ public:
 // A pressable button. `onClick` actions run in order when pressed while interactable.
 class Button : public Widget {
 public:
+    // The ability's silhouette drawn beside the label (the HUD's attack buttons).
+    enum class Glyph { None, Fist, Boot, Flame, Whirlwind, Bolt };
+    Glyph glyph = Glyph::None;
     bool interactable = true;
     std::vector<Action> onClick;
     std::string label;  // drawn on the button when set
@@ -86,6 +100,20 @@ public:
     float Horizontal() const;
     float Vertical() const;
     static void Describe(Describer<Joystick>& d);
+};
+
+template <>
+struct EnumNames<Image::Icon> {
+    static constexpr const char* what = "icon";
+    static constexpr const char* names[] = {
+        "none", "panel", "frame", "stand", "portrait", "coin", "heart", "lock", "star", "punch", "kick", "fire",
+        "storm", "bolt", "jump", "pause", "play", "back", "next", "close", "sound", "settings", "home", "car",
+        "shop", "time", "enemy", "logo", "privacy", "games"};
+};
+template <>
+struct EnumNames<Button::Glyph> {
+    static constexpr const char* what = "glyph";
+    static constexpr const char* names[] = {"none", "fist", "boot", "flame", "whirlwind", "bolt"};
 };
 
 }  // namespace platform

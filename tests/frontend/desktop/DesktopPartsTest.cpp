@@ -237,18 +237,18 @@ TEST(DesktopPoses, CharactersFollowTheirAnimationParameters) {
     EXPECT_LT(PartAt(standing, kRightHand).x, 0.0f + 1.0f);
 
     HumanoidPose::Input punch = idle;
-    punch.clip = "Punching1";
+    punch.pose = platform::Model::Pose::RightPunch;
     punch.clipTime = 0.3f * punch.clipLength;
     auto p = HumanoidPose::Pose(punch);
     EXPECT_GT(PartAt(p, kRightHand).z, PartAt(standing, kRightHand).z + 0.4f) << "the right fist goes forward";
     EXPECT_LT(std::fabs(PartAt(p, kLeftHand).z - PartAt(standing, kLeftHand).z), 0.2f);
 
-    punch.clip = "Punching2";
+    punch.pose = platform::Model::Pose::LeftPunch;
     p = HumanoidPose::Pose(punch);
     EXPECT_GT(PartAt(p, kLeftHand).z, PartAt(standing, kLeftHand).z + 0.4f) << "the other punch uses the left fist";
 
     HumanoidPose::Input kick = idle;
-    kick.clip = "Kicking";
+    kick.pose = platform::Model::Pose::Kick;
     kick.clipTime = 0.3f * kick.clipLength;
     p = HumanoidPose::Pose(kick);
     EXPECT_GT(PartAt(p, kRightShoe).y, PartAt(standing, kRightShoe).y + 0.5f) << "the foot comes up";

@@ -209,6 +209,16 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithLocationAndReason) {
         {"misspelt model shape", R"({"objects": [{"name": "A", "components": [{"type": "Model", "shape": "humaniod"}]}]})",
          "Main.json: /objects/0/components/0/shape: unknown shape \"humaniod\" (the shapes are box, sphere, capsule, "
          "cylinder, plane, humanoid, car, building, particles)"},
+        {"misspelt icon", R"({"objects": [{"name": "A", "components": [{"type": "Image", "icon": "cion"}]}]})",
+         "Main.json: /objects/0/components/0/icon: unknown icon \"cion\" (the icons are none, panel, frame, stand"},
+        {"misspelt glyph", R"({"objects": [{"name": "A", "components": [{"type": "Button", "glyph": "fists"}]}]})",
+         "Main.json: /objects/0/components/0/glyph: unknown glyph \"fists\" (the glyphs are none, fist, boot, flame, "
+         "whirlwind, bolt)"},
+        {"misspelt pose", R"({"objects": [{"name": "A", "components": [{"type": "Model", "shape": "humanoid",
+            "poses": [{"clip": "Kicking", "pose": "kik"}]}]}]})",
+         "Main.json: /objects/0/components/0/poses/0/pose: unknown pose \"kik\" (the poses are none, right punch"},
+        {"jolt that is not a flag", R"({"objects": [{"name": "A", "components": [{"type": "Image", "jolt": "yes"}]}]})",
+         "Main.json: /objects/0/components/0/jolt: expected a boolean, found a string"},
         {"shortcut on a key the game does not know", R"({"objects": [{"name": "A", "components": [{"type": "Button"},
             {"type": "KeyShortcut", "key": "P"}]}]})",
          "Main.json: /objects/0/components/1/key: no key named \"P\" (the keys are W, A, S, D, Up"},

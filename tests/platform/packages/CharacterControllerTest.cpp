@@ -24,13 +24,13 @@ protected:
     bool jumpFlag = false;
 
     void SetUp() override {
-        engine.jumpFlagTarget = &jumpFlag;
         camera = &engine.scenes.Current().CreateObject("Camera");
         camera->tag = "MainCamera";
         hero = &engine.scenes.Current().CreateObject("Hero");
         testing_support::AddHeroBody(*hero);
         anim = &hero->Add<platform::Animator>();
         cc = &hero->Add<CharacterController>();
+        cc->jumpFlagTarget = &jumpFlag;
         Frame();
     }
     void Frame() { engine.Frame(1.0f / 60); }
