@@ -60,6 +60,8 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     e.prefs = std::make_unique<platform::Preferences>(dataDir, [&e](const std::string& w) { e.Log(w); });
     if (lock) e.prefs->Hold(std::move(lock));
     e.prefs->onWrite = [&e](const std::string& k, int v) { e.events.Emit("pref", {{"key", k}, {"value", v}}); };
+    // A player is new to the ads package until a first level is won, which unlocks the second.
+    e.services->ads.isNewPlayer = [&e] { return e.prefs->GetInt(game::keys::LevelsUnlocked) < 2; };
     // The kill drill of the tests: STREAK_KILL_AT_SAVE_STEP=N kills the process outright at the Nth step of
     // saving progress, counting the moment before each save's rename and the moment after it, as a phone
     // killing the app would.

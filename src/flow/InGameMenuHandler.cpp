@@ -64,7 +64,7 @@ void InGameMenuHandler::OnFocusChanged(bool focused) {
 void InGameMenuHandler::Pause(bool withInterstitial) {
     platform::Engine& e = GetEngine();
     if (e.clock.Scale() == 0.0f) return;
-    if (withInterstitial) e.services->ads.ShowInterstitial();
+    if (withInterstitial) e.services->ads.ShowInterstitial(platform::Ads::kPausePlacement);
     e.SetTimeScale(0.0f);
     if (platform::Object* menu = pauseMenu.Get()) menu->SetActive(true);
 }

@@ -27,6 +27,8 @@ void SettingsFile::Describe(platform::Describer<SettingsFile>& d) {
         .Field(settings::PrivacyPolicyLink, &SettingsFile::privacyPolicyLink)
         .Field("crossPromotionHost", &SettingsFile::crossPromotionHost)
         .Field("interstitialCapSeconds", &SettingsFile::interstitialCapSeconds)
+        .Field("pauseInterstitialCapSeconds", &SettingsFile::pauseInterstitialCapSeconds)
+        .Field("interstitialsForNewPlayers", &SettingsFile::interstitialsForNewPlayers)
         .Field("maxSceneObjects", &SettingsFile::maxSceneObjects);
 }
 

@@ -13,6 +13,8 @@ namespace game {
 //   gameRateUsLink, moreAppsLink, privacyPolicyLink   http or https addresses the game opens
 //   crossPromotionHost      the feed server: a host name, optionally with ":port"
 //   interstitialCapSeconds  seconds, 0 or more
+//   pauseInterstitialCapSeconds   seconds, 0 or more
+//   interstitialsForNewPlayers    true or false
 //   maxSceneObjects         the most objects a scene or prefab file may build, at least 1
 class SettingsFile {
 public:
@@ -36,7 +38,8 @@ public:
     std::vector<SceneName> scenes;
     Address gameRateUsLink, moreAppsLink, privacyPolicyLink;
     Host crossPromotionHost;
-    Seconds interstitialCapSeconds;
+    Seconds interstitialCapSeconds, pauseInterstitialCapSeconds;
+    bool interstitialsForNewPlayers = false;
     Count maxSceneObjects;
 
     static void Describe(platform::Describer<SettingsFile>& d);

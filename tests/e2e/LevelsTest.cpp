@@ -202,6 +202,38 @@ TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
     EXPECT_EQ(scales, (std::vector<double>{0.0, 1.0, 0.0, 1.0, 0.0})) << "objective, OK, pause, resume, win";
 }
 
+// Every "Pause" asks for an interstitial; the ads package shows none to a player who has won no level
+// yet, none within 90 s of the last one shown (the shop's, here), and none on "Pause" within 180 s of it
+// (time in the pause menu counts: it is real time).
+TEST(Levels, PauseAsksForAnInterstitialAtAPublishersPace) {
+    using Answers = std::vector<std::pair<bool, std::string>>;
+    struct Case {
+        int levelsUnlocked;
+        Answers answers;
+    } cases[] = {
+        {0, {{false, "new player"}, {false, "new player"}, {false, "new player"}}},
+        {2, {{false, "capped"}, {false, "capped on Pause"}, {true, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Levels Unlocked " + std::to_string(c.levelsUnlocked));
+        TempDir dir("levels-pause-ads");
+        std::ofstream(dir.path / "progress.json")
+            << "{\"PlayFirst\": 1, \"Levels Unlocked\": " << c.levelsUnlocked << "}";
+        GameRun run = RunGame(dir.path,
+                              "wait 1.2\npress Play\nframes 2\npress Next\nframes 2\npress Level 1\nframes 2\n"
+                              "press Skip\nwait 5\npress Objective Next\nframes 2\npress Pause\nwait 100\n"
+                              "press Resume\nframes 1\npress Pause\nwait 81\npress Resume\nframes 1\npress Pause\n"
+                              "frames 2\nstate\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_EQ(run.Of("state").at(0)["screen"], "Pause Menu");
+        Answers answers;
+        for (auto& e : run.Of("ad"))
+            if (e["call"] == "interstitial" && e.value("placement", "") == "Pause")
+                answers.emplace_back(e["shown"], e.value("reason", ""));
+        EXPECT_EQ(answers, c.answers);
+    }
+}
+
 TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
     TempDir nine("levels-next9");
     GameRun run = RunGame(nine.path, Walk(5, true) + "wait 3.5\npress Next\nframes 2\nstate\n",

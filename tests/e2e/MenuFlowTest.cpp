@@ -48,14 +48,14 @@ TEST(MenuFlow, FirstLaunchConsentShopLevelOneCutsceneLoadingAndThePlayScene) {
     EXPECT_EQ(AdCalls(run, "initialise").size(), 1u);
     ASSERT_EQ(AdCalls(run, "banner").size(), 1u);
     EXPECT_EQ(AdCalls(run, "banner")[0]["shown"], true);
-    // The shop's and the level selection's first starts ask for one each; the second comes within the
-    // package's 30 s cap and is not shown.
+    // The shop's and the level selection's first starts ask for one each; a player who has won no level
+    // yet is shown neither.
     auto interstitials = AdCalls(run, "interstitial");
     ASSERT_EQ(interstitials.size(), 2u);
-    EXPECT_EQ(interstitials[0]["shown"], true);
-    EXPECT_FALSE(interstitials[0].contains("reason"));
-    EXPECT_EQ(interstitials[1]["shown"], false);
-    EXPECT_EQ(interstitials[1]["reason"], "capped");
+    for (auto& e : interstitials) {
+        EXPECT_EQ(e["shown"], false);
+        EXPECT_EQ(e["reason"], "new player");
+    }
 
     // The first cutscene: half speed from 7 s to 10.2 s of game time (7 s to 13.4 s of real time), its
     // hand-over at 13.2 s of game time (16.4 s real), then the loading screen's 4 s; the level then waits
@@ -146,12 +146,13 @@ TEST(MenuFlow, APurchaseThatFailsSucceedsAfterARewardedVideo) {
     EXPECT_EQ(progress["Cars Unlocked"], 2);
 }
 
-// Every request for an ad says whether it was shown; interstitials come at most once per 30 s of real time.
+// Every request for an ad says whether it was shown; for a player who has won a level, interstitials come
+// at most once per 90 s of real time.
 TEST(MenuFlow, AdEventsSayWhatWasShownAndInterstitialsAreCapped) {
     TempDir dir("menu-ads");
-    WriteProgress(dir.path, {{"PlayFirst", 1}, {"PersonalAds", 1}});
+    WriteProgress(dir.path, {{"PlayFirst", 1}, {"PersonalAds", 1}, {"Levels Unlocked", 2}});
     auto run = RunGame(dir.path,
-                       "wait 1.2\npress Play\nframes 2\npress Back\nframes 2\nwait 30\npress Play\nframes 2\n"
+                       "wait 1.2\npress Play\nframes 2\npress Back\nframes 2\nwait 90\npress Play\nframes 2\n"
                        "press Back\nframes 2\npress Play\nframes 2\npress Next Car\npress Buy 2\n"
                        "rewarded unavailable\npress Watch\nframes 2\nstate\n");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -164,7 +165,7 @@ TEST(MenuFlow, AdEventsSayWhatWasShownAndInterstitialsAreCapped) {
     }
     std::vector<std::pair<bool, std::string>> interstitials;
     for (auto& e : AdCalls(run, "interstitial")) interstitials.emplace_back(e["shown"], e.value("reason", ""));
-    // The shop's first start, "Back" at once (capped), "Back" 30 s later (shown).
+    // The shop's first start, "Back" at once (capped), "Back" 90 s later (shown).
     EXPECT_EQ(interstitials,
               (std::vector<std::pair<bool, std::string>>{{true, ""}, {false, "capped"}, {true, ""}}));
     auto rewarded = AdCalls(run, "rewarded");

@@ -29,6 +29,7 @@ await browserTest(dist, async ({ page, problems, server }) => {
     const FS = window.Module.FS, file = "/progress/progress.json";
     const values = JSON.parse(FS.readFile(file, { encoding: "utf8" }));
     values["Current Cash"] = 300;
+    values["Levels Unlocked"] = 2;  // a player who has won a level: the interstitials are not held back
     FS.writeFile(file, JSON.stringify(values));
     FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
   }));
@@ -49,7 +50,7 @@ await browserTest(dist, async ({ page, problems, server }) => {
   await waitForEvent(page, (e) => e.type === "pref" && e.key === "Cars Unlocked");
   await tap(page, "Next");
   await pause(300);
-  // The level selection's interstitial comes within 30 s of the shop's and is not shown; a slow machine
+  // The level selection's interstitial comes within 90 s of the shop's and is not shown; a slow machine
   // that took longer gets it shown, and closes it.
   const selection = await waitForEvent(page, (e, i, all) => e.call === "interstitial" && !("ended" in e) &&
                                                         all.slice(0, i).some((f) => f.call === "interstitial"));

@@ -84,10 +84,12 @@ Script lines ('#' starts a comment):
   screenshot NAME          save NAME.png into --screenshot-dir (window only)
 
 Events: scene (name, position), log (text), ad (call: consent with value, initialise, banner with
-position and type, interstitial, rewarded and how it ended; a banner, interstitial or rewarded request
-says whether the ads package showed it in shown (true/false) and, when false, why in reason: "not
-initialised", "capped" (interstitials: at most one per interstitialCapSeconds of settings.json, 30 s,
-of unscaled time; the first of a run always shows), "no video available", "a video is already open"),
+position and type, interstitial with its placement when it has one, rewarded and how it ended; a banner,
+interstitial or rewarded request says whether the ads package showed it in shown (true/false) and, when
+false, why in reason: "not initialised", "new player" (no interstitial before a first level is won),
+"capped" (at most one interstitial per interstitialCapSeconds of settings.json, 90 s, of unscaled time),
+"capped on Pause" (none on "Pause" within pauseInterstitialCapSeconds, 180 s, of the last one shown),
+"no video available", "a video is already open"),
 timescale (value), pref (key, value),
 url (address), focus (focused), state (see below), autoplay (result: won or lost, when the built-in
 player's level ends), quit, error (text).

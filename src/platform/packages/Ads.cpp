@@ -19,9 +19,14 @@ bool Ads::Answer(nlohmann::json fields, const std::string& reason) {
     return reason.empty();
 }
 
-double Ads::InterstitialCapSeconds() const {
-    auto it = engine_.settings.find("interstitialCapSeconds");
-    return it != engine_.settings.end() && it->is_number() ? it->get<double>() : kDefaultInterstitialCapSeconds;
+double Ads::SecondsSetting(const char* key, double fallback) const {
+    const nlohmann::json& s = engine_.settings;
+    if (!s.is_object() || !s.contains(key)) return fallback;
+    const nlohmann::json& v = s[key];
+    if (v.is_number() && v.get<double>() >= 0.0) return v.get<double>();
+    engine_.Log(std::string("Ads: setting ") + key + " is not a number of seconds of 0 or more; using " +
+                std::to_string(static_cast<int>(fallback)));
+    return fallback;
 }
 
 void Ads::SetConsent(bool consent) { engine_.events.Emit("ad", {{"call", "consent"}, {"value", consent}}); }
@@ -29,6 +34,14 @@ void Ads::SetConsent(bool consent) { engine_.events.Emit("ad", {{"call", "consen
 void Ads::Initialise() {
     ++initialiseCount_;
     initialised_ = true;
+    capSeconds_ = SecondsSetting("interstitialCapSeconds", kDefaultInterstitialCapSeconds);
+    pauseCapSeconds_ = SecondsSetting("pauseInterstitialCapSeconds", kDefaultPauseInterstitialCapSeconds);
+    forNewPlayers_ = kDefaultInterstitialsForNewPlayers;
+    if (engine_.settings.is_object() && engine_.settings.contains("interstitialsForNewPlayers")) {
+        const nlohmann::json& v = engine_.settings["interstitialsForNewPlayers"];
+        if (v.is_boolean()) forNewPlayers_ = v.get<bool>();
+        else engine_.Log("Ads: setting interstitialsForNewPlayers is not true or false; using false");
+    }
     engine_.events.Emit("ad", {{"call", "initialise"}});
 }
 
@@ -42,12 +55,18 @@ void Ads::ShowBanner(const std::string& position, const std::string& type) {
     Answer(std::move(call), "");
 }
 
-bool Ads::ShowInterstitial() {
+bool Ads::ShowInterstitial(const std::string& placement) {
     nlohmann::json call = {{"call", "interstitial"}};
+    if (!placement.empty()) call["placement"] = placement;
     if (!initialised_) return Answer(std::move(call), kNotInitialised);
+    // A player who has not won a level yet is still deciding whether to keep the game.
+    if (!forNewPlayers_ && isNewPlayer && isNewPlayer()) return Answer(std::move(call), "new player");
     const double now = engine_.clock.UnscaledTime();
-    if (lastInterstitial_ >= 0.0 && now - lastInterstitial_ < InterstitialCapSeconds())
-        return Answer(std::move(call), "capped");
+    const double since = lastInterstitial_ >= 0.0 ? now - lastInterstitial_ : -1.0;
+    if (since >= 0.0 && since < capSeconds_) return Answer(std::move(call), "capped");
+    // A pause is the player's own break: a full-screen ad there is the one that most often costs a player.
+    if (placement == kPausePlacement && since >= 0.0 && since < pauseCapSeconds_)
+        return Answer(std::move(call), "capped on Pause");
     lastInterstitial_ = now;
     interstitialOpen = overlayDriven;
     return Answer(std::move(call), "");

@@ -12,29 +12,43 @@ class Engine;
 
 // Stand-in for the mobile-ads mediation package. Every call is recorded as an `ad` event; a request for an
 // ad (banner, interstitial, rewarded video) says in `shown` whether the package showed it and, when it did
-// not, why (`reason`). Requests before Initialise() are refused with a log line. Like real mediation
-// packages it caps interstitials: after one is shown, the next waits `interstitialCapSeconds` of unscaled
-// time (data/settings.json, 30 s when unset); the first of a run always shows. A rewarded video's end is
-// reported on the game thread, in a later frame: the desktop frontend ends it from its overlay; headless
-// runs take the next queued outcome (`rewarded complete|close|unavailable` script lines), completing when
-// nothing is queued.
+// not, why (`reason`). Requests before Initialise() are refused with a log line. It paces interstitials as a
+// careful publisher configures a mediation package (data/settings.json, read when it is initialised):
+// none for a player who has not yet won a level ("new player", while `isNewPlayer` says so), at most one
+// per `interstitialCapSeconds` of unscaled time ("capped"), and none on the "Pause" placement within
+// `pauseInterstitialCapSeconds` of the last one shown ("capped on Pause"). Rewarded videos are the player's
+// choice and never capped. A rewarded video's end is reported on the game thread, in a later frame: the
+// desktop frontend ends it from its overlay; headless runs take the next queued outcome (`rewarded
+// complete|close|unavailable` script lines), completing when nothing is queued.
 class Ads {
 public:
     using RewardedDone = std::function<void(bool completed, const std::string& advertiser)>;
     static constexpr const char* kAdvertiser = "StreakTestAds";
-    static constexpr double kDefaultInterstitialCapSeconds = 30.0;
+    // A publisher's pacing when data/settings.json says nothing (or something that is not a number of
+    // seconds, or not true/false).
+    static constexpr double kDefaultInterstitialCapSeconds = 90.0;
+    static constexpr double kDefaultPauseInterstitialCapSeconds = 180.0;
+    static constexpr bool kDefaultInterstitialsForNewPlayers = false;
+    // The placement of the pause button's interstitial, paced apart.
+    static constexpr const char* kPausePlacement = "Pause";
     // How a headless run's next rewarded video goes.
     enum class Outcome { Complete, Close, Unavailable };
 
     explicit Ads(Engine& engine);
 
     void SetConsent(bool consent);
+    // Starts the package and reads its pacing from the settings; a pacing setting of the wrong kind is
+    // logged and its default kept.
     void Initialise();
     bool Initialised() const { return initialised_; }
     int InitialiseCount() const { return initialiseCount_; }
     void ShowBanner(const std::string& position = "Top", const std::string& type = "SmartBanner");
-    // Whether the interstitial was shown (false: not initialised, or capped).
-    bool ShowInterstitial();
+    // Whether the interstitial was shown (false: not initialised, a new player, or capped). `placement`
+    // names where the game asks (recorded in the event when given); "Pause" has a pace of its own.
+    bool ShowInterstitial(const std::string& placement = "");
+    // Whether the player is still new (has won no level yet): the game's set-up tells the package from
+    // the stored progress. Unset, no player counts as new.
+    std::function<bool()> isNewPlayer;
     // Whether a video started; when it did not (not initialised, no video to show, one already open)
     // `done` is never called.
     bool ShowRewarded(RewardedDone done);
@@ -68,8 +82,12 @@ public:
 private:
     // Records a request and what became of it (an empty `reason`: shown); returns whether it was shown.
     bool Answer(nlohmann::json fields, const std::string& reason);
-    double InterstitialCapSeconds() const;
+    // Reads one pacing setting of seconds; anything but a number of 0 or more keeps `fallback`.
+    double SecondsSetting(const char* key, double fallback) const;
     Engine& engine_;
+    double capSeconds_ = kDefaultInterstitialCapSeconds;
+    double pauseCapSeconds_ = kDefaultPauseInterstitialCapSeconds;
+    bool forNewPlayers_ = kDefaultInterstitialsForNewPlayers;
     bool initialised_ = false;
     int initialiseCount_ = 0;
     double lastInterstitial_ = -1.0;  // unscaled time of the last shown interstitial; < 0 before the first
