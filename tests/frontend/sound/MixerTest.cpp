@@ -39,20 +39,26 @@ float Rms(const std::vector<float>& v) {
     return v.empty() ? 0.0f : float(std::sqrt(s / double(v.size())));
 }
 
-// Every clip name the shipped scenes and prefabs give a sound field or an audio source.
+// Every clip name the shipped scenes and prefabs give a sound field or an audio source (a model's "clip"
+// is an animation's, not a sound's).
 std::set<std::string> ClipsTheScenesName() {
     std::set<std::string> names;
-    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& key) {
-        if (j.is_object())
-            for (auto& [k, v] : j.items()) walk(v, k);
-        else if (j.is_array())
-            for (auto& v : j) walk(v, key);
-        else if (j.is_string() && (key == "clip" || key == "deathAward" || key.find("Sound") != std::string::npos))
+    std::function<void(const nlohmann::json&, const std::string&, bool)> walk = [&](const nlohmann::json& j,
+                                                                                   const std::string& key,
+                                                                                   bool audioSource) {
+        if (j.is_object()) {
+            const bool audio = j.value("type", "") == "AudioSource";
+            for (auto& [k, v] : j.items()) walk(v, k, audio);
+        } else if (j.is_array()) {
+            for (auto& v : j) walk(v, key, false);
+        } else if (j.is_string() && ((key == "clip" && audioSource) || key == "deathAward" ||
+                                     key.find("Sound") != std::string::npos)) {
             names.insert(j.get<std::string>());
+        }
     };
     for (const char* dir : {"scenes", "prefabs"})
         for (auto& f : std::filesystem::directory_iterator(std::filesystem::path(STREAK_DATA_DIR) / dir))
-            walk(nlohmann::json::parse(std::ifstream(f.path())), "");
+            walk(nlohmann::json::parse(std::ifstream(f.path())), "", false);
     return names;
 }
 
