@@ -26,7 +26,8 @@ shoot() {  # shoot NAME SCRIPT [extra game options...]
 
 shoot consent 'frames 5\nscreenshot consent\n'
 shoot main-menu 'frames 2\npress Ok\nwait 1.5\nscreenshot main-menu\n'
-shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 1.2\nscreenshot shop\n'
+# The stand turns once in seven seconds: the shot waits until the hero faces the front again.
+shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 4.6\nscreenshot shop\n'
 shoot settings 'frames 2\npress Ok\nwait 1.5\npress Settings\nframes 2\nscreenshot settings\n'
 to_level1='frames 2\npress Ok\nwait 1.5\npress Play\nwait 0.5\npress Next\nwait 0.5\npress Level 1\nwait 2\n'
 shoot cutscene-skip "${to_level1}screenshot cutscene-skip\n"
