@@ -26,7 +26,8 @@ shoot() {  # shoot NAME SCRIPT [extra game options...]
 
 shoot consent 'frames 5\nscreenshot consent\n'
 shoot main-menu 'frames 2\npress Ok\nwait 1.5\nscreenshot main-menu\n'
-shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 1.2\nscreenshot shop\n'
+# The stand turns once in seven seconds: the shot waits until the hero faces the front again.
+shoot shop 'frames 2\npress Ok\nwait 1.5\npress Play\nwait 4.6\nscreenshot shop\n'
 shoot settings 'frames 2\npress Ok\nwait 1.5\npress Settings\nframes 2\nscreenshot settings\n'
 to_level1='frames 2\npress Ok\nwait 1.5\npress Play\nwait 0.5\npress Next\nwait 0.5\npress Level 1\nwait 2\n'
 shoot cutscene-skip "${to_level1}screenshot cutscene-skip\n"
@@ -36,6 +37,9 @@ shoot level1-banner "${to_level1}press Skip\nwait 5.5\npress Objective Next\nwai
 fight="$(grep -v '^#' tests/e2e/scripts/level1.txt)"
 walk='frames 2\npress Objective Next\njoystick 0 1\nwait 1.2\njoystick 0 0\nwait 1.5\n'
 shoot level1-fight "${walk}press Punch\nwait 0.12\nscreenshot level1-fight\n" --level 1
+# The first thug down: the fight script's first blows, then a step aside so the camera sees past the hero.
+first_down="$(grep -v '^#' tests/e2e/scripts/level1.txt | head -15)"
+shoot knocked-down "${first_down}\nwait 0.5\njoystick -1 0\nwait 0.25\njoystick 0 0\nwait 0.3\nscreenshot knocked-down\n" --level 1
 shoot fireball "frames 2\npress Objective Next\njoystick 0 1\nwait 0.6\njoystick 0 0\nwait 0.2\nkey F\nwait 1.15\nscreenshot fireball\n" --level 1
 shoot storm "frames 2\npress Objective Next\njoystick 0 1\nwait 0.6\njoystick 0 0\nwait 0.2\nkey T\nwait 1.2\nscreenshot storm\n" --level 1
 shoot high-speed "frames 2\npress Objective Next\npress Blur\njoystick 0 1\nwait 0.8\nscreenshot high-speed\n" --level 1

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/gl/CharacterAnimation.hpp"
 #include "frontend/gl/HumanoidPose.hpp"
 #include "frontend/gl/ParticleSystem.hpp"
 
 namespace platform {
+class Animator;
 class Engine;
 class Model;
 class Object;
@@ -41,12 +43,18 @@ public:
     // How a group's pixels are worked out: lit by the sun and sky (modes 0, 1, 2, 6), glowing in their own
     // colour (mode 3) or a shadow (modes 4, 5). Each is a program of its own, so groups never mix them.
     enum Shading { kLit, kGlow, kShadow };
+    // A group of a model file's part (`file` set) draws that part's triangles instead of `mesh`, with the
+    // picture of its material (`image`, -1 for none) unless `texture` names a look. Its instances' params
+    // are (mode, first bone in Bones() or -1 for an unskinned part, 0, 0).
     struct Group {
         Mesh mesh;
         int texture;
         bool transparent;
         Shading shading;
         std::vector<Instance> items;
+        std::shared_ptr<const platform::ModelFile> file = nullptr;
+        int part = -1;
+        int image = -1;
     };
     // The camera of the frame.
     struct View {
@@ -71,7 +79,12 @@ public:
 
     // Instead of the scenes: a hero look (a Model texture name) on a stand turning once every seven
     // seconds at game time `time`, framed by its own camera for a picture of `size` pixels. For the shop.
-    void BuildStand(const std::string& look, float time, glm::ivec2 size);
+    // The hero is `model` (see LookModel) wearing the look, or the shape-built humanoid without one.
+    void BuildStand(const std::string& look, float time, glm::ivec2 size,
+                    const std::shared_ptr<const platform::ModelFile>& model = nullptr);
+    // The model file the live scenes dress in looks: the first Model, switched on or not, that names a
+    // file and a texture (the hero). Null when there is none.
+    static std::shared_ptr<const platform::ModelFile> LookModel(platform::Engine& engine);
 
     const View& GetView() const { return view_; }
     const Lighting& GetLighting() const { return light_; }
@@ -81,6 +94,8 @@ public:
     const std::string& TextureName(int slot) const { return textures_[size_t(slot)]; }
     int TextureCount() const { return int(textures_.size()); }
     const ParticleSystem& Particles() const { return particles_; }
+    // The bone matrices of every skinned model of the frame, each model's skins one after another.
+    const std::vector<glm::mat4>& Bones() const { return bones_; }
 
     // The camera object the world is seen through: an active object with an enabled Camera, the one
     // tagged "MainCamera" first. Null when there is none.
@@ -94,6 +109,9 @@ private:
     void ReadImpacts(platform::Engine& engine, double now);
     void AddModel(const platform::Model& m, const platform::Object& o, float time);
     void AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who);
+    void AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time);
+    void AddPart(const std::shared_ptr<const platform::ModelFile>& file, int part, int texture, int image, const glm::mat4& model,
+                 glm::vec4 color, glm::vec4 params);
     void AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time);
     void AddParticles();
     bool HidesHero(const glm::mat4& box) const;
@@ -112,6 +130,8 @@ private:
     std::vector<std::string> textures_{"", "windows"};
     int modelCount_ = 0;
     ParticleSystem particles_;
+    CharacterAnimation animation_;
+    std::vector<glm::mat4> bones_;
     float dt_ = 0.0f;
     double lastTime_ = -1.0, lastReal_ = -1.0, now_ = 0.0;
     uint64_t impactsSeen_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/SceneManager.hpp"
+#include "platform/model/ModelLibrary.hpp"
 
 namespace platform {
 
@@ -33,6 +34,8 @@ public:
     static Object& Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation);
 
     const std::filesystem::path& ContentDir() const { return dir_; }
+    // The model files scenes and prefabs name.
+    ModelLibrary& Models() { return models_; }
 
     // The most objects one scene file, or one prefab, may build (its prefab placements counted), checked
     // from the files before anything is built. The play scene with all ten levels builds 370, the menu 183:
@@ -43,6 +46,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    ModelLibrary models_;
 };
 
 // Refuses (DataError with an empty pointer) a scene or prefab name that is not a plain file name of the
