@@ -87,16 +87,29 @@ class Model:
 
     def _take(self, geom, mat, matrix):
         verts = [g for g in geom if isinstance(g, bmesh.types.BMVert)]
+        verts = [v for v in verts if v.is_valid]
         bmesh.ops.transform(self.bm, matrix=matrix, verts=verts)
         faces = {f for v in verts for f in v.link_faces}
         for f in faces:
             f.material_index = self._slot(mat)
         return verts
 
-    def box(self, mat, size, at=(0, 0, 0), rot=None, taper=None):
-        """A box of `size` (x, y, z) centred on `at`; `taper` (x, y) shrinks its top face by those factors."""
+    def box(self, mat, size, at=(0, 0, 0), rot=None, taper=None, hide=""):
+        """A box of `size` (x, y, z) centred on `at`; `taper` (x, y) shrinks its top face by those factors.
+        `hide` leaves out the faces no one sees (against a wall, on the ground): any of "xXyYzZ", lower case
+        for the face towards -, upper case for +."""
         r = bmesh.ops.create_cube(self.bm, size=1.0)
         verts = r["verts"]
+        if hide:
+            axes = {"x": (0, -1), "X": (0, 1), "y": (1, -1), "Y": (1, 1), "z": (2, -1), "Z": (2, 1)}
+            gone = []
+            for f in {f for v in verts for f in v.link_faces}:
+                n = f.normal
+                for h in hide:
+                    axis, sign = axes[h]
+                    if n[axis] * sign > 0.9:
+                        gone.append(f)
+            bmesh.ops.delete(self.bm, geom=gone, context="FACES_ONLY")
         if taper:
             for v in verts:
                 if v.co.z > 0:
@@ -196,6 +209,7 @@ def street_lamp():
 
 
 def bench():
+    """A bench with its litter bin at one end."""
     m = Model("Bench")
     for x in (-0.75, 0.75):
         m.box("Metal", (0.08, 0.5, 0.42), (x, 0, 0.21))
@@ -204,27 +218,20 @@ def bench():
         m.box("Wood", (1.8, 0.12, 0.05), (0, y, 0.45))
     for z in (0.62, 0.78):
         m.box("Wood", (1.8, 0.05, 0.12), (0, 0.25 + (z - 0.62) * 0.2, z), rot=rot_x(-12))
+    m.cyl("BinGreen", 0.26, 0.85, (1.35, 0.05, 0.45), segments=10, top=0.3)
+    m.cyl("Metal", 0.32, 0.07, (1.35, 0.05, 0.9), segments=10)
     m.write()
 
 
 def hydrant():
     m = Model("Hydrant")
     m.cyl("HydrantRed", 0.17, 0.08, (0, 0, 0.04), segments=8)
-    m.cyl("HydrantRed", 0.12, 0.55, (0, 0, 0.35), segments=8)
+    m.cyl("HydrantRed", 0.12, 0.55, (0, 0, 0.35), segments=6)
     m.cyl("HydrantRed", 0.14, 0.06, (0, 0, 0.62), segments=8)
     m.cyl("HydrantRed", 0.1, 0.14, (0, 0, 0.72), segments=8, top=0.04)
     for a in (90, -90):
         m.cyl("Chrome", 0.05, 0.14, (0.14 if a > 0 else -0.14, 0, 0.45), segments=6, rot=rot_y(a))
     m.cyl("Chrome", 0.06, 0.12, (0, -0.15, 0.42), segments=6, rot=rot_x(90))
-    m.write()
-
-
-def litter_bin():
-    m = Model("LitterBin")
-    m.cyl("BinGreen", 0.26, 0.85, (0, 0, 0.45), segments=10, top=0.3)
-    m.cyl("Metal", 0.32, 0.07, (0, 0, 0.9), segments=10)
-    m.cyl("Metal", 0.08, 0.06, (0, 0, 0.96), segments=6)
-    m.box("Steel", (0.22, 0.02, 0.12), (0, -0.29, 0.6))
     m.write()
 
 
@@ -249,7 +256,7 @@ def traffic_light():
     for y, z in ((-3.2, 5.0), (0.0, 3.0)):
         m.box("Trim", (0.4, 0.32, 1.15), (0, y - 0.1 if y else -0.2, z))
         for k, light in enumerate(("GlowRed", "GlowAmber", "GlowGreen")):
-            m.cyl(light, 0.1, 0.04, (0, (y - 0.1 if y else -0.2) - 0.17, z + 0.35 - 0.35 * k), segments=8, rot=rot_x(90))
+            m.box(light, (0.22, 0.04, 0.22), (0, (y - 0.1 if y else -0.2) - 0.17, z + 0.35 - 0.35 * k), hide="YzZxX")
     m.write()
 
 
@@ -259,8 +266,8 @@ def traffic_light():
 def wheels(m, track, base, radius=0.36, width=0.26):
     for x in (-track / 2, track / 2):
         for y in (-base / 2, base / 2):
-            m.cyl("Tyre", radius, width, (x, y, radius), segments=10, rot=rot_y(90))
-            m.cyl("Chrome", radius * 0.55, width + 0.02, (x, y, radius), segments=6, rot=rot_y(90))
+            m.cyl("Tyre", radius, width, (x, y, radius), segments=8, rot=rot_y(90))
+            m.cyl("Chrome", radius * 0.55, width + 0.02, (x, y, radius), segments=5, rot=rot_y(90))
 
 
 def lights(m, front_y, back_y, z, spread, tail_z=None):
@@ -343,35 +350,28 @@ def runaway():
     car("CarRunaway", body, cabin, extras=sign)
 
 
-# The building kit's pieces, each for a facade of unit width (1 m along X, stretched to the building's
-# width by the object's scale) or a roof of unit footprint.
+# The building kit's pieces: shop fronts for the street floor, and what stands on the roofs.
 
 def shop_front():
-    """A shop's street front: lit display glass, a sign band and a striped awning over the pavement."""
+    """One bay of a shop's street front, 4 m wide: display glass lit from inside, a door, a sign board and
+    a striped awning over the pavement. The board and the awning are the shop's paint. Only the faces
+    the street sees are kept: a city has a few hundred of these."""
     m = Model("ShopFront")
-    m.box("GlowShop", (0.96, 0.04, 2.2), (0, -0.03, 1.45))
-    m.box("SignCream", (1.0, 0.16, 0.7), (0, -0.08, 3.0))
-    stripes = 6
-    for k in range(stripes):
-        m.box("AwningRed" if k % 2 == 0 else "White", (1.0 / stripes, 1.3, 0.05),
-              (-0.5 + (k + 0.5) / stripes, -0.7, 2.45), rot=rot_x(-16))
-    m.box("AwningRed", (1.0, 0.04, 0.26), (0, -1.34, 2.15))
-    m.box("Trim", (1.0, 0.1, 0.35), (0, -0.06, 0.18))
-    m.write()
-
-
-def roof_crown():
-    """A cornice round the roof's edge, for a roof of unit footprint (stretched by the object's scale)."""
-    m = Model("RoofCrown")
-    t = 0.04
-    m.box("Stone", (1.0 + t, t, 1.0), (0, -0.5, 0.5))
-    m.box("Stone", (1.0 + t, t, 1.0), (0, 0.5, 0.5))
-    m.box("Stone", (t, 1.0 + t, 1.0), (-0.5, 0, 0.5))
-    m.box("Stone", (t, 1.0 + t, 1.0), (0.5, 0, 0.5))
-    m.box("Concrete", (1.0 + 2.5 * t, 2.5 * t, 0.25), (0, -0.5, 1.0))
-    m.box("Concrete", (1.0 + 2.5 * t, 2.5 * t, 0.25), (0, 0.5, 1.0))
-    m.box("Concrete", (2.5 * t, 1.0 + 2.5 * t, 0.25), (-0.5, 0, 1.0))
-    m.box("Concrete", (2.5 * t, 1.0 + 2.5 * t, 0.25), (0.5, 0, 1.0))
+    for x in (-1.95, 1.95):
+        m.box("Stone", (0.3, 0.2, 3.4), (x, -0.06, 1.7), hide="Yz")
+    m.box("Stone", (3.6, 0.24, 0.3), (0, -0.08, 0.15), hide="YzxX")
+    m.box("ShopGlass", (2.5, 0.06, 2.1), (-0.5, -0.04, 1.35), hide="YzZxX")
+    m.box("GlowShop", (2.5, 0.07, 0.28), (-0.5, -0.05, 2.26), hide="YzZxX")
+    m.box("Trim", (1.0, 0.06, 2.3), (1.3, -0.04, 1.25), hide="YzZxX")
+    m.box("Chrome", (0.05, 0.1, 0.4), (1.0, -0.08, 1.2), hide="Yz")
+    m.box("Paint", (3.8, 0.12, 0.6), (0, -0.1, 2.85), hide="Y")
+    m.box("SignCream", (2.6, 0.05, 0.32), (0, -0.18, 2.85), hide="YzZxX")
+    slope = rot_x(-18)
+    m.box("Paint", (3.9, 1.2, 0.04), (0, -0.62, 3.35), rot=slope, hide="Y")
+    for k in range(4):
+        # White stripes laid on the awning's top.
+        m.box("White", (3.9 / 8, 1.2, 0.01), (-1.95 + (2 * k + 1.5) * 3.9 / 8, -0.62 - 0.013, 3.37 + 0.02), rot=slope, hide="YyzxX")
+    m.box("Paint", (3.9, 0.03, 0.22), (0, -1.2, 3.06), hide="Z")
     m.write()
 
 
@@ -399,21 +399,6 @@ def roof_hut():
     m.box("Steel", (0.6, 0.04, 0.04), (1.1, 0.8, 5.8))
     m.write()
 
-
-def billboard():
-    """A rooftop sign on a frame, its face lit."""
-    m = Model("Billboard")
-    for x in (-2.2, 0.0, 2.2):
-        m.box("Metal", (0.12, 0.12, 2.0), (x, 0.3, 1.0))
-        m.box("Metal", (0.1, 0.8, 0.1), (x, 0.0, 0.4), rot=rot_x(40))
-    m.box("Trim", (5.4, 0.2, 2.4), (0, 0, 3.0))
-    m.box("AwningBlue", (5.0, 0.04, 2.0), (0, -0.12, 3.0))
-    m.box("GlowShop", (3.0, 0.04, 0.5), (-0.6, -0.15, 3.3))
-    m.box("White", (1.2, 0.04, 1.2), (1.6, -0.15, 3.0))
-    m.write()
-
-
-# Objective markers.
 
 def finish_arch():
     """A gate over the road (10 m between its posts, across X) with a chequered banner and a glowing band
@@ -468,9 +453,8 @@ def skyline():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for build in (street_lamp, bench, hydrant, litter_bin, tree, traffic_light, sedan, hatchback, van, sports,
-                  runaway, shop_front, roof_crown, water_tower, roof_hut, billboard, finish_arch, rescue_ring,
-                  skyline):
+    for build in (street_lamp, bench, hydrant, tree, traffic_light, sedan, hatchback, van, sports, runaway,
+                  shop_front, water_tower, roof_hut, finish_arch, rescue_ring, skyline):
         build()
 
 

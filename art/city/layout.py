@@ -34,8 +34,10 @@ BUILDINGS = [
     (52.5, 60, (11, 16, 20), (0.9, 0.6, 0.45)), (67.5, 60, (10, 26, 22), (0.7, 0.7, 0.74)),
 ]
 EDGE_COLOURS = [(0.78, 0.7, 0.6), (0.6, 0.66, 0.74), (0.86, 0.8, 0.66), (0.66, 0.64, 0.66), (0.82, 0.62, 0.5)]
-SHOP_AWNING_COLOURS = [(1, 1, 1), (0.85, 0.95, 1.0), (1.0, 0.95, 0.8)]
-ROOF_PIECES = ["WaterTower", "RoofHut", None, "Billboard", "RoofHut", None]
+SHOP_PAINTS = [(0.8, 0.18, 0.16), (0.18, 0.4, 0.72), (0.18, 0.55, 0.34), (0.9, 0.55, 0.12), (0.55, 0.25, 0.6),
+               (0.15, 0.5, 0.55)]
+SHOP_BAY = 4.0  # the width of one shop front (ShopFront)
+ROOF_PIECES = ["WaterTower", "RoofHut", None, "RoofHut", "WaterTower", None]
 PAINTS = [(0.85, 0.12, 0.12), (0.15, 0.3, 0.7), (0.92, 0.92, 0.9), (0.2, 0.22, 0.25), (0.3, 0.55, 0.35),
           (0.8, 0.55, 0.15), (0.6, 0.62, 0.66)]
 PARKED = ["CarSedan", "CarHatch", "CarVan"]  # the ParkedCar prefab (its body) drawn as one of these
@@ -80,7 +82,13 @@ def model(name, color=None, shape=None):
 
 def building(name, x, z, size, colour, index, facing_roads=True):
     w, h, d = size
-    children = [obj("Roof", (0, h, 0), [model("RoofCrown")], scale=(w, 1.2, d))]
+    # A cornice: a slab a little wider than the walls, darker than them, and a parapet on it; both plain
+    # boxes, so the city's roofs cost no draw of their own.
+    trim = tuple(round(0.55 * c + 0.12, 3) for c in colour)
+    children = [obj("Cornice", (0, h - 0.2, 0), [{"type": "Model", "shape": "box", "size": r3((w + 0.5, 0.5, d + 0.5)),
+                                                    "color": r3((*trim, 1))}]),
+                obj("Parapet", (0, h + 0.45, 0), [{"type": "Model", "shape": "box", "size": r3((w - 0.6, 0.9, d - 0.6)),
+                                                     "color": r3((*trim, 1))}])]
     piece = ROOF_PIECES[index % len(ROOF_PIECES)]
     if piece:
         children.append(obj("Roof " + piece, ((index % 3 - 1) * w * 0.2, h, (index % 2 - 0.5) * d * 0.3),
@@ -91,12 +99,20 @@ def building(name, x, z, size, colour, index, facing_roads=True):
         rz = min(ROADS, key=lambda r: abs(r - z))
         sx = 1 if rx > x else -1
         sz = 1 if rz > z else -1
-        awning = SHOP_AWNING_COLOURS[index % len(SHOP_AWNING_COLOURS)]
-        # The front faces the model's +Z: turned to face +X (90) or -X (270), +Z (0) or -Z (180).
-        children.append(obj("Shop Front X", (sx * (w / 2 + 0.02), 0, 0), [model("ShopFront", awning)],
-                            rotation=(0, 90 if sx > 0 else 270, 0), scale=(d - 3, 1, 1)))
-        children.append(obj("Shop Front Z", (0, 0, sz * (d / 2 + 0.02)), [model("ShopFront", awning)],
-                            rotation=(0, 0 if sz > 0 else 180, 0), scale=(w - 3, 1, 1)))
+        # The front faces the model's +Z: turned to face +X (90) or -X (270), +Z (0) or -Z (180). Each face
+        # takes as many bays as fit, a little narrower or wider than 4 m to fill it, each its own shop.
+        for axis, length, sign in (("X", d, sx), ("Z", w, sz)):
+            bays = max(1, int((length - 1.0) // SHOP_BAY))
+            bay = (length - 1.0) / bays
+            for b in range(bays):
+                along = -((length - 1.0) / 2) + (b + 0.5) * bay
+                paint = SHOP_PAINTS[(index * 5 + b * 7 + (axis == "Z")) % len(SHOP_PAINTS)]
+                if axis == "X":
+                    at, turn = (sign * (w / 2 + 0.02), 0, -sign * along), 90 if sign > 0 else 270
+                else:
+                    at, turn = (sign * along, 0, sign * (d / 2 + 0.02)), 0 if sign > 0 else 180
+                children.append(obj("Shop %s %d" % (axis, b + 1), at, [model("ShopFront", paint)],
+                                    rotation=(0, turn, 0), scale=(bay / SHOP_BAY, 1, 1)))
     comps = [
         {"type": "Model", "shape": "building", "size": r3(size), "offset": r3((0, h / 2, 0)), "color": r3((*colour, 1))},
         {"type": "Volume", "shape": "box", "isTrigger": False, "size": r3(size), "center": r3((0, h / 2, 0))},
@@ -169,13 +185,10 @@ def street():
                     for k, t in enumerate((lo + length * 0.32, lo + length * 0.72)):
                         props.append(obj("Tree %d %d" % (n, k), at(t, KERB + 0.2), prefab="Tree",
                                          rotation=(0, (n * 47 + k * 110) % 360, 0)))
-                    if n % 3 == 0:
+                    if n % 2 == 0:
                         props.append(obj("Bench %d" % n, at(lo + length * 0.52, KERB + 0.3), rotation=rot, prefab="Bench"))
-                        props.append(obj("Bin %d" % n, at(lo + length * 0.52 + 1.6, KERB + 0.1), prefab="LitterBin"))
-                    elif n % 3 == 1:
-                        props.append(obj("Hydrant %d" % n, at(lo + length * 0.55), rotation=rot, prefab="Hydrant"))
                     else:
-                        props.append(obj("Bin %d" % n, at(lo + length * 0.55, KERB + 0.1), prefab="LitterBin"))
+                        props.append(obj("Hydrant %d" % n, at(lo + length * 0.55), rotation=rot, prefab="Hydrant"))
                     if not played(axis, centre, (lo + hi) / 2) and length > 20:
                         for k, t in enumerate((lo + 6, lo + length * 0.5 + 2)):
                             if (n + k) % 3 == 2:

@@ -3,10 +3,12 @@
 
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/gl/GlProgram.hpp"
+#include "frontend/gl/MeshBuilder.hpp"
 #include "frontend/gl/SceneBatcher.hpp"
 #include "frontend/gl/SceneShaders.hpp"
 
@@ -49,6 +51,9 @@ private:
         GLsizei count = 0;
     };
     GLuint Texture(const std::string& name);
+    static GpuMesh Upload(const MeshData& data, GLuint instanceBuffer);
+    // The batcher's mesh number `mesh`: a built-in shape, or a model file's, uploaded when first drawn.
+    const GpuMesh& MeshFor(const SceneBatcher& batcher, int mesh);
     // Uploads the batcher's instances and draws its groups; the sky too when `sky` is set.
     void DrawGroups(const SceneBatcher& batcher, bool sky);
     void EnsureBlurTarget(glm::ivec2 size);
@@ -60,6 +65,8 @@ private:
     static constexpr int kMinTaps = 3, kMaxTaps = 6;
     GlProgram lit_[kFlavours], sky_, blur_[kMaxTaps - kMinTaps + 1];  // lit: each flavour of SceneShaders::LitFs
     GpuMesh meshes_[SceneBatcher::kMeshCount];
+    // Each model file's mesh, holding on to the file so that its address is never another's.
+    std::map<const platform::ModelFile*, std::pair<std::shared_ptr<const platform::ModelFile>, GpuMesh>> modelMeshes_;
     GLuint instanceBuffer_ = 0;
     GLuint emptyVao_ = 0;
     std::map<std::string, GLuint> textures_;  // by name ("" white, "windows", "road", a look's name)
