@@ -152,9 +152,11 @@ MeshData MeshBuilder::FromModel(const platform::ModelFile& model) {
             glm::vec3 c = glm::vec3(v.color) / 255.0f * glm::vec3(tint);
             m.vertices.push_back({v.position, v.normal, v.uv, {c, how}});
         }
-        for (uint32_t i : part.indices)
-            if (i < part.vertices.size()) m.indices.push_back(uint16_t(base + i));
-        m.indices.resize(m.indices.size() - m.indices.size() % 3);
+        const auto& ix = part.indices;
+        for (size_t t = 0; t + 2 < ix.size(); t += 3) {
+            if (ix[t] >= part.vertices.size() || ix[t + 1] >= part.vertices.size() || ix[t + 2] >= part.vertices.size()) continue;
+            for (size_t k = t; k < t + 3; ++k) m.indices.push_back(uint16_t(base + ix[k]));
+        }
     }
     return m;
 }
