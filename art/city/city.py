@@ -415,7 +415,10 @@ def finish_arch():
             m.box("White" if (k + row) % 2 == 0 else "Black", (10.8 / n, 0.1, 0.45),
                   (-5.4 + (k + 0.5) * 10.8 / n, -0.05, 5.3 - row * 0.45))
     m.box("GlowFinish", (10.8, 0.3, 0.12), (0, 0, 4.95))
-    m.box("GlowFinish", (10.4, 1.2, 0.03), (0, 0, 0.015))
+    for x in (-5.08, 5.08):
+        # Light along the posts' inner faces, so the gate reads as a lit frame from down the street.
+        m.box("GlowFinish", (0.06, 0.3, 4.6), (x, 0, 2.6), hide="xXz")
+    m.box("GlowFinish", (10.4, 2.0, 0.03), (0, 0, 0.015), hide="z")
     m.write()
 
 
