@@ -37,6 +37,7 @@ EDGE_COLOURS = [(0.78, 0.7, 0.6), (0.6, 0.66, 0.74), (0.86, 0.8, 0.66), (0.66, 0
 SHOP_PAINTS = [(0.8, 0.18, 0.16), (0.18, 0.4, 0.72), (0.18, 0.55, 0.34), (0.9, 0.55, 0.12), (0.55, 0.25, 0.6),
                (0.15, 0.5, 0.55)]
 SHOP_BAY = 4.0  # the width of one shop front (ShopFront)
+FACADES = ["", "narrow", "", "wide", "narrow", ""]  # the building shape's facades: 3 m bays, narrow, wide
 ROOF_PIECES = ["WaterTower", "RoofHut", None, "RoofHut", "WaterTower", None]
 PAINTS = [(0.85, 0.12, 0.12), (0.15, 0.3, 0.7), (0.92, 0.92, 0.9), (0.2, 0.22, 0.25), (0.3, 0.55, 0.35),
           (0.8, 0.55, 0.15), (0.6, 0.62, 0.66)]
@@ -113,8 +114,12 @@ def building(name, x, z, size, colour, index, facing_roads=True):
                     at, turn = (sign * along, 0, sign * (d / 2 + 0.02)), 0 if sign > 0 else 180
                 children.append(obj("Shop %s %d" % (axis, b + 1), at, [model("ShopFront", paint)],
                                     rotation=(0, turn, 0), scale=(bay / SHOP_BAY, 1, 1)))
+    look = {"type": "Model", "shape": "building", "size": r3(size), "offset": r3((0, h / 2, 0)), "color": r3((*colour, 1))}
+    facade = FACADES[(index * 7) % len(FACADES)]
+    if facade:
+        look["texture"] = facade
     comps = [
-        {"type": "Model", "shape": "building", "size": r3(size), "offset": r3((0, h / 2, 0)), "color": r3((*colour, 1))},
+        look,
         {"type": "Volume", "shape": "box", "isTrigger": False, "size": r3(size), "center": r3((0, h / 2, 0))},
     ]
     return obj(name, (x, 0, z), comps, children=children)

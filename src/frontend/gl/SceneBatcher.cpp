@@ -434,9 +434,12 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
     }
     if (shape == Shape::Building) {
         glm::vec3 s = m.size * glm::vec3(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2])));
-        // Bays of 3 m, floors of 3.5 m; the window texture holds four of each.
-        glm::vec4 params{2, std::max(1.0f, std::round(s.x / 3.0f)) / 4.0f, std::max(1.0f, std::round(s.z / 3.0f)) / 4.0f,
-                         std::max(1.0f, std::round(s.y / 3.5f)) / 4.0f};
+        // Bays of 3 m, floors of 3.5 m; the window texture holds four of each. Other facades stretch it:
+        // "narrow" windows in 2 m bays and 3.2 m floors (a tower), "wide" ones in 4.5 m bays and 4 m floors
+        // (offices).
+        glm::vec2 cell = m.texture == "narrow" ? glm::vec2(2.0f, 3.2f) : m.texture == "wide" ? glm::vec2(4.5f, 4.0f) : glm::vec2(3.0f, 3.5f);
+        glm::vec4 params{2, std::max(1.0f, std::round(s.x / cell.x)) / 4.0f, std::max(1.0f, std::round(s.z / cell.x)) / 4.0f,
+                         std::max(1.0f, std::round(s.y / cell.y)) / 4.0f};
         glm::mat4 box = world * Scale(m.size);
         glm::vec4 color = m.color;
         // Whatever stands between the follow camera and the hero fades, so the hero is always seen.
