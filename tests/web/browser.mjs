@@ -157,3 +157,49 @@ export async function notBlank(page, png) {
     return seen.size;
   }, Buffer.from(png).toString("base64"));
 }
+
+// The share of pixels (of a 40 x 20 grid sampled from two PNGs of one size) whose colour differs by more
+// than a few levels in any channel.
+export async function difference(page, pngA, pngB) {
+  return page.evaluate(async (a64, b64) => {
+    const read = async (b) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width; c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+    const [x, y] = [await read(a64), await read(b64)];
+    if (x.width !== y.width || x.height !== y.height) return 1;
+    let differ = 0, n = 0;
+    for (let j = 0; j < 20; ++j)
+      for (let i = 0; i < 40; ++i, ++n) {
+        const o = (Math.floor((j + 0.5) * x.height / 20) * x.width + Math.floor((i + 0.5) * x.width / 40)) * 4;
+        if ([0, 1, 2].some((k) => Math.abs(x.data[o + k] - y.data[o + k]) > 6)) ++differ;
+      }
+    return differ / n;
+  }, Buffer.from(pngA).toString("base64"), Buffer.from(pngB).toString("base64"));
+}
+
+// The fingers on the canvas, by identifier: each change is one touch event with every finger that is
+// down in `touches` and the finger that changed in `changedTouches`, as a phone's browser sends them.
+export class Fingers {
+  constructor(page) { this.page = page; this.down = new Set(); }
+  async fire(type, id, x, y) {
+    await this.page.evaluate((type, id, x, y) => {
+      const canvas = window.Module.canvas;
+      const f = (window.streakFingers = window.streakFingers || new Map());
+      const touch = (i, p) => new Touch({ identifier: i, target: canvas, clientX: p.x, clientY: p.y, pageX: p.x, pageY: p.y,
+                                          screenX: p.x, screenY: p.y, radiusX: 4, radiusY: 4, force: 1 });
+      if (type === "touchend") f.delete(id); else f.set(id, { x, y });
+      const all = [...f].map(([i, p]) => touch(i, p));
+      canvas.dispatchEvent(new TouchEvent(type, { touches: all, targetTouches: all, changedTouches: [touch(id, { x, y })],
+                                                  bubbles: true, cancelable: true }));
+    }, type, id, x, y);
+  }
+  async put(id, x, y) { const was = this.down.has(id); this.down.add(id); await this.fire(was ? "touchmove" : "touchstart", id, x, y); }
+  async lift(id, x = 0, y = 0) { if (!this.down.delete(id)) return; await this.fire("touchend", id, x, y); }
+}

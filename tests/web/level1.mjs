@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { browserTest, notBlank, option, tap, waitForEvent } from "./browser.mjs";
+import { browserTest, Fingers, notBlank, option, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const shots = path.resolve(option("shots", path.join(dist, "..", "web-shots")));
@@ -13,26 +13,6 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const flat = (p) => ({ x: p[0], z: p[2] });
 const yawTo = (a, b) => Math.atan2(b.x - a.x, b.z - a.z) * 180 / Math.PI;
 const between = (a, b) => ((b - a + 540) % 360) - 180;
-
-// The fingers on the canvas, by identifier: each change is one touch event with every finger that is
-// down in `touches` and the finger that changed in `changedTouches`, as a phone's browser sends them.
-class Fingers {
-  constructor(page) { this.page = page; this.down = new Set(); }
-  async fire(type, id, x, y) {
-    await this.page.evaluate((type, id, x, y) => {
-      const canvas = window.Module.canvas;
-      const f = (window.streakFingers = window.streakFingers || new Map());
-      const touch = (i, p) => new Touch({ identifier: i, target: canvas, clientX: p.x, clientY: p.y, pageX: p.x, pageY: p.y,
-                                          screenX: p.x, screenY: p.y, radiusX: 4, radiusY: 4, force: 1 });
-      if (type === "touchend") f.delete(id); else f.set(id, { x, y });
-      const all = [...f].map(([i, p]) => touch(i, p));
-      canvas.dispatchEvent(new TouchEvent(type, { touches: all, targetTouches: all, changedTouches: [touch(id, { x, y })],
-                                                  bubbles: true, cancelable: true }));
-    }, type, id, x, y);
-  }
-  async put(id, x, y) { const was = this.down.has(id); this.down.add(id); await this.fire(was ? "touchmove" : "touchstart", id, x, y); }
-  async lift(id, x = 0, y = 0) { if (!this.down.delete(id)) return; await this.fire("touchend", id, x, y); }
-}
 
 await browserTest(dist, async ({ page, problems, server }) => {
   await page.goto(server.url + "?offline&level=1&seed=1", { waitUntil: "load" });

@@ -28,6 +28,11 @@ CanvasLayout CanvasLayout::ForScreens(const platform::Engine& e, glm::vec2 windo
     return CanvasLayout(window, reference, ScreenInsetsOf(e, window));
 }
 
+CanvasLayout CanvasLayout::ForWidget(const platform::Engine& e, const platform::Widget& w, glm::vec2 window) {
+    auto* canvas = w.GetObject().GetInParents<platform::Canvas>();
+    return ForScreens(e, window, canvas ? canvas->referenceSize : glm::vec2(1920.0f, 1080.0f));
+}
+
 CanvasLayout CanvasLayout::ForDevice(const platform::Engine& e, glm::vec2 window) {
     return CanvasLayout(window, {1920.0f, 1080.0f}, e.safeArea);
 }

@@ -24,6 +24,9 @@ public:
     // shows, below it. Windows, scripts and tests all take it from here.
     static CanvasLayout ForScreens(const platform::Engine& engine, glm::vec2 windowPixels,
                                    glm::vec2 reference = {1920.0f, 1080.0f});
+    // The layout `widget` is drawn and pointed at with: its canvas's ForScreens (the plain reference size
+    // for a widget on no canvas).
+    static CanvasLayout ForWidget(const platform::Engine& engine, const platform::Widget& widget, glm::vec2 windowPixels);
     // Inside the device's safe area only: where the banner itself sits, at the top.
     static CanvasLayout ForDevice(const platform::Engine& engine, glm::vec2 windowPixels);
     // The insets ForScreens keeps clear, in window pixels.

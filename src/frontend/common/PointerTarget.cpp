@@ -76,7 +76,7 @@ bool PointerTarget::Reaches(platform::Engine& e, platform::Button& b, glm::vec2 
     auto* canvas = b.GetObject().GetInParents<platform::Canvas>();
     // A button on no canvas is on no screen: nothing can lie over it.
     if (!canvas) return true;
-    CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
+    CanvasLayout layout = CanvasLayout::ForWidget(e, b, window);
     glm::vec4 r = layout.RectOf(b);
     PointerTarget t = At(e, window, layout.ToWindow({r.x + r.z / 2, r.y + r.w / 2}));
     if (t.button == &b) return true;

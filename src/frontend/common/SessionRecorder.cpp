@@ -130,6 +130,12 @@ void SessionRecorder::WriteStep() {
     stepCount_ = 0;
 }
 
+void SessionRecorder::Flush() {
+    if (!file_ || inFrame_) return;
+    WriteStep();
+    std::fflush(file_);
+}
+
 void SessionRecorder::Close() {
     if (!file_) return;
     WriteStep();

@@ -34,6 +34,9 @@ public:
     void Pressed(const std::string& name);
     // A script's command line has run (its presses and `state` lines are written down).
     void ScriptLine(const std::string& line);
+    // Between frames: everything so far is in the file, the run of equal frames not yet ended included
+    // (a reader of the file meanwhile, the page's recording).
+    void Flush();
     void Close();
 
 private:

@@ -10,15 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/gl/AdOverlay.hpp"
 #include "frontend/desktop/AudioDevice.hpp"
-#include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/desktop/InputMapper.hpp"
 #include "frontend/desktop/StartTimes.hpp"
+#include "frontend/gl/PresentedFrame.hpp"
 #include "frontend/gl/Screenshot.hpp"
-#include "frontend/common/RunLoop.hpp"
-#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
 
@@ -27,9 +24,6 @@ namespace frontend {
 namespace {
 
 constexpr double kFrameCap = 1.0 / 60.0;  // the game is made for 60 frames a second
-constexpr float kLongestFrame = 0.1f;     // a stall (dragging the window, a breakpoint) counts as this long
-
-const char* const kGameKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"};
 
 class Controllers {
 public:
@@ -96,10 +90,11 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     // Gamepads are looked for once the first frame is up: nothing waits on them before.
     bool controllers = false;
     Controllers pads;
-    FrameRenderer renderer;
+    InputMapper mapper;
+    PresentedFrame frame(e, o, mapper);
     BakedFont baked = font.get();
     times.Mark("font-atlas-wait");
-    if (!renderer.Init(std::move(baked.atlas), baked.error, error, warning, [&](const char* step) { times.Mark(step); })) {
+    if (!frame.Init(std::move(baked.atlas), baked.error, error, warning, [&](const char* step) { times.Mark(step); })) {
         std::fprintf(stderr, "streak: the renderer cannot start: %s\n", error.c_str());
         return 1;
     }
@@ -116,39 +111,21 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     } closeSoundFirst{audioClosing, *audio};
     times.Mark("audio-device");
 
-    RunLoop loop(e, o);
-    if (!loop.Start()) return loop.Finish();
-    bool scripted = loop.Scripted();
-    platform::Ads& ads = e.services->ads;
-    // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
-    // the overlays.
-    ads.overlayDriven = !scripted && !o.autoplay;
-    e.services->opener = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
-
-    InputMapper mapper;
-    AdOverlay ad;
+    if (!frame.Start([](const std::string& address) { SDL_OpenURL(address.c_str()); })) return frame.Finish();
+    frame.onFirstFrame = [&](const char* step) {
+        if (times.On() && std::string(step) == "first-draw") glFinish();  // the driver's share counts here, not in the swap
+        times.Mark(step);
+    };
     bool stats = false;
-    UiRenderer::Overlays overlays;
-    overlays.ad = &ad;
     auto sizes = [&] {
         glm::ivec2 px = window.DrawableSize(), pt = window.WindowSize();
         mapper.SetWindow(glm::vec2(pt), glm::vec2(px));
         return px;
     };
     glm::ivec2 pixels = sizes();
-    mapper.pointer.onPress = [&loop](const std::string& name) { loop.Recorder().Pressed(name); };
-    mapper.pointer.overlay = [&](WidgetPointer::Phase phase, glm::vec2 p) {
-        if (ad.Showing() == AdOverlay::Kind::None) return false;
-        glm::vec2 extent = CanvasLayout(glm::vec2(pixels)).Extent();
-        if (phase == WidgetPointer::Phase::Move) {
-            ad.closePressed = ad.CanClose() && RectContains(AdOverlay::CloseButtonRect(extent), p);
-            return true;
-        }
-        return ad.Pointer(ads, phase == WidgetPointer::Phase::Up, p, extent);
-    };
 
     std::string shotDir = o.screenshotDir.empty() ? "." : o.screenshotDir;
-    loop.Script().onScreenshot = [&](const std::string& name) {
+    frame.Loop().Script().onScreenshot = [&](const std::string& name) {
         std::string file = Screenshot::FileNameFor(name);
         if (file.empty()) {
             std::string why = "screenshot name \"" + name + "\" refused: use letters, digits, '-', '_' and '.'";
@@ -160,14 +137,14 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         std::filesystem::create_directories(shotDir, ec);
         std::string path = (std::filesystem::path(shotDir) / file).string();
         // The picture of the game as it stands now, drawn again so that it is in the back buffer.
-        renderer.Draw(e, pixels, overlays);
-        if (!Screenshot::SaveFramebuffer(path, pixels)) {
+        frame.Redraw();
+        if (!Screenshot::SaveFramebuffer(path, frame.Pixels())) {
             std::fprintf(stderr, "streak: cannot save the screenshot %s\n", path.c_str());
             e.events.Emit("error", {{"text", "cannot save the screenshot " + path}});
         }
     };
 
-    loop.Script().onFocus = [&](bool focused) {
+    frame.Loop().Script().onFocus = [&](bool focused) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
         ev.window.windowID = SDL_GetWindowID(window.Handle());
@@ -178,20 +155,13 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double workMs = 0.0, frameMs = 0.0;
-    bool wasModal = false;
-    while (!loop.Over()) {
-
+    while (!frame.Over()) {
         Uint64 start = SDL_GetPerformanceCounter();
-        float dt = std::clamp(float(double(start - last) / freq), 0.001f, kLongestFrame);
-        // A script plays out frame for frame as it does headless (1/60 s each), so that the same script
-        // gives the same game in the window; a player gets real frame times.
-        if (loop.Frames() == 0 || loop.Scripted()) dt = float(kFrameCap);
-        frameMs += (double(start - last) / freq * 1000.0 - frameMs) * 0.05;
+        double elapsed = double(start - last) / freq;
+        frameMs += (elapsed * 1000.0 - frameMs) * 0.05;
         last = start;
 
         // Input first, so that this frame sees it.
-        bool modal = ad.Showing() != AdOverlay::Kind::None;
-        mapper.keysBlocked = modal;
         SDL_Event ev;
         bool quit = false;
         while (SDL_PollEvent(&ev)) {
@@ -213,43 +183,18 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         // The drawable's size as it stands after this frame's window events: a full-screen toggle or a
         // resize may change it with or without a size event of its own, so it is read every frame.
         pixels = sizes();
-        if (mapper.escapeWhileBlocked) {
-            mapper.escapeWhileBlocked = false;
-            ad.Close(ads);
-        }
 
-        // The built-in player plays on until the level ends; the panels' buttons are then the player's.
-        if (!loop.Step(dt)) break;
-        const bool first = loop.Frames() == 1;
-        if (first) times.Mark("first-update");
-
-        if (audio->IsOpen()) audio->GetMixer().Feed(e);
-        else e.sounds.Drop();
-
-        ad.Update(ads, dt);
-        bool nowModal = ad.Showing() != AdOverlay::Kind::None;
-        if (nowModal && !wasModal) {
-            // An ad opened: whatever the player was holding lets go.
-            mapper.pointer.ReleaseAll(e);
-            for (const char* k : kGameKeys) e.input.SetHeld(k, false);
-        }
-        wasModal = nowModal;
-
-        overlays.banner = ads.bannerShown;
-        overlays.stats.clear();
+        frame.stats.clear();
         if (stats) {
             char line[256];
+            FrameRenderer& r = *frame.Renderer();
             std::snprintf(line, sizeof line, "frame %.1f ms (%.0f fps)  work %.1f ms  draw calls %d  objects %zu  models %d  instances %d  sound %s",
-                          frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, workMs, renderer.DrawCalls(), e.ObjectCount(),
-                          renderer.Scene().Models(), renderer.Scene().Instances(),
-                          audio->IsOpen() ? audio->DriverName().c_str() : "off");
-            overlays.stats = line;
+                          frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, workMs, r.DrawCalls(), e.ObjectCount(),
+                          r.Scene().Models(), r.Scene().Instances(), audio->IsOpen() ? audio->DriverName().c_str() : "off");
+            frame.stats = line;
         }
-        renderer.Draw(e, pixels, overlays);
-        if (first && times.On()) {
-            glFinish();  // the driver's share of the frame counts here, not in the swap
-            times.Mark("first-draw");
-        }
+        if (!frame.Frame(elapsed, pixels, audio->IsOpen() ? &audio->GetMixer() : nullptr)) break;
+        const bool first = frame.Loop().Frames() == 1;
         workMs += (double(SDL_GetPerformanceCounter() - start) / freq * 1000.0 - workMs) * 0.05;
         window.Swap();
         if (first) {
@@ -262,7 +207,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < kFrameCap - 0.0005) SDL_Delay(Uint32((kFrameCap - spent) * 1000.0));
     }
-    return loop.Finish();
+    return frame.Finish();
 }
 
 }  // namespace frontend

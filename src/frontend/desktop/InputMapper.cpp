@@ -63,9 +63,7 @@ InputMapper::Command InputMapper::Handle(const SDL_Event& ev, platform::Engine& 
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                 ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 // Keys and pointers let go while another window has the keyboard.
-                pointer.ReleaseAll(e);
-                for (const char* k : {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"})
-                    in.SetHeld(k, false);
+                ReleaseAll(e);
                 e.SetFocused(false);
             }
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e.SetFocused(true);
@@ -78,14 +76,7 @@ InputMapper::Command InputMapper::Handle(const SDL_Event& ev, platform::Engine& 
                 if (ev.key.keysym.sym == SDLK_F3) return Command::ToggleStats;
             }
             std::string name = KeyName(ev.key.keysym.sym);
-            if (name.empty()) return Command::None;
-            if (keysBlocked) {
-                if (down && !ev.key.repeat && name == "Escape") escapeWhileBlocked = true;
-                if (!down) in.SetHeld(name, false);
-                return Command::None;
-            }
-            if (down && ev.key.repeat) return Command::None;
-            in.SetHeld(name, down);  // going down also shows as a press in the next frame
+            if (!name.empty()) Key(e, name, down, ev.key.repeat != 0);
             return Command::None;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -133,14 +124,7 @@ InputMapper::Command InputMapper::Handle(const SDL_Event& ev, platform::Engine& 
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             std::string name = ButtonName(ev.cbutton.button);
-            if (name.empty()) return Command::None;
-            bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-            if (keysBlocked) {
-                if (down && name == "Escape") escapeWhileBlocked = true;
-                if (!down) in.SetHeld(name, false);
-                return Command::None;
-            }
-            in.SetHeld(name, down);
+            if (!name.empty()) Key(e, name, ev.type == SDL_CONTROLLERBUTTONDOWN, false);
             return Command::None;
         }
         case SDL_CONTROLLERDEVICEADDED:

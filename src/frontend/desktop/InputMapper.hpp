@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "frontend/common/WidgetPointer.hpp"
+#include "frontend/common/FrontendInput.hpp"
 
 namespace platform {
 class Engine;
@@ -22,7 +22,7 @@ namespace frontend {
 // F11 and F3 are the window's own (full screen, statistics). The window losing focus, minimised or hidden
 // tells the engine it is unfocused; focus gained again tells it it is back. Needs no window: events can be
 // made by hand.
-class InputMapper {
+class InputMapper : public FrontendInput {
 public:
     // What the window should do after an event.
     enum class Command { None, Quit, ToggleFullscreen, ToggleStats, OpenController, CloseController, Resized };
@@ -36,12 +36,6 @@ public:
     static std::string KeyName(SDL_Keycode key);
     static std::string ButtonName(Uint8 controllerButton);
 
-    // Keys are not passed on while a modal overlay (an ad) is up; pointers go to the overlay.
-    bool keysBlocked = false;
-    // Escape while keys are blocked (the ad overlays close with it).
-    bool escapeWhileBlocked = false;
-
-    WidgetPointer pointer;
     static constexpr float kStickDeadZone = 0.2f;
 
 private:

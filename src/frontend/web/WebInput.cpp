@@ -9,7 +9,6 @@ namespace frontend {
 namespace {
 
 const char* const kCanvas = "#canvas";
-const char* const kGameKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F", "G", "J", "K", "T", "Escape"};
 
 // Touch identifiers are small numbers from 0; kept apart from the mouse (-1).
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* ev, void* user) {
@@ -39,7 +38,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* ev, void* user) {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* ev, void* user) {
     auto* in = static_cast<WebInput*>(user);
-    bool used = in->Key(ev->code, type == EMSCRIPTEN_EVENT_KEYDOWN, ev->repeat);
+    bool used = in->KeyCode(ev->code, type == EMSCRIPTEN_EVENT_KEYDOWN, ev->repeat);
     if (type == EMSCRIPTEN_EVENT_KEYUP) in->Gesture();
     return used;
 }
@@ -71,11 +70,6 @@ void WebInput::SetCanvas(glm::ivec2 pixels, double pixelRatio) {
     pointer.SetWindowSize(glm::max(glm::vec2(pixels), glm::vec2(1.0f)));
 }
 
-void WebInput::ReleaseAll() {
-    pointer.ReleaseAll(engine_);
-    for (const char* k : kGameKeys) engine_.input.SetHeld(k, false);
-}
-
 std::string WebInput::KeyName(const std::string& code) {
     if (code.size() == 4 && code.rfind("Key", 0) == 0) {
         switch (code[3]) {
@@ -96,17 +90,10 @@ void WebInput::Pointer(long long id, WidgetPointer::Phase phase, double cssX, do
     pointer.Handle(engine_, id, phase, glm::vec2(float(cssX * ratio_), float(cssY * ratio_)));
 }
 
-bool WebInput::Key(const std::string& code, bool down, bool repeat) {
+bool WebInput::KeyCode(const std::string& code, bool down, bool repeat) {
     std::string name = KeyName(code);
     if (name.empty()) return false;
-    auto& in = engine_.input;
-    if (keysBlocked) {
-        if (down && !repeat && name == "Escape") escapeWhileBlocked = true;
-        if (!down) in.SetHeld(name, false);
-        return true;
-    }
-    if (down && repeat) return true;
-    in.SetHeld(name, down);  // going down also shows as a press in the next frame
+    Key(engine_, name, down, repeat);
     return true;
 }
 

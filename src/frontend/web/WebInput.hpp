@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "frontend/common/WidgetPointer.hpp"
+#include "frontend/common/FrontendInput.hpp"
 
 namespace platform {
 class Engine;
@@ -18,7 +18,7 @@ namespace frontend {
 //   keyboard   W A S D and the arrows move (held), Space jumps, J punch, K kick, F fireball, T storm,
 //              G high speed, Escape pauses
 // The canvas keeps its touches from the browser (no scrolling, zooming or long-press menu).
-class WebInput {
+class WebInput : public FrontendInput {
 public:
     explicit WebInput(platform::Engine& engine);
     ~WebInput();
@@ -27,24 +27,16 @@ public:
 
     // The canvas's drawing buffer in pixels and canvas pixels per CSS pixel.
     void SetCanvas(glm::ivec2 pixels, double pixelRatio);
-    // Lets go of every finger, the mouse and the keys (the page was hidden, an overlay opened).
-    void ReleaseAll();
-
     // The engine key name of a KeyboardEvent.code; empty when the game has no use for it.
     static std::string KeyName(const std::string& code);
 
-    // Keys are not passed on while a modal overlay (an ad) is up; pointers go to the overlay.
-    bool keysBlocked = false;
-    bool escapeWhileBlocked = false;
     // Heard at the end of every tap, click or key release: the moments a browser lets a page start sound
     // and go full screen.
     std::function<void()> onGesture;
 
-    WidgetPointer pointer;
-
     // Engine side of the page's event callbacks (public for them).
     void Pointer(long long id, WidgetPointer::Phase phase, double cssX, double cssY);
-    bool Key(const std::string& code, bool down, bool repeat);
+    bool KeyCode(const std::string& code, bool down, bool repeat);
     void Gesture();
 
 private:

@@ -8,9 +8,8 @@
 #include <memory>
 
 #include "frontend/common/CanvasLayout.hpp"
-#include "frontend/common/RunLoop.hpp"
-#include "frontend/gl/AdOverlay.hpp"
-#include "frontend/gl/FrameRenderer.hpp"
+#include "frontend/common/PointerTarget.hpp"
+#include "frontend/gl/PresentedFrame.hpp"
 #include "frontend/web/WebAudio.hpp"
 #include "frontend/web/WebBench.hpp"
 #include "frontend/web/WebInput.hpp"
@@ -27,23 +26,16 @@ namespace frontend {
 
 namespace {
 
-constexpr float kScriptFrame = 1.0f / 60.0f;  // a script plays out frame for frame, as it does headless
-constexpr float kLongestFrame = 0.1f;        // a stall (a background tab coming back) counts as this long
-
-// Everything of the running page; it lives as long as the page.
+// Everything of the running page; it lives as long as the page. It only pumps the browser into the
+// presented frame: the canvas's size, the page's visibility, touches and keys, the GL context's loss.
 struct WebGame {
-    WebGame(platform::Engine& e, const RunOptions& o) : engine(e), options(o), loop(e, options), input(e) {}
+    WebGame(platform::Engine& e, const RunOptions& o) : engine(e), input(e), frame(e, o, input) {}
     platform::Engine& engine;
-    RunOptions options;
-    RunLoop loop;
     WebInput input;
+    PresentedFrame frame;
     WebAudio audio;
-    FrameRenderer renderer;
-    AdOverlay ad;
-    UiRenderer::Overlays overlays;
     glm::ivec2 pixels{1, 1};
     double last = 0.0;
-    bool wasModal = false;
     bool focused = true;
     bool tapped = false;
     bool over = false;
@@ -52,48 +44,30 @@ struct WebGame {
         over = true;
         emscripten_cancel_main_loop();
         audio.SetPaused(true);
-        WebPage::Ended(loop.Finish());
+        WebPage::Ended(frame.Finish());
     }
 
-    // Seen and held landscape: the game is the player's focus. Otherwise it pauses as on the desktop's
-    // focus loss, and what was held lets go.
+    // Seen and held landscape, with a GL context to draw with: the game is the player's focus. Otherwise
+    // it pauses as on the desktop's focus loss, and what was held lets go.
     void FollowFocus() {
-        bool now = WebPage::Visible() && WebPage::Landscape();
+        bool now = WebPage::Visible() && WebPage::Landscape() && !frame.ContextLost();
         if (now == focused) return;
         focused = now;
-        if (!now) input.ReleaseAll();
         audio.SetPaused(!now);
-        engine.SetFocused(now);
+        frame.Focus(now);
     }
 
     void Frame() {
         if (over) return;
-        if (loop.Over()) return End();
+        if (frame.Over()) return End();
         double now = emscripten_get_now();
-        float dt = std::clamp(float((now - last) / 1000.0), 0.001f, kLongestFrame);
-        if (loop.Frames() == 0 || loop.Scripted()) dt = kScriptFrame;
+        double elapsed = (now - last) / 1000.0;
         last = now;
-
         pixels = WebPage::FitCanvas();
         input.SetCanvas(pixels, WebPage::PixelRatio());
         FollowFocus();
-        platform::Ads& ads = engine.services->ads;
-        input.keysBlocked = ad.Showing() != AdOverlay::Kind::None;
-        if (input.escapeWhileBlocked) {
-            input.escapeWhileBlocked = false;
-            ad.Close(ads);
-        }
-
-        if (!loop.Step(dt)) return End();
-
-        if (audio.Started()) audio.GetMixer().Feed(engine);  // before the first tap, one-shots are dropped
-
-        ad.Update(ads, dt);
-        bool modal = ad.Showing() != AdOverlay::Kind::None;
-        if (modal && !wasModal) input.ReleaseAll();  // an ad opened: whatever the player held lets go
-        wasModal = modal;
-        overlays.banner = ads.bannerShown;
-        renderer.Draw(engine, pixels, overlays);
+        // Before the first tap the page may not play sound: one-shots are dropped.
+        if (!frame.Frame(elapsed, pixels, audio.Started() ? &audio.GetMixer() : nullptr)) return End();
     }
 };
 
@@ -116,9 +90,18 @@ EM_JS(void, streak_define_widget_lookup, (), {
         _free(text);
         return onPage(at);
     };
+    Module.streakPointerTarget = (x, y) => {
+        const r = Module.canvas.getBoundingClientRect();
+        return UTF8ToString(_streak_pointer_target(x - r.left, y - r.top));
+    };
     Module.streakAdCloseRect = (earned) => onPage(_streak_ad_close_rect(earned ? 1 : 0));
     Module.streakState = () => _streak_state();
     Module.streakBenchLevel = (first, count) => _streak_bench_level(first, count);
+    // The session as a script (the page's ?record=1), for the headless runner to play back.
+    Module.streakRecording = () => {
+        _streak_flush_recording();
+        try { return FS.readFile("/recording.txt", { encoding: "utf8" }); } catch (e) { return null; }
+    };
 });
 
 void OnFrame(void* game) { static_cast<WebGame*>(game)->Frame(); }
@@ -132,6 +115,34 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void* game) {
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* game) {
     static_cast<WebGame*>(game)->FollowFocus();
     return EM_FALSE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void* game) {
+    auto* g = static_cast<WebGame*>(game);
+    g->frame.LoseContext();
+    g->FollowFocus();
+    return EM_TRUE;  // the page wants it back (a restored event follows)
+}
+
+// Emscripten's GL layer enables its extensions once per context; a restored context has none enabled.
+EM_JS(void, streak_reenable_gl_extensions, (), {
+    if (!GL.currentContext) return;
+    GL.currentContext.initExtensionsDone = false;
+    GL.initExtensions(GL.currentContext);
+});
+
+EM_BOOL OnContextRestored(int, const void*, void* game) {
+    auto* g = static_cast<WebGame*>(game);
+    streak_reenable_gl_extensions();
+    std::string error;
+    if (!g->frame.RestoreContext(error)) {
+        std::fprintf(stderr, "streak: the renderer cannot start again: %s\n", error.c_str());
+        WebPage::ShowError("The game cannot draw again: " + error);
+        return EM_TRUE;
+    }
+    g->engine.events.Emit("gl", {{"context", "restored"}});
+    g->FollowFocus();
+    return EM_TRUE;
 }
 
 // A canvas rectangle (x, y of its bottom-left, width, height) of `layout` as CSS pixels from the canvas's
@@ -150,20 +161,34 @@ float* ToCss(const CanvasLayout& layout, glm::vec4 r, float* out) {
 }  // namespace
 
 // The rectangle (CSS pixels from the canvas's top-left: x, y, width, height) of the first active widget
-// whose object is named `name`, or null.
+// whose object is named `name`, or null. It is where the widget is drawn and where a finger presses it.
 extern "C" EMSCRIPTEN_KEEPALIVE float* streak_widget_rect(const char* name) {
     static float rect[4];
     if (!g_game) return nullptr;
     platform::Engine& e = g_game->engine;
-    CanvasLayout layout(glm::vec2(g_game->pixels));
+    glm::vec2 window(g_game->frame.Pixels());
     for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
         for (auto& o : s->Objects()) {
             if (o->name != name || !o->ActiveInHierarchy()) continue;
             for (auto& c : o->Components())
-                if (auto* w = dynamic_cast<platform::Widget*>(c.get()); w && w->Enabled())
+                if (auto* w = dynamic_cast<platform::Widget*>(c.get()); w && w->Enabled()) {
+                    CanvasLayout layout = CanvasLayout::ForWidget(e, *w, window);
                     return ToCss(layout, layout.RectOf(*w), rect);
+                }
         }
     return nullptr;
+}
+
+// The name of the object a finger at (`cssX`, `cssY`) from the canvas's top-left would land on, "" when
+// it lands on the world; the pointer's own rule (the page's tests hold it against the rectangles above).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* streak_pointer_target(float cssX, float cssY) {
+    static std::string name;
+    if (!g_game) return "";
+    double ratio = WebPage::PixelRatio();
+    PointerTarget t = PointerTarget::At(g_game->engine, glm::vec2(g_game->frame.Pixels()),
+                                        glm::vec2(float(cssX * ratio), float(cssY * ratio)));
+    name = t.kind == PointerTarget::Kind::Banner ? "banner" : t.object ? t.object->name : "";
+    return name.c_str();
 }
 
 // The close button of the ad overlay that shows, once it can be closed (CSS pixels, as above), or null.
@@ -171,10 +196,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* streak_widget_rect(const char* name) {
 extern "C" EMSCRIPTEN_KEEPALIVE float* streak_ad_close_rect(int earned) {
     static float rect[4];
     if (!g_game) return nullptr;
-    const AdOverlay& ad = g_game->ad;
+    const AdOverlay& ad = g_game->frame.Ad();
     if (ad.Showing() == AdOverlay::Kind::None || !ad.CanClose()) return nullptr;
     if (earned && ad.Showing() == AdOverlay::Kind::Rewarded && !ad.RewardEarned()) return nullptr;
-    CanvasLayout layout(glm::vec2(g_game->pixels));
+    CanvasLayout layout(glm::vec2(g_game->frame.Pixels()));
     return ToCss(layout, AdOverlay::CloseButtonRect(layout.Extent()), rect);
 }
 
@@ -185,7 +210,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void streak_state() {
 
 // Times the renderer on the running level (the benchmark's page asks for it); the figures come as an event.
 extern "C" EMSCRIPTEN_KEEPALIVE void streak_bench_level(int first, int count) {
-    if (g_game) WebBench::LevelFrames(g_game->engine, g_game->renderer, first, count);
+    if (g_game && g_game->frame.Renderer()) WebBench::LevelFrames(g_game->engine, *g_game->frame.Renderer(), first, count);
+}
+
+// The session recorded so far (?record=1): what has been written reaches the page's file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void streak_flush_recording() {
+    if (g_game) g_game->frame.Loop().Recorder().Flush();
 }
 
 int RunWeb(platform::Engine& e, const RunOptions& o) {
@@ -210,39 +240,23 @@ int RunWeb(platform::Engine& e, const RunOptions& o) {
     g_game = game;
     streak_define_widget_lookup();
     std::string error, warning;
-    if (!game->renderer.Init(error, warning)) {
+    if (!game->frame.Init(error, warning)) {
         std::fprintf(stderr, "streak: the renderer cannot start: %s\n", error.c_str());
         WebPage::ShowError("The game cannot start: " + error);
         WebPage::Ended(1);
         return 1;
     }
     if (!warning.empty()) std::fprintf(stderr, "streak: %s\n", warning.c_str());
-    if (!game->loop.Start()) {
-        WebPage::Ended(game->loop.Finish());
+    if (!game->frame.Start([](const std::string& address) { WebPage::Open(address); })) {
+        WebPage::Ended(game->frame.Finish());
         return 0;
     }
-
-    platform::Ads& ads = e.services->ads;
-    // A script decides how rewarded videos end, as it does headless; a player closes the overlays.
-    ads.overlayDriven = !game->loop.Scripted() && !o.autoplay;
-    e.services->opener = [](const std::string& address) { WebPage::Open(address); };
 
     // Every save of the progress store (one at the end of a frame that wrote) goes through to the browser's
     // store at once.
     if (e.prefs) e.prefs->onCommit = [] { WebPage::SyncStorage(); };
     WebPage::SyncStorage();  // a progress file moved aside at start is kept as well
 
-    game->overlays.ad = &game->ad;
-    game->input.pointer.overlay = [game](WidgetPointer::Phase phase, glm::vec2 p) {
-        AdOverlay& ad = game->ad;
-        if (ad.Showing() == AdOverlay::Kind::None) return false;
-        glm::vec2 extent = CanvasLayout(glm::vec2(game->pixels)).Extent();
-        if (phase == WidgetPointer::Phase::Move) {
-            ad.closePressed = ad.CanClose() && RectContains(AdOverlay::CloseButtonRect(extent), p);
-            return true;
-        }
-        return ad.Pointer(game->engine.services->ads, phase == WidgetPointer::Phase::Up, p, extent);
-    };
     game->input.onGesture = [game] {
         game->audio.Start();
         if (!game->tapped) {
@@ -252,6 +266,8 @@ int RunWeb(platform::Engine& e, const RunOptions& o) {
     };
     emscripten_set_visibilitychange_callback(game, EM_FALSE, OnVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, game, EM_FALSE, OnResize);
+    emscripten_set_webglcontextlost_callback("#canvas", game, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", game, EM_FALSE, OnContextRestored);
 
     game->pixels = WebPage::FitCanvas();
     game->input.SetCanvas(game->pixels, WebPage::PixelRatio());
