@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev fonts-dejavu-core
+  libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev fonts-dejavu-core libtinygltf-dev
+  blender
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
   emscripten nodejs chromium

@@ -59,7 +59,8 @@ void FrameRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const UiRendere
     DrawCounter::Calls() = 0;
     scene_.Render(e, pixels);
     float time = float(e.clock.UnscaledTime());
-    ui_.drawStand = [&](const std::string& look, glm::vec4 rect) { scene_.RenderStand(look, rect, pixels, time); };
+    auto hero = SceneBatcher::LookModel(e);
+    ui_.drawStand = [&](const std::string& look, glm::vec4 rect) { scene_.RenderStand(look, rect, pixels, time, hero); };
     ui_.Draw(e, pixels, scene_.LastView(), ov);
     drawCalls_ = DrawCounter::Calls();
 }

@@ -139,19 +139,15 @@ MeshData MeshBuilder::FromModel(const platform::ModelFile& model) {
     if (corners > std::numeric_limits<uint16_t>::max()) return m;
     for (const platform::ModelPart& part : model.parts) {
         if (part.skin >= 0) continue;
-        glm::vec4 tint{1.0f};
+        // The file's corners already carry their material's colour; the material's name says how it is shaded.
         float how = MeshVertex::kFixed;
         if (part.material >= 0 && size_t(part.material) < model.materials.size()) {
-            const platform::ModelMaterial& mat = model.materials[size_t(part.material)];
-            tint = mat.baseColor;
-            if (mat.name == "Paint") how = 0.0f;
-            else if (mat.name.rfind("Glow", 0) == 0) how = MeshVertex::kGlowing;
+            const std::string& name = model.materials[size_t(part.material)].name;
+            if (name == "Paint") how = 0.0f;
+            else if (name.rfind("Glow", 0) == 0) how = MeshVertex::kGlowing;
         }
         auto base = uint16_t(m.vertices.size());
-        for (const platform::ModelVertex& v : part.vertices) {
-            glm::vec3 c = glm::vec3(v.color) / 255.0f * glm::vec3(tint);
-            m.vertices.push_back({v.position, v.normal, v.uv, {c, how}});
-        }
+        for (const platform::ModelVertex& v : part.vertices) m.vertices.push_back({v.position, v.normal, v.uv, {glm::vec3(v.color) / 255.0f, how}});
         const auto& ix = part.indices;
         for (size_t t = 0; t + 2 < ix.size(); t += 3) {
             if (ix[t] >= part.vertices.size() || ix[t + 1] >= part.vertices.size() || ix[t + 2] >= part.vertices.size()) continue;

@@ -39,9 +39,9 @@ public:
     // A flat regular polygon in the XY plane facing -Z (towards a camera looking along +Z), its sides
     // touching the circle of diameter 1: four sides make the unit square, more a rounder disc.
     static MeshData Flat(int sides);
-    // The unskinned parts of a model made by the art scripts, in its own space, each vertex carrying its
-    // material's colour: "Paint" takes the instance's colour, a name beginning with "Glow" shines. Empty
-    // when the model has more corners than one mesh can index.
+    // The unskinned parts of a model made by the art scripts as one mesh in the model's own space, each
+    // corner with its colour and its material's shading: "Paint" takes the instance's colour, a name
+    // beginning with "Glow" shines. Empty when the model has more corners than one mesh can index.
     static MeshData FromModel(const platform::ModelFile& model);
 
 private:

@@ -78,11 +78,22 @@ void SceneBatcher::SetCamera(glm::vec3 eye, glm::quat rot, float fieldOfView, gl
     for (auto& p : planes_) p /= glm::length(glm::vec3(p));
 }
 
-void SceneBatcher::BuildStand(const std::string& look, float time, glm::ivec2 size) {
+std::shared_ptr<const platform::ModelFile> SceneBatcher::LookModel(platform::Engine& e) {
+    for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
+        for (auto& o : s->Objects()) {
+            if (o->IsDestroyed()) continue;
+            for (auto& c : o->Components())
+                if (auto* m = dynamic_cast<platform::Model*>(c.get()); m && m->model.file && !m->texture.empty()) return m->model.file;
+        }
+    return nullptr;
+}
+
+void SceneBatcher::BuildStand(const std::string& look, float time, glm::ivec2 size, const std::shared_ptr<const platform::ModelFile>& model) {
     view_ = View{};
     light_ = Lighting{};
     light_.toSun = glm::normalize(glm::vec3(-0.5f, 0.8f, 0.9f));  // from in front, over the left shoulder
     for (Group& g : groups_) g.items.clear();
+    bones_.clear();
     modelCount_ = 0;
     // A camera in front of the stand, a little above the hero's waist, looking back at it.
     glm::vec3 eye{0, 1.45f, 3.9f}, target{0, 0.92f, 0};
@@ -97,6 +108,13 @@ void SceneBatcher::BuildStand(const std::string& look, float time, glm::ivec2 si
     m.size = {0.6f, 1.8f, 0.396f};
     m.color = {1, 1, 1, 1};
     m.texture = look;
+    if (model) {
+        m.model.file = model;
+        AddModelFile(m, Translate({0, top, 0}) * glm::rotate(glm::mat4(1.0f), time * 0.9f, glm::vec3(0, 1, 0)), nullptr, 0, time);
+        modelCount_ = 1;
+        SortGroups();
+        return;
+    }
     HumanoidPose::Input pose;
     pose.time = time;
     glm::mat4 world = Translate({0, top + 0.9f, 0}) * glm::rotate(glm::mat4(1.0f), time * 0.9f, glm::vec3(0, 1, 0));
@@ -109,6 +127,7 @@ void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
     view_ = View{};
     light_ = FindLighting(e);
     for (Group& g : groups_) g.items.clear();
+    bones_.clear();
     modelCount_ = 0;
     // Effects run on the engine's clock: game time for sparks and dust (a paused game holds them), real time
     // for the confetti over a won level.
@@ -148,6 +167,7 @@ void SceneBatcher::Build(platform::Engine& e, glm::ivec2 size) {
         hero_ = hero->transform.Position() + glm::vec3(0, 1.0f, 0);
     }
     Gather(e);
+    animation_.Forget(float(game) - 5.0f);
     AddParticles();
     SortGroups();
     // Groups that stayed empty for a while are dropped so the list does not grow with every texture seen.
@@ -199,6 +219,65 @@ void SceneBatcher::Add(int mesh, int texture, bool transparent, const glm::mat4&
         }
     groups_.push_back({mesh, texture, transparent, shading, {}});
     groups_.back().items.push_back({model, color, params});
+}
+
+void SceneBatcher::AddPart(const std::shared_ptr<const platform::ModelFile>& file, int part, int texture, int image,
+                           const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
+    const bool transparent = color.a < 0.999f;
+    const int mode = int(params.x + 0.01f);
+    const Shading shading = mode == 3 ? kGlow : kLit;
+    for (Group& g : groups_)
+        if (g.file == file && g.part == part && g.texture == texture && g.image == image && g.transparent == transparent &&
+            g.shading == shading) {
+            g.items.push_back({model, color, params});
+            return;
+        }
+    groups_.push_back({kBox, texture, transparent, shading, {}, file, part, image});
+    groups_.back().items.push_back({model, color, params});
+}
+
+void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time) {
+    const platform::ModelFile& f = *m.model.file;
+    std::vector<float> skinBase(f.skins.size(), -1.0f);
+    if (!f.skins.empty()) {
+        // A per-character offset of the clock, so that a crowd does not march in step.
+        float now = time + float(who % 97) * 0.37f;
+        CharacterAnimation::Choice choice = CharacterAnimation::Choose(f, animator, m.clip, now);
+        std::vector<glm::mat4> globals = f.Globals(animation_.Pose(f, who, choice, now));
+        for (size_t s = 0; s < f.skins.size(); ++s) {
+            skinBase[s] = float(bones_.size());
+            f.Palette(int(s), globals, bones_);
+        }
+    }
+    // A struck enemy flashes white for a moment; characters carry a soft rim light.
+    float flash = 0.0f;
+    if (auto it = struck_.find(who); it != struck_.end()) flash = float(std::max(0.0, 1.0 - (now_ - it->second) / 0.16));
+    const bool character = !f.skins.empty();
+    const int look = m.texture.empty() ? -1 : TextureSlot(m.texture);
+    for (size_t i = 0; i < f.parts.size(); ++i) {
+        const platform::ModelPart& part = f.parts[i];
+        const platform::ModelMaterial* mat = part.material >= 0 ? &f.materials[size_t(part.material)] : nullptr;
+        glm::vec4 color = m.color;
+        int texture = kWhite, image = -1;
+        // The look replaces the picture of the first material: the hero's suit.
+        if (look >= 0 && part.material == 0) texture = look;
+        else if (mat && mat->image >= 0) image = mat->image;
+        glm::vec4 params{texture != kWhite || image >= 0 ? 1.0f : 0.0f, part.skin >= 0 ? skinBase[size_t(part.skin)] : -1.0f, 0, 0};
+        if (flash > 0.0f) {
+            color = {glm::mix(glm::vec3(color) * 0.7f, glm::vec3(1.0f, 0.97f, 0.92f), 0.4f + 0.6f * flash), color.a};
+            params.x = 3.0f;
+            texture = kWhite;
+            image = -1;
+        } else if (character) {
+            params.x += 0.5f;
+        }
+        AddPart(m.model.file, int(i), texture, image, world, color, params);
+    }
+    if (character) {
+        float across = std::max(f.boundsMax.x - f.boundsMin.x, f.boundsMax.z - f.boundsMin.z);
+        glm::mat4 shadow = world * Translate({0, 0.03f, 0}) * Scale({across * 1.1f, 1, across * 1.1f});
+        Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.35f}, {4, 0, 0, 0});
+    }
 }
 
 void SceneBatcher::ReadImpacts(platform::Engine& e, double now) {
@@ -367,7 +446,7 @@ void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world,
     Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.35f}, {4, 0, 0, 0});
 }
 
-void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world) {
+void SceneBatcher::AddStaticModel(const platform::Model& m, const glm::mat4& world) {
     const platform::ModelFile& file = *m.model.file;
     glm::vec3 lo = file.boundsMin, hi = file.boundsMax;
     glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f));
@@ -390,8 +469,20 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
     using Shape = platform::Model::Shape;
     const Shape shape = m.shape;
     glm::mat4 world = o.transform.WorldMatrix() * Translate(m.offset);
-    if (m.model.file && shape != Shape::Humanoid) {
-        AddModelFile(m, world);
+    if (m.model.file) {
+        const platform::ModelFile& f = *m.model.file;
+        if (f.skins.empty() && f.images.empty() && m.texture.empty()) {
+            // A street prop, a car, a marker: one mesh, one draw for every copy in view.
+            AddStaticModel(m, world);
+            return;
+        }
+        // A character's limbs reach past its rest pose (a kick, lying on the street): a margin of a third.
+        glm::vec3 mid = (f.boundsMin + f.boundsMax) * 0.5f;
+        float reach = 0.5f * glm::length(f.boundsMax - f.boundsMin) * (f.skins.empty() ? 1.0f : 1.35f);
+        float s = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
+        if (!Visible(glm::vec3(world * glm::vec4(mid, 1)), reach * s + 0.1f)) return;
+        ++modelCount_;
+        AddModelFile(m, world, o.Get<platform::Animator>(), o.CreationIndex(), time);
         return;
     }
     // Characters and cars stand on their object's origin (plus offset), as their body volumes do.

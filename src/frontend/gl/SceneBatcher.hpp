@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/gl/CharacterAnimation.hpp"
 #include "frontend/gl/HumanoidPose.hpp"
 #include "frontend/gl/ParticleSystem.hpp"
 
 namespace platform {
+class Animator;
 class Engine;
 class Model;
 class ModelFile;
@@ -44,12 +46,18 @@ public:
     // How a group's pixels are worked out: lit by the sun and sky (modes 0, 1, 2, 6), glowing in their own
     // colour (mode 3) or a shadow (modes 4, 5). Each is a program of its own, so groups never mix them.
     enum Shading { kLit, kGlow, kShadow };
+    // A group of a model file's part (`file` set) draws that part's triangles instead of `mesh`, with the
+    // picture of its material (`image`, -1 for none) unless `texture` names a look. Its instances' params
+    // are (mode, first bone in Bones() or -1 for an unskinned part, 0, 0).
     struct Group {
         int mesh;
         int texture;
         bool transparent;
         Shading shading;
         std::vector<Instance> items;
+        std::shared_ptr<const platform::ModelFile> file = nullptr;
+        int part = -1;
+        int image = -1;
     };
     // The camera of the frame.
     struct View {
@@ -74,7 +82,12 @@ public:
 
     // Instead of the scenes: a hero look (a Model texture name) on a stand turning once every seven
     // seconds at game time `time`, framed by its own camera for a picture of `size` pixels. For the shop.
-    void BuildStand(const std::string& look, float time, glm::ivec2 size);
+    // The hero is `model` (see LookModel) wearing the look, or the shape-built humanoid without one.
+    void BuildStand(const std::string& look, float time, glm::ivec2 size,
+                    const std::shared_ptr<const platform::ModelFile>& model = nullptr);
+    // The model file the live scenes dress in looks: the first Model, switched on or not, that names a
+    // file and a texture (the hero). Null when there is none.
+    static std::shared_ptr<const platform::ModelFile> LookModel(platform::Engine& engine);
 
     const View& GetView() const { return view_; }
     const Lighting& GetLighting() const { return light_; }
@@ -86,6 +99,8 @@ public:
     const ParticleSystem& Particles() const { return particles_; }
     // Every model file drawn so far, kept so that a mesh number always means the same file.
     const std::vector<std::shared_ptr<const platform::ModelFile>>& ModelFiles() const { return modelFiles_; }
+    // The bone matrices of every skinned model of the frame, each model's skins one after another.
+    const std::vector<glm::mat4>& Bones() const { return bones_; }
 
     // The camera object the world is seen through: an active object with an enabled Camera, the one
     // tagged "MainCamera" first. Null when there is none.
@@ -99,6 +114,9 @@ private:
     void ReadImpacts(platform::Engine& engine, double now);
     void AddModel(const platform::Model& m, const platform::Object& o, float time);
     void AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who);
+    void AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time);
+    void AddPart(const std::shared_ptr<const platform::ModelFile>& file, int part, int texture, int image, const glm::mat4& model,
+                 glm::vec4 color, glm::vec4 params);
     void AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time);
     void AddParticles();
     bool HidesHero(const glm::mat4& box) const;
@@ -106,7 +124,7 @@ private:
     static bool Encloses(const glm::mat4& box, glm::vec3 point, float margin);
     // Models smaller than kSmallModel (radius, metres) are drawn out to kNearReach + kReachPerMetre x radius.
     static constexpr float kSmallModel = 5.0f, kNearReach = 30.0f, kReachPerMetre = 18.0f;
-    void AddModelFile(const platform::Model& m, const glm::mat4& world);
+    void AddStaticModel(const platform::Model& m, const glm::mat4& world);
     int ModelMesh(const std::shared_ptr<const platform::ModelFile>& file);
     void Add(int mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);
     int TextureSlot(const std::string& name);
@@ -122,6 +140,8 @@ private:
     std::vector<std::shared_ptr<const platform::ModelFile>> modelFiles_;
     int modelCount_ = 0;
     ParticleSystem particles_;
+    CharacterAnimation animation_;
+    std::vector<glm::mat4> bones_;
     float dt_ = 0.0f;
     double lastTime_ = -1.0, lastReal_ = -1.0, now_ = 0.0;
     uint64_t impactsSeen_ = 0;

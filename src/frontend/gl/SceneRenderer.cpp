@@ -6,6 +6,7 @@
 #include "frontend/gl/MeshBuilder.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/gl/SceneShaders.hpp"
+#include "platform/model/ModelFile.hpp"
 
 namespace frontend {
 
@@ -27,6 +28,11 @@ SceneRenderer::~SceneRenderer() {
     };
     for (auto& m : meshes_) free(m);
     for (auto& [file, held] : modelMeshes_) free(held.second);
+    for (auto& [file, gpu] : models_) {
+        for (auto& m : gpu.parts) free(m);
+        for (GLuint t : gpu.images) glDeleteTextures(1, &t);
+    }
+    if (bones_) glDeleteTextures(1, &bones_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
@@ -39,6 +45,8 @@ bool SceneRenderer::Init(std::string& error) {
     using S = SceneShaders;
     for (int f = 0; f < kFlavours; ++f)
         if (!lit_[f].Build(S::kLitVs, S::LitFs(S::Flavour(f)).c_str(), error)) return false;
+    for (S::Flavour f : {S::Flavour::kTextured, S::Flavour::kPlain, S::Flavour::kGlowing})
+        if (!model_[int(f)].Build(S::kModelVs, S::LitFs(f).c_str(), error)) return false;
     for (int t = kMinTaps; t <= kMaxTaps; ++t)
         if (!blur_[t - kMinTaps].Build(S::kBlurVs, S::BlurFs(t).c_str(), error)) return false;
     if (!sky_.Build(S::kSkyVs, S::kSkyFs, error)) return false;
@@ -47,14 +55,14 @@ bool SceneRenderer::Init(std::string& error) {
     const MeshData data[SceneBatcher::kMeshCount] = {MeshBuilder::Box(), MeshBuilder::Sphere(), MeshBuilder::Cylinder(),
                                                      MeshBuilder::Capsule(), MeshBuilder::Plane(), MeshBuilder::Flat(4), MeshBuilder::Flat(8),
                                                      MeshBuilder::Sphere(8, 5)};
-    for (int i = 0; i < SceneBatcher::kMeshCount; ++i) meshes_[i] = Upload(data[i], instanceBuffer_);
+    for (int i = 0; i < SceneBatcher::kMeshCount; ++i) meshes_[i] = UploadMesh(data[i], instanceBuffer_);
     glBindVertexArray(0);
     Texture("");
     Texture("windows");
     return true;
 }
 
-SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data, GLuint instanceBuffer) {
+SceneRenderer::GpuMesh SceneRenderer::UploadMesh(const MeshData& data, GLuint instanceBuffer) {
     GpuMesh g;
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
@@ -87,8 +95,67 @@ const SceneRenderer::GpuMesh& SceneRenderer::MeshFor(const SceneBatcher& batcher
     const auto& file = batcher.ModelFiles()[size_t(mesh - SceneBatcher::kMeshCount)];
     auto it = modelMeshes_.find(file.get());
     if (it == modelMeshes_.end())
-        it = modelMeshes_.emplace(file.get(), std::make_pair(file, Upload(MeshBuilder::FromModel(*file), instanceBuffer_))).first;
+        it = modelMeshes_.emplace(file.get(), std::make_pair(file, UploadMesh(MeshBuilder::FromModel(*file), instanceBuffer_))).first;
     return it->second.second;
+}
+
+const SceneRenderer::ModelGpu& SceneRenderer::Upload(const std::shared_ptr<const platform::ModelFile>& file) {
+    auto it = models_.find(file.get());
+    if (it != models_.end()) return it->second;
+    ModelGpu gpu;
+    gpu.file = file;
+    for (const platform::ModelPart& part : file->parts) {
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(part.vertices.size() * sizeof(platform::ModelVertex)), part.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(part.indices.size() * sizeof(uint32_t)), part.indices.data(), GL_STATIC_DRAW);
+        g.count = GLsizei(part.indices.size());
+        using V = platform::ModelVertex;
+        auto attrib = [](GLuint at, GLint n, GLenum type, bool norm, size_t offset) {
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(at, n, type, norm ? GL_TRUE : GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offset));
+        };
+        attrib(0, 3, GL_FLOAT, false, offsetof(V, position));
+        attrib(1, 3, GL_FLOAT, false, offsetof(V, normal));
+        attrib(2, 2, GL_FLOAT, false, offsetof(V, uv));
+        attrib(9, 4, GL_UNSIGNED_BYTE, true, offsetof(V, color));
+        attrib(10, 4, GL_UNSIGNED_BYTE, false, offsetof(V, joints));
+        attrib(11, 4, GL_FLOAT, false, offsetof(V, weights));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (int a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(GLuint(a));
+            glVertexAttribDivisor(GLuint(a), 1);
+        }
+        gpu.parts.push_back(g);
+    }
+    glBindVertexArray(0);
+    for (const platform::Texture& t : file->images) gpu.images.push_back(MakeTexture(t, true));
+    return models_[file.get()] = std::move(gpu);
+}
+
+void SceneRenderer::UploadBones(const std::vector<glm::mat4>& bones) {
+    // Four texels a bone, 256 bones a row of 1024.
+    if (bones.empty()) return;
+    if (!bones_) glGenTextures(1, &bones_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bones_);
+    int rows = int((bones.size() + 255) / 256);
+    std::vector<glm::mat4> padded(size_t(rows) * 256);
+    std::copy(bones.begin(), bones.end(), padded.begin());
+    if (rows > bonesHeight_) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1024, rows, 0, GL_RGBA, GL_FLOAT, padded.data());
+        bonesHeight_ = rows;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, rows, GL_RGBA, GL_FLOAT, padded.data());
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 GLuint SceneRenderer::Texture(const std::string& name) {
@@ -201,6 +268,8 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the mirrored view turns the meshes' counter-clockwise faces clockwise
     bool skyDrawn = false;
+    UploadBones(batcher.Bones());
+    bool modelReady[kFlavours] = {};
     using Instance = SceneBatcher::Instance;
     for (size_t i = 0; i < groups.size(); ++i) {
         const SceneBatcher::Group& g = groups[i];
@@ -213,7 +282,28 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         using F = SceneShaders::Flavour;
         F flavour = g.shading == SceneBatcher::kGlow ? F::kGlowing : g.shading == SceneBatcher::kShadow ? F::kShadow
                   : g.texture == SceneBatcher::kWhite ? F::kPlain : g.texture == SceneBatcher::kWindows ? F::kFacade : F::kTextured;
-        if (int(flavour) != current) {
+        if (g.file) {
+            // A model file's part: its own buffers, the same lighting.
+            flavour = g.shading == SceneBatcher::kGlow ? F::kGlowing : g.texture != SceneBatcher::kWhite || g.image >= 0 ? F::kTextured : F::kPlain;
+            if (int(flavour) + kFlavours != current) {
+                current = int(flavour) + kFlavours;
+                const GlProgram& p = model_[int(flavour)];
+                p.Use();
+                if (!modelReady[int(flavour)]) {
+                    modelReady[int(flavour)] = true;
+                    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+                    glUniform3fv(p.Uniform("uCamPos"), 1, glm::value_ptr(eye));
+                    glUniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
+                    glUniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
+                    glUniform3fv(p.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
+                    glUniform3fv(p.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
+                    glUniform1f(p.Uniform("uAmbient"), light.ambient);
+                    glUniform2f(p.Uniform("uFog"), 40.0f, 260.0f);
+                    glUniform1i(p.Uniform("uTex"), 0);
+                    glUniform1i(p.Uniform("uBones"), 1);
+                }
+            }
+        } else if (int(flavour) != current) {
             current = int(flavour);
             use(lit_[current], current);
         }
@@ -225,7 +315,16 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
         }
-        const GpuMesh& mesh = MeshFor(batcher, g.mesh);
+        const GpuMesh* gpuMesh = nullptr;
+        GLuint texture = 0;
+        if (g.file) {
+            const ModelGpu& gpu = Upload(g.file);
+            gpuMesh = &gpu.parts[size_t(g.part)];
+            if (g.image >= 0 && g.texture == SceneBatcher::kWhite) texture = gpu.images[size_t(g.image)];
+        } else {
+            gpuMesh = &MeshFor(batcher, g.mesh);
+        }
+        const GpuMesh& mesh = *gpuMesh;
         if (mesh.count == 0) continue;
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -234,8 +333,8 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), base + offsetof(Instance, model) + c * sizeof(glm::vec4));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), base + offsetof(Instance, color));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), base + offsetof(Instance, params));
-        glBindTexture(GL_TEXTURE_2D, Texture(batcher.TextureName(g.texture)));
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(g.items.size()));
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : Texture(batcher.TextureName(g.texture)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, g.file ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, GLsizei(g.items.size()));
         ++DrawCounter::Calls();
     }
     if (sky && !skyDrawn) DrawSky(light, vp, eye);
@@ -247,9 +346,10 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
 
 }
 
-void SceneRenderer::RenderStand(const std::string& look, glm::vec4 rect, glm::ivec2 size, float time) {
+void SceneRenderer::RenderStand(const std::string& look, glm::vec4 rect, glm::ivec2 size, float time,
+                                const std::shared_ptr<const platform::ModelFile>& model) {
     glm::ivec2 at{int(rect.x), int(rect.y)}, extent{std::max(1, int(rect.z)), std::max(1, int(rect.w))};
-    stand_.BuildStand(look, time, extent);
+    stand_.BuildStand(look, time, extent, model);
     glViewport(at.x, at.y, extent.x, extent.y);
     glEnable(GL_SCISSOR_TEST);
     glScissor(at.x, at.y, extent.x, extent.y);

@@ -41,7 +41,9 @@ public:
 
     // A hero look turning on its stand (the shop), drawn over what is there in the pixel rectangle `rect`
     // (x, y from the bottom-left, width, height) of a `size` framebuffer, at game time `time`.
-    void RenderStand(const std::string& look, glm::vec4 rect, glm::ivec2 size, float time);
+    // The hero is `model` when there is one (SceneBatcher::LookModel).
+    void RenderStand(const std::string& look, glm::vec4 rect, glm::ivec2 size, float time,
+                     const std::shared_ptr<const platform::ModelFile>& model = nullptr);
 
     static platform::Object* ActiveCamera(platform::Engine& engine) { return SceneBatcher::ActiveCamera(engine); }
 
@@ -51,9 +53,17 @@ private:
         GLsizei count = 0;
     };
     GLuint Texture(const std::string& name);
-    static GpuMesh Upload(const MeshData& data, GLuint instanceBuffer);
+    static GpuMesh UploadMesh(const MeshData& data, GLuint instanceBuffer);
     // The batcher's mesh number `mesh`: a built-in shape, or a model file's, uploaded when first drawn.
     const GpuMesh& MeshFor(const SceneBatcher& batcher, int mesh);
+    // The buffers of a model file's parts and the textures of its images, made on first use.
+    struct ModelGpu {
+        std::shared_ptr<const platform::ModelFile> file;
+        std::vector<GpuMesh> parts;
+        std::vector<GLuint> images;
+    };
+    const ModelGpu& Upload(const std::shared_ptr<const platform::ModelFile>& file);
+    void UploadBones(const std::vector<glm::mat4>& bones);
     // Uploads the batcher's instances and draws its groups; the sky too when `sky` is set.
     void DrawGroups(const SceneBatcher& batcher, bool sky);
     void EnsureBlurTarget(glm::ivec2 size);
@@ -63,13 +73,17 @@ private:
     static constexpr int kFlavours = int(SceneShaders::Flavour::kCount);
     // The blur's rings round the picture's middle take from kMinTaps taps (inmost) to kMaxTaps (the corners).
     static constexpr int kMinTaps = 3, kMaxTaps = 6;
-    GlProgram lit_[kFlavours], sky_, blur_[kMaxTaps - kMinTaps + 1];  // lit: each flavour of SceneShaders::LitFs
+    // model_: the same flavours over the model files' vertex program (the shadow and facade ones unused)
+    GlProgram lit_[kFlavours], model_[kFlavours], sky_, blur_[kMaxTaps - kMinTaps + 1];  // lit: each flavour of SceneShaders::LitFs
     GpuMesh meshes_[SceneBatcher::kMeshCount];
     // Each model file's mesh, holding on to the file so that its address is never another's.
     std::map<const platform::ModelFile*, std::pair<std::shared_ptr<const platform::ModelFile>, GpuMesh>> modelMeshes_;
     GLuint instanceBuffer_ = 0;
     GLuint emptyVao_ = 0;
-    std::map<std::string, GLuint> textures_;  // by name ("" white, "windows", "road", a look's name)
+    std::map<std::string, GLuint> textures_;
+    std::map<const platform::ModelFile*, ModelGpu> models_;
+    GLuint bones_ = 0;
+    int bonesHeight_ = 0;  // by name ("" white, "windows", "road", a look's name)
     std::vector<size_t> offsets_;
     int instanceCount_ = 0;
     GLuint blurFbo_ = 0, blurColor_ = 0, blurDepth_ = 0;

@@ -50,6 +50,64 @@ void main() {
 }
 )";
 
+// A model file's part, skinned on the GPU when its instance names its first bone (params.y >= 0): each
+// bone is four columns of uBones, four bones a vertex at most. Texture coordinates are the file's own. The fragment programs are the lit shapes'.
+const char* const SceneShaders::kModelVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform highp sampler2D uBones;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vRoof;
+flat out int vMode;
+flat out float vRim;
+flat out vec4 vParams;
+flat out float vGlow;
+mat4 Bone(int i) {
+    ivec2 at = ivec2((i * 4) % 1024, (i * 4) / 1024);
+    return mat4(texelFetch(uBones, at, 0), texelFetch(uBones, at + ivec2(1, 0), 0),
+                texelFetch(uBones, at + ivec2(2, 0), 0), texelFetch(uBones, at + ivec2(3, 0), 0));
+}
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+    if (iParams.y > -0.5) {
+        int b = int(iParams.y + 0.5);
+        mat4 s = Bone(b + int(aJoints.x + 0.5)) * aWeights.x + Bone(b + int(aJoints.y + 0.5)) * aWeights.y +
+                 Bone(b + int(aJoints.z + 0.5)) * aWeights.z + Bone(b + int(aJoints.w + 0.5)) * aWeights.w;
+        p = s * p;
+        n = mat3(s) * n;
+    }
+    vec4 w = m * p;
+    vWorld = w.xyz;
+    vNormal = mat3(m) * n;
+    vMode = int(floor(iParams.x + 0.01));
+    vRim = fract(iParams.x) > 0.25 ? 1.0 : 0.0;
+    vParams = iParams;
+    vUv = aUv;
+    vRoof = 0.0;
+    // A vertex colour's alpha of 0 marks what the instance's colour tints (clothes, paint); the rest keep
+    // their own colours. A glowing instance (a struck character's flash) is its colour alone.
+    vColor = vMode == 3 ? iColor : vec4(aColor.a < 0.5 ? iColor.rgb * aColor.rgb : aColor.rgb, iColor.a);
+    vGlow = 0.0;
+    gl_Position = uViewProj * w;
+}
+)";
+
 // Hemisphere ambient (sky above, the street's bounce below) plus the sun, a rim light on characters,
 // darkening where walls meet the street, and fog that fades into the sky's horizon colour. Built in five
 // flavours (see LitFs): a software renderer runs a branch for a whole block of pixels as soon as one of

@@ -7,6 +7,8 @@ namespace frontend {
 // high-speed blur over the finished picture.
 struct SceneShaders {
     static const char* const kLitVs;
+    // The model files' parts (skinned or not), drawn with the lit shapes' fragment programs.
+    static const char* const kModelVs;
     // The lit shapes' fragment program in one of its flavours: lit and textured (ground, looks), lit in plain
     // colours, glowing (no lighting: sparks, lamps, flashes), a shadow on the street, or a facade (the
     // buildings' window texture, lit windows and dark ones).

@@ -27,6 +27,8 @@ struct DataError : std::runtime_error {
     std::string reason;
 };
 
+class ModelFile;
+
 // Resolves references while a file's fields are read: paths ("/A/B", relative to the file's root: the scene,
 // or the prefab's root object for "/" itself) and prefabs ({"prefab": "Name"}).
 class LoadContext {
@@ -34,6 +36,10 @@ public:
     virtual ~LoadContext() = default;
     virtual Object* ResolvePath(const std::string& path, const std::string& pointer) = 0;
     virtual Object* ResolvePrefab(const std::string& name, const std::string& pointer) = 0;
+    // A model file of the content folder's models/ (ModelFile), read once and shared.
+    virtual std::shared_ptr<const ModelFile> ResolveModel(const std::string& name, const std::string& pointer) {
+        throw DataError(pointer, "no model files can be named here");
+    }
 };
 
 // A bound operation of a component, named in scene data: a button's action, a path's end.

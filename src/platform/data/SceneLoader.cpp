@@ -92,6 +92,13 @@ public:
             throw DataError(ptr, "prefab \"" + name + "\" could not be loaded: " + e.what());
         }
     }
+    std::shared_ptr<const ModelFile> ResolveModel(const std::string& name, const std::string& ptr) override {
+        try {
+            return loader_.Models().Get(name);
+        } catch (const std::exception& e) {
+            throw DataError(ptr, std::string("model \"") + name + "\" could not be loaded: " + e.what());
+        }
+    }
 
 private:
     Scene& scene_;
@@ -247,6 +254,7 @@ struct Builder {
             LoadContext* real = nullptr;
             Object* ResolvePath(const std::string& p, const std::string& ptr) override { return real->ResolvePath(p, ptr); }
             Object* ResolvePrefab(const std::string& n, const std::string& ptr) override { return real->ResolvePrefab(n, ptr); }
+            std::shared_ptr<const ModelFile> ResolveModel(const std::string& n, const std::string& ptr) override { return real->ResolveModel(n, ptr); }
         };
         auto deferred = std::make_unique<Deferred>();
         Deferred* d = deferred.get();
@@ -311,7 +319,7 @@ json ReadJsonFile(const std::filesystem::path& file) {
     return ParseJsonText(ss.str(), file.string());
 }
 
-SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)) {}
+SceneLoader::SceneLoader(std::filesystem::path contentDir) : dir_(std::move(contentDir)), models_(dir_) {}
 
 std::shared_ptr<const void> SceneLoader::Read(const std::string& name) {
     try {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/SceneManager.hpp"
+#include "platform/model/ModelLibrary.hpp"
 
 namespace platform {
 
@@ -33,9 +34,12 @@ public:
     static Object& Instantiate(const Object& source, Scene& scene, const glm::vec3& position, const glm::quat& rotation);
 
     const std::filesystem::path& ContentDir() const { return dir_; }
+    // The model files scenes and prefabs name.
+    ModelLibrary& Models() { return models_; }
 
 private:
     std::filesystem::path dir_;
+    ModelLibrary models_;
 };
 
 // Reads and parses a JSON file; throws std::runtime_error("<file>: <reason>").

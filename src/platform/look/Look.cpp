@@ -34,8 +34,18 @@ struct FieldCodec<Model::Shape> {
     }
 };
 
+template <>
+struct FieldCodec<ModelRef> {
+    static void Load(ModelRef& v, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        if (!j.is_string()) WrongType(p, "a model name", j);
+        v.name = j.get<std::string>();
+        v.file = v.name.empty() ? nullptr : ctx.ResolveModel(v.name, p);
+    }
+    static nlohmann::json Dump(const ModelRef& v) { return v.name; }
+};
+
 void Model::Describe(Describer<Model>& d) {
-    d.Field("shape", &Model::shape).Field("size", &Model::size).Field("offset", &Model::offset)
+    d.Field("model", &Model::model).Field("clip", &Model::clip).Field("shape", &Model::shape).Field("size", &Model::size).Field("offset", &Model::offset)
         .Field("color", &Model::color).Field("texture", &Model::texture)
         .Field("effect", &Model::effect);
 }

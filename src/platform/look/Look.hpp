@@ -6,6 +6,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/data/Describe.hpp"
+#include "platform/model/ModelLibrary.hpp"
 
 namespace platform {
 
@@ -33,6 +34,15 @@ public:
     // "speed" (dust kicked up behind a runner while it moves), or "" (a rising swirl of specks). Any other
     // shape with "glow" shines in its own colour, unlit (a charge of energy).
     std::string effect;
+    // A model file of the content folder's models/ ("Hero" is models/Hero.glb), drawn in place of the shape:
+    // in metres as the art scripts made it, standing on the object's origin (plus `offset`), facing its +Z.
+    // Its clips are played from the object's Animator. `color` tints the parts the file marks for it (a
+    // vertex colour's alpha of 0: clothes, paint) and sets the model's opacity; `texture` replaces the
+    // picture of its first material (the hero's looks). Refused at load when missing or unreadable.
+    ModelRef model;
+    // The clip a model plays while its Animator starts none, or when it has no Animator: "Lying" (the
+    // injured woman), "Carried", "Drive".
+    std::string clip = "Idle";
     static void Describe(Describer<Model>& d);
 };
 

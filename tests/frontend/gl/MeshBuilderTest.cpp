@@ -11,11 +11,15 @@ namespace {
 using frontend::MeshBuilder;
 using frontend::MeshVertex;
 
-platform::ModelPart Triangle(int material, int skin = -1) {
+// A triangle whose corners carry `color`, as the loader leaves them (the material's colour times the file's).
+platform::ModelPart Triangle(int material, int skin = -1, glm::u8vec4 color = glm::u8vec4(255)) {
     platform::ModelPart p;
     p.material = material;
     p.skin = skin;
-    for (int i = 0; i < 3; ++i) p.vertices.push_back({glm::vec3(float(i), 0, 0)});
+    for (int i = 0; i < 3; ++i) {
+        p.vertices.push_back({glm::vec3(float(i), 0, 0)});
+        p.vertices.back().color = color;
+    }
     p.indices = {0, 1, 2};
     return p;
 }
@@ -23,7 +27,7 @@ platform::ModelPart Triangle(int material, int skin = -1) {
 TEST(MeshFromModel, EachMaterialColoursItsCornersAndSaysHowTheyAreShaded) {
     platform::ModelFile f;
     f.materials = {{"Paint", {1, 1, 1, 1}, -1}, {"GlowLamp", {1, 0.9f, 0.6f, 1}, -1}, {"Stone", {0.5f, 0.4f, 0.3f, 1}, -1}};
-    f.parts = {Triangle(0), Triangle(1), Triangle(2), Triangle(-1)};
+    f.parts = {Triangle(0), Triangle(1, -1, {255, 204, 102, 255}), Triangle(2, -1, {102, 51, 0, 255}), Triangle(-1)};
     frontend::MeshData m = MeshBuilder::FromModel(f);
     ASSERT_EQ(m.vertices.size(), 12u);
     ASSERT_EQ(m.indices.size(), 12u);
@@ -33,8 +37,8 @@ TEST(MeshFromModel, EachMaterialColoursItsCornersAndSaysHowTheyAreShaded) {
     };
     const Case cases[] = {
         {0, {1, 1, 1, 0}},                            // paint: the scene's colour
-        {3, {1, 0.9f, 0.6f, MeshVertex::kGlowing}},   // a lamp shines
-        {6, {0.5f, 0.4f, 0.3f, MeshVertex::kFixed}},  // stone keeps its own colour
+        {3, {1, 0.8f, 0.4f, MeshVertex::kGlowing}},   // a lamp shines
+        {6, {0.4f, 0.2f, 0.0f, MeshVertex::kFixed}},  // stone keeps its own colour
         {9, {1, 1, 1, MeshVertex::kFixed}},           // no material: white, its own
     };
     for (const Case& c : cases) {

@@ -211,7 +211,16 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithLocationAndReason) {
          "cylinder, plane, humanoid, car, building, particles)"},
         {"misspelt volume shape", R"({"objects": [{"name": "A", "components": [{"type": "Volume", "shape": "sphre"}]}]})",
          "Main.json: /objects/0/components/0/shape: expected \"sphere\", \"box\" or \"capsule\", found a string"},
+        {"missing model file", R"({"objects": [{"name": "A", "components": [{"type": "Model", "model": "Gone"}]}]})",
+         "Main.json: /objects/0/components/0/model: model \"Gone\" could not be loaded: " + (dir / "models/Gone.glb").string() +
+             ": no such file"},
+        {"model file that is not glTF", R"({"objects": [{"name": "A", "components": [{"type": "Model", "model": "Junk"}]}]})",
+         "models/Junk.glb: not a binary glTF file"},
+        {"model name leaves the models", R"({"objects": [{"name": "A", "components": [{"type": "Model", "model": "../scenes/Main"}]}]})",
+         "model \"../scenes/Main\" could not be loaded: \"../scenes/Main\" is not a model name"},
     };
+    fs::create_directories(dir / "models");
+    Write("models/Junk.glb", "PK\x03\x04 a zip, not a model");
     for (const Case& c : cases) {
         for (auto& [name, text] : c.prefabs) Write("prefabs/" + name + ".json", text);
         Write("scenes/Main.json", c.scene);
