@@ -11,7 +11,8 @@ OUT = sys.argv[1] if len(sys.argv) > 1 else "data/prefabs/City.json"
 
 ROADS = [-80, -40, 0, 40, 80]  # road centres, both ways; each road is 10 m wide and 200 m long
 HALF_ROAD = 5.0
-KERB = 5.7  # street furniture stands this far from a road's centre line
+KERB = 5.3  # street furniture stands this far from a road's centre line, on the kerb's inner edge
+BENCH_PAVEMENT = 3.4  # a bench (its bin beside it) stands only where the pavement is at least this wide
 EDGE = 101.0  # the walls that keep the hero in stand here (their volumes; the edge buildings stand behind)
 
 # The blocks' buildings: x, z, size (w, h, d), colour. The levels place their people and zones round these.
@@ -156,6 +157,20 @@ def edge_buildings():
     return out
 
 
+def pavement(axis, centre, side, t):
+    """How wide the pavement is on `side` of the road at `t` along it: from the road's edge to the nearest
+    building face (the edge of the world where there is none)."""
+    nearest = EDGE - abs(centre)
+    for x, z, (w, h, d), _ in BUILDINGS:
+        across, along, half_across, half_along = (x, z, w / 2, d / 2) if axis == "x" else (z, x, d / 2, w / 2)
+        if abs(t - along) > half_along + 1.0:
+            continue
+        face = (across - half_across) - centre if side > 0 else centre - (across + half_across)
+        if face > 0:
+            nearest = min(nearest, face)
+    return nearest - HALF_ROAD
+
+
 def played(axis, centre, t):
     return any(a == axis and c == centre and lo - 6 <= t <= hi + 6 for a, c, lo, hi in PLAYED)
 
@@ -188,10 +203,13 @@ def street():
                     lamp_t = lo + 3 if n % 2 else hi - 3
                     props.append(obj("Lamp %d" % n, at(lamp_t), rotation=rot, prefab="StreetLamp"))
                     for k, t in enumerate((lo + length * 0.32, lo + length * 0.72)):
-                        props.append(obj("Tree %d %d" % (n, k), at(t, KERB + 0.2), prefab="Tree",
+                        props.append(obj("Tree %d %d" % (n, k), at(t), prefab="Tree",
                                          rotation=(0, (n * 47 + k * 110) % 360, 0)))
-                    if n % 2 == 0:
-                        props.append(obj("Bench %d" % n, at(lo + length * 0.52, KERB + 0.3), rotation=rot, prefab="Bench"))
+                    # A pavement as narrow as 1.5 m (a wide block) keeps its width for people: a bench only where
+                    # there is room to walk behind it.
+                    bench_t = lo + length * 0.52
+                    if n % 2 == 0 and pavement(axis, centre, side, bench_t) >= BENCH_PAVEMENT:
+                        props.append(obj("Bench %d" % n, at(bench_t, KERB + 0.45), rotation=rot, prefab="Bench"))
                     else:
                         props.append(obj("Hydrant %d" % n, at(lo + length * 0.55), rotation=rot, prefab="Hydrant"))
                     if not played(axis, centre, (lo + hi) / 2) and length > 20:
