@@ -155,6 +155,9 @@ def piece(kind, loc, scale, bone, color, segments=(12, 8), rot=(0, 0, 0), mesh='
     obj.rotation_euler = art.radians(rot)
     bpy.ops.object.transform_apply(location=False, rotation=True, scale=True)
     bpy.ops.object.shade_smooth()
+    if mesh == 'cylinder':  # flat ends, so that the rim stays sharp
+        for poly in obj.data.polygons:
+            poly.use_smooth = len(poly.vertices) == 4
     art.set_color(obj, color)
     group = obj.vertex_groups.new(name=bone)
     group.add(list(range(len(obj.data.vertices))), 1.0, 'REPLACE')
@@ -241,11 +244,11 @@ def extras(k, J):
                      mesh='cylinder', name="Belt")
         k["trim_parts"].append(belt)
         chest = J["chest"] + Vector((0, -0.125 * s * g, 0.02 * s))
-        disc = piece(k, chest, (0.17 * s, 0.02 * s, 0.17 * s), "Chest", (1, 1, 1, 1), (20, 1), mesh='cylinder', rot=(90, 0, 0), name="Emblem")
+        disc = piece(k, chest, (0.17 * s, 0.17 * s, 0.02 * s), "Chest", (1, 1, 1, 1), (20, 1), mesh='cylinder', rot=(90, 0, 0), name="Emblem")
         k["emblem"] = (disc, chest, 0.085 * s)
     if k.get("cape"):
         top, bottom = J["chest"].z + 0.12 * s, 0.45 * s
-        bpy.ops.mesh.primitive_grid_add(x_subdivisions=6, y_subdivisions=8, size=1, location=(0, 0.16 * s * g, (top + bottom) / 2))
+        bpy.ops.mesh.primitive_grid_add(x_subdivisions=6, y_subdivisions=8, size=1, location=(0, 0.13 * s * g, (top + bottom) / 2))
         cape = bpy.context.active_object
         cape.name = "Cape"
         cape.scale = (0.5 * s * g, top - bottom, 1)
@@ -254,7 +257,7 @@ def extras(k, J):
         for v in cape.data.vertices:  # flares out and back towards the hem, wraps round the shoulders
             t = (top - v.co.z) / (top - bottom)
             v.co.x *= 0.8 + 0.5 * t
-            v.co.y += 0.05 * t + 0.08 * (abs(v.co.x) / (0.3 * s)) ** 2 * (1 - t)
+            v.co.y += 0.03 * t + 0.06 * (abs(v.co.x) / (0.3 * s)) ** 2 * (1 - t)
         solid = cape.modifiers.new("Thick", 'SOLIDIFY')
         solid.thickness = 0.015
         activate(cape)
@@ -335,8 +338,8 @@ def rig(k, J):
     if "cape_span" in k:
         top, bottom = k["cape_span"]
         b = arm.edit_bones.new("Cape")
-        b.head = Vector((0, 0.18, top))
-        b.tail = Vector((0, 0.22, bottom))
+        b.head = Vector((0, 0.14, top))
+        b.tail = Vector((0, 0.17, bottom))
         b.parent = made["Chest"]
     bpy.ops.object.mode_set(mode='OBJECT')
     return obj
@@ -383,10 +386,10 @@ def build(name):
                 for poly in o.data.polygons:
                     for li in poly.loop_indices:
                         co = o.data.vertices[o.data.loops[li].vertex_index].co
-                        # Seen from the front (-Y) the picture's right is the model's -X... which is the
-                        # viewer's right too once the game has mirrored it into its own space.
-                        uv.data[li].uv = (EMBLEM_UV[0] + (co.x - centre.x) / r * EMBLEM_R * 0.5,
-                                          EMBLEM_UV[1] + (co.z - centre.z) / r * EMBLEM_R * 0.5)
+                        # u runs along the model's +X (the viewer's right, seen from the front), v up:
+                        # the picture reads upright on the chest.
+                        uv.data[li].uv = (EMBLEM_UV[0] + co.x / r * EMBLEM_R,  # about the disc's own middle
+                                          EMBLEM_UV[1] + co.z / r * EMBLEM_R)
     else:
         mat = art.make_material("Body")
         for o in [body] + k["pieces"]:
@@ -508,7 +511,7 @@ def pose_keys(k):
     h = k["height"] / 1.8
     buckle = {"Thigh.L": (-40, 0, 0), "Thigh.R": (-30, 0, 0), "Shin.L": (70, 0, 0), "Shin.R": (60, 0, 0), "Spine": (20, 0, 8),
               "Neck": (15, 0, 0), "UpperArm.L": (-20, -20, 0), "UpperArm.R": (-10, 20, 0), "Hips@": (0, 0.05, -0.3 * h)}
-    down = {"Hips": (-90, 0, 0), "Hips@": (0, 0.35 * h, -0.8 * h), "UpperArm.L": (0, -55, 0), "UpperArm.R": (0, 60, 0),
+    down = {"Hips": (-90, 0, 0), "Hips@": (0, 0.35 * h, -0.78 * h), "UpperArm.L": (0, -55, 0), "UpperArm.R": (0, 60, 0),
             "ForeArm.L": (-10, 0, 0), "ForeArm.R": (-15, 0, 0), "Thigh.L": (0, 0, 8), "Thigh.R": (0, 0, -6), "Neck": (-8, 0, 20)}
     mid = merge({"Hips": (-45, 0, 0), "Hips@": (0, 0.25 * h, -0.55 * h)}, {b: v for b, v in buckle.items() if b != "Hips@"})
     c["Death"] = (1.2, False, [(0, rest), (0.3, buckle), (0.65, mid), (0.95, merge(down, {"Neck": (-20, 0, 20)})), (1.2, down)])
@@ -522,7 +525,7 @@ def pose_keys(k):
               "UpperArm.L": (-45, 0, -8), "UpperArm.R": (-45, 0, 8), "ForeArm.L": (-40, 0, -10), "ForeArm.R": (-40, 0, 10),
               "Hips@": (0, 0, -0.42 * h)}
     c["Drive"] = (1.0, True, [(0, seated), (1.0, seated)])
-    lying = {"Hips": (-90, 0, 0), "Hips@": (0, 0.35 * h, -0.8 * h), "Thigh.L": (-40, 0, 0), "Shin.L": (75, 0, 0),
+    lying = {"Hips": (-90, 0, 0), "Hips@": (0, 0.35 * h, -0.78 * h), "Thigh.L": (-40, 0, 0), "Shin.L": (75, 0, 0),
              "UpperArm.L": (-40, 0, -40), "ForeArm.L": (-60, 0, 0), "UpperArm.R": (0, 50, 0), "Neck": (-8, 0, 25)}
     c["Lying"] = (2.0, True, [(0, lying), (1.0, merge(lying, {"Chest": (-3, 0, 0)})), (2.0, lying)])
     carried = {"Thigh.L": (-75, -30, 0), "Thigh.R": (-75, 30, 0), "Shin.L": (85, 0, 0), "Shin.R": (85, 0, 0), "Spine": (18, 0, 0),
@@ -547,7 +550,8 @@ def clips(armature, k):
             for b in armature.pose.bones:
                 v = pose.get(b.name, (0, 0, 0))
                 if b.name == "Cape":  # the cape streams back the faster the body goes
-                    v = ({"Walk": 15, "Run": 40, "Sprint": 70, "Death": 0, "Lying": 0}.get(name, 5), 0, 0)
+                    # (lying on its back, the cape is pressed flat under it rather than through the street)
+                    v = ({"Walk": 15, "Run": 40, "Sprint": 70, "Death": -6, "Lying": -6}.get(name, 5), 0, 0)
                 q_world = Euler(tuple(math.radians(a) for a in v), 'XYZ').to_quaternion()
                 r = rest[b.name]
                 b.rotation_quaternion = r.inverted() @ q_world @ r

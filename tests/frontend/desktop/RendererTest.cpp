@@ -15,7 +15,9 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/anim/Animator.hpp"
 #include "platform/look/Look.hpp"
+#include "platform/model/ModelLibrary.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/NoDisplay.hpp"
 
@@ -298,6 +300,46 @@ TEST_F(Drawing, WithTheBannerUpATopAnchoredWidgetIsDrawnBelowIt) {
     EXPECT_EQ(Count({0, 1080 - band, 1920, band}, red), 0) << "nothing of the screen under the banner";
     EXPECT_GT(Count({860, 1080 - band - 60, 200, 60}, red), 600) << "the widget just below it";
     EXPECT_GT(AtCanvas({960, 1080 - band / 2}).r, 220) << "the banner's light strip";
+}
+
+TEST_F(Drawing, EveryCharacterKindDrawsItsOwnBodyAndAClipMovesItFromItsBindPose) {
+    // Each kind alone, 3 m in front of the camera and facing it: once in its bind pose (a clip it does not
+    // have), once half way through a kick. The pictures of a kind differ, and so do two kinds' kicks.
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    e.scenes.Current().FindActiveByName("Box")->SetActive(false);
+    auto picture = [&](const std::string& kind, const std::string& clip) {
+        auto& o = e.scenes.Current().CreateObject(kind);
+        o.transform.SetPosition({0, 0, -3});
+        o.transform.SetEulerAngles({0, 180, 0});
+        auto& m = o.Add<platform::Model>();
+        m.model = {kind, library.Get(kind)};
+        m.texture = kind == "Hero" ? "look red" : "";
+        m.clip = "bind pose";
+        if (!clip.empty()) {
+            auto& a = o.Add<platform::Animator>();
+            a.autoConsume = false;
+            a.clip = clip;
+            a.clipTime = 0.3f;
+        }
+        Draw();
+        o.SetActive(false);
+        return px;
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 60;
+        return n;
+    };
+    const std::vector<uint8_t> empty = (Draw(), px);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> kicks;
+    for (const char* kind : {"Hero", "Thug", "Stoneman", "Superhero", "Woman", "Bystander"}) {
+        std::vector<uint8_t> bind = picture(kind, ""), kick = picture(kind, "Kicking");
+        EXPECT_GT(differing(bind, empty), 3000) << kind << " is drawn";
+        EXPECT_GT(differing(bind, kick), 600) << kind << "'s kick moves it";
+        for (auto& [other, picture] : kicks) EXPECT_GT(differing(kick, picture), 1500) << kind << " looks unlike " << other;
+        kicks.push_back({kind, kick});
+    }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <set>
 
+#include "platform/anim/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/model/ModelFile.hpp"
+#include "platform/model/ModelLibrary.hpp"
 
 namespace {
 
@@ -264,6 +266,38 @@ TEST_F(Batching, ACameraWithASubjectTurnsToKeepItInTheMiddle) {
     ASSERT_GT(clip.w, 0.0f) << "the subject is in front";
     EXPECT_NEAR(clip.x / clip.w, 0.0f, 0.01f);
     EXPECT_NEAR(clip.y / clip.w, 0.0f, 0.01f);
+}
+
+TEST_F(Batching, CharactersOfAModelFileShareOneDrawAPartEachWithABonePaletteOfTheirOwn) {
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    Camera().transform.SetPosition({0, 1, -6});
+    std::vector<platform::Animator*> animators;
+    for (float x : {-1.0f, 1.0f}) {
+        platform::Model& m = AddModel(Shape::Box, {x, 0, 0});
+        m.model = {"Thug", library.Get("Thug")};
+        animators.push_back(&m.GetObject().Add<platform::Animator>());
+    }
+    animators[1]->clip = "Kicking";
+    animators[1]->clipTime = 0.3f;
+    batcher.Build(e, size);
+    const platform::ModelFile& f = *library.Get("Thug");
+    const size_t joints = f.skins[0].joints.size();
+    ASSERT_EQ(batcher.Bones().size(), 2 * joints) << "a palette each";
+    int groups = 0;
+    std::set<float> firstBones;
+    for (auto& g : batcher.Groups()) {
+        if (!g.file) continue;
+        ++groups;
+        ASSERT_EQ(g.items.size(), 2u) << "both thugs in one instanced draw";
+        for (auto& it : g.items) firstBones.insert(it.params.y);
+    }
+    EXPECT_EQ(groups, int(f.parts.size()));
+    EXPECT_EQ(firstBones, (std::set<float>{0.0f, float(joints)}));
+    // The kicking one's palette is not the standing one's.
+    float apart = 0.0f;
+    for (size_t j = 0; j < joints; ++j)
+        apart = std::max(apart, glm::length(glm::vec3(batcher.Bones()[j][3] - batcher.Bones()[joints + j][3])));
+    EXPECT_GT(apart, 0.2f);
 }
 
 TEST_F(Batching, TheShopStandShowsTheLookTurning) {
