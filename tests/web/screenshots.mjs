@@ -51,7 +51,7 @@ try {
   const meet = async (query, name, moment) => {
     await page.goto(server.url + "?offline&seed=3&autoplay&" + query, { waitUntil: "load" });
     await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
-    const deadline = Date.now() + 180000;
+    const deadline = Date.now() + 420000;  // the software renderer runs the game at a fraction of real time
     while (Date.now() < deadline) {
       await page.evaluate(() => window.Module.streakState());
       const s = await page.evaluate(() => window.streakEvents.filter((e) => e.type === "state").at(-1));
