@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.help) {
-        std::fputs(frontend::RunOptions::Usage(), stdout);
+        std::fputs(frontend::RunOptions::Usage().c_str(), stdout);
         return 0;
     }
 #ifdef STREAK_HAS_WEB

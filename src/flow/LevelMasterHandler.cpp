@@ -31,7 +31,12 @@ void LevelMasterHandler::OnStart() {
 }
 
 void LevelMasterHandler::LoadNextLevel() {
-    if (platform::Object* o = objective.Get()) o->SetActive(true);
+    // The level waits for the player: no enemy walks up, no runaway car sets off and the countdown holds
+    // while the objective is being read.
+    if (platform::Object* o = objective.Get()) {
+        o->SetActive(true);
+        GetEngine().SetTimeScale(0.0f);
+    }
     for (int i = 0; i < kLevelCount && i < static_cast<int>(levels.size()); ++i)
         if (platform::Object* root = levels[i].Get()) root->SetActive(false);
     const size_t k = static_cast<size_t>(MenuHandler::levelIndex - 1);

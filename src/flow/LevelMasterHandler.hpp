@@ -9,8 +9,9 @@
 namespace game {
 
 // The level controller of the play scene (tag "GameController"): at start it shows the objective panel,
-// switches the chosen level root on (the other nine off) and writes its objective; every win pays the
-// level's reward through LevelUnlocker.
+// with game time stopped until the panel's OK (MiscHandler::OnObjectiveNext), switches the chosen level
+// root on (the other nine off) and writes its objective; every win pays the level's reward through
+// LevelUnlocker.
 class LevelMasterHandler : public platform::Component {
 public:
     std::vector<platform::Ref<platform::Object>> levels;  // entry i is level i + 1; ten of them

@@ -48,7 +48,11 @@ void MiscHandler::GameOver() {
 }
 
 void MiscHandler::OnObjectiveNext() {
-    if (platform::Object* o = objectiveScreen.Get()) o->SetActive(false);
+    platform::Object* o = objectiveScreen.Get();
+    if (!o || !o->ActiveSelf()) return;
+    o->SetActive(false);
+    // The level was held while its objective was up (LevelMasterHandler); it starts now.
+    GetEngine().SetTimeScale(1.0f);
 }
 
 void MiscHandler::OnFixedStep() {

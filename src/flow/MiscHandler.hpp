@@ -32,6 +32,7 @@ public:
     // Shows the game-over panel and stops game time; asks for an interstitial only the first time. The
     // panel says why: "Out of health" when the hero has none left, otherwise "Time is up".
     void GameOver();
+    // The objective panel's OK: closes the panel and sets game time running.
     void OnObjectiveNext();
     // Writes the countdown as "MM : SS", or ends the level with "Times Up" once it has run out.
     void Timer();

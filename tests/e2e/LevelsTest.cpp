@@ -82,6 +82,43 @@ TEST(Levels, ZoneLevelsAreWonByTheirObjectives) {
     }
 }
 
+// The objective panel holds the level: read for as long as the player likes, the runaway car has not set
+// off and the enemies have not come; the chase starts at OK, so the car is caught however late it is
+// pressed.
+TEST(Levels, TheLevelWaitsBehindItsObjectiveAndTheCarLevelsAreWonWithOkPressedLate) {
+    for (int level : {5, 9}) {
+        for (double late : {0.0, 2.0, 20.0}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", OK after " + std::to_string(late) + " s");
+            TempDir dir("levels-late-ok");
+            GameRun run = RunGame(dir.path,
+                                  "frames 2\nstate\nwait " + std::to_string(late) + "\nstate\npress Objective Next\n" +
+                                      "press Blur\njoystick 0 1\nwait 5\njoystick 0 0\nwait 3.5\nstate\n",
+                                  {"--level", std::to_string(level), "--seed", "3"});
+            ASSERT_EQ(run.status, 0) << run.output;
+            auto states = run.Of("state");
+            ASSERT_EQ(states.size(), 3u);
+            EXPECT_EQ(states[1]["car"], states[0]["car"]);
+            EXPECT_EQ(states[1]["screen"], "Objective");
+            EXPECT_EQ(run.CountLogs("Car has Crashed"), 0);
+            ExpectWon(run, dir, level);
+        }
+    }
+    for (int level : {1, 2, 3, 4, 6, 7, 8, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        TempDir dir("levels-objective");
+        GameRun run = RunGame(dir.path, "frames 2\nstate\nwait 20\nstate\n", {"--level", std::to_string(level)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        auto states = run.Of("state");
+        ASSERT_EQ(states.size(), 2u);
+        for (const char* part : {"hero", "enemies", "car", "playerHealth", "targetEnemies", "timescale"}) {
+            EXPECT_EQ(states[1][part], states[0][part]) << part;
+        }
+        EXPECT_EQ(states[1]["playerHealth"], 100.0);
+        EXPECT_EQ(states[1]["timescale"], 0.0);
+        EXPECT_EQ(run.CountLogs("Enemy is attacking the player"), 0);
+    }
+}
+
 TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
     // Beside the injured woman, straight for the hospital: the safe point is not there yet.
     TempDir rescue("levels-rescue");
@@ -95,7 +132,7 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
     // At walking pace the car gets away and crashes at the end of its street.
     TempDir crash("levels-crash");
     // "Pause" under the level-failed panel is not taken (no "Resume" can set the lost level running again);
-    // its "Restart" plays the same level again, with time running.
+    // its "Restart" plays the same level again, held behind its objective panel until OK.
     GameRun run = RunGame(crash.path, Walk(18) + "state\npress Pause\nframes 2\nstate\npress Restart\nframes 2\nstate\n",
                           {"--level", "5"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -107,7 +144,8 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
     EXPECT_EQ(states[0]["timescale"], 0.0);
     EXPECT_EQ(states[1]["timescale"], 0.0);
     EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));
-    EXPECT_EQ(states[2]["timescale"], 1.0);
+    EXPECT_EQ(states[2]["timescale"], 0.0);
+    EXPECT_EQ(states[2]["screen"], "Objective");
     EXPECT_EQ(states[2]["levelIndex"], 5);
     EXPECT_FALSE(std::filesystem::exists(crash.path / "progress.json"));
 }
@@ -124,26 +162,24 @@ TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
     EXPECT_LE(states[0]["playerHealth"].get<float>(), 0.0f);
     EXPECT_EQ(states[0]["targetEnemies"], 3);
     EXPECT_EQ(run.CountLogs("Hit by Enemy Hand"), 20) << "the 20th hit is the last";
-    // The offer stopping time and its "Close" starting it, slow motion at the death, the game-over panel
-    // stopping time 3 s of game time later, "Restart" at last.
+    // The objective held until OK, the offer stopping time and its "Close" starting it, slow motion at the
+    // death, the game-over panel stopping time 3 s of game time later, "Restart", and the restarted level
+    // held behind its objective again.
     auto scales = run.Of("timescale");
-    ASSERT_EQ(scales.size(), 5u);
-    EXPECT_EQ(scales[0]["value"], 0.0);
-    EXPECT_EQ(scales[1]["value"], 1.0);
-    EXPECT_EQ(scales[2]["value"], 0.5);
-    EXPECT_EQ(scales[3]["value"], 0.0);
-    EXPECT_NEAR(scales[3]["time"].get<double>() - scales[2]["time"].get<double>(), 6.0, 0.05)
+    EXPECT_EQ(TimeScales(run), (std::vector<double>{0.0, 1.0, 0.0, 1.0, 0.5, 0.0, 1.0, 0.0}));
+    ASSERT_EQ(scales.size(), 8u);
+    EXPECT_NEAR(scales[5]["time"].get<double>() - scales[4]["time"].get<double>(), 6.0, 0.05)
         << "3 s of game time at half speed";
-    EXPECT_EQ(scales[4]["value"], 1.0);
     EXPECT_EQ(run.CountLogs("Times Up"), 0);
     EXPECT_EQ(run.AdCalls("interstitial"), 1);
     EXPECT_TRUE(run.Of("pref").empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path / "progress.json"));
-    // "Restart" on the game-over panel: the same level with full health, its thugs back and time running.
+    // "Restart" on the game-over panel: the same level with full health and its thugs back, waiting for the
+    // player behind its objective.
     EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));
     EXPECT_EQ(states[1]["playerHealth"], 100.0);
     EXPECT_EQ(states[1]["targetEnemies"], 3);
-    EXPECT_EQ(states[1]["timescale"], 1.0);
+    EXPECT_EQ(states[1]["screen"], "Objective");
     EXPECT_EQ(states[1]["levelIndex"], 1);
 }
 
@@ -163,7 +199,7 @@ TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
     EXPECT_EQ(run.AdCalls("interstitial"), 1) << "the pause asks for one, the car stop does not";
     ExpectWon(run, dir, 5);
     auto scales = TimeScales(run);
-    EXPECT_EQ(scales, (std::vector<double>{0.0, 1.0, 0.0}));
+    EXPECT_EQ(scales, (std::vector<double>{0.0, 1.0, 0.0, 1.0, 0.0})) << "objective, OK, pause, resume, win";
 }
 
 TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
@@ -175,7 +211,7 @@ TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["levelIndex"], 10);
-    EXPECT_EQ(states[0]["timescale"], 1.0);
+    EXPECT_EQ(states[0]["screen"], "Objective");
     EXPECT_EQ(states[0]["targetEnemies"], 11) << "level 10's count";
     EXPECT_EQ(testing_support::ReadProgress(nine.path)["Levels Unlocked"], 10);
 

@@ -58,18 +58,21 @@ TEST(MenuFlow, FirstLaunchConsentShopLevelOneCutsceneLoadingAndThePlayScene) {
     EXPECT_EQ(interstitials[1]["reason"], "capped");
 
     // The first cutscene: half speed from 7 s to 10.2 s of game time (7 s to 13.4 s of real time), its
-    // hand-over at 13.2 s of game time (16.4 s real), then the loading screen's 4 s.
+    // hand-over at 13.2 s of game time (16.4 s real), then the loading screen's 4 s; the level then waits
+    // behind its objective with time stopped.
     double pressed = -1;
     for (auto& e : run.Of("pref"))
         if (e["key"] == "First Time") pressed = e["time"].get<double>() + 2.0 / 60;
     ASSERT_GT(pressed, 0);
     auto scales = run.Of("timescale");
-    ASSERT_EQ(scales.size(), 2u);
+    ASSERT_EQ(scales.size(), 3u);
     EXPECT_EQ(scales[0]["value"], 0.5);
     EXPECT_EQ(scales[1]["value"], 1.0);
+    EXPECT_EQ(scales[2]["value"], 0.0);
     EXPECT_NEAR(scales[0]["time"].get<double>() - pressed, 7.0, 0.1);
     EXPECT_NEAR(scales[1]["time"].get<double>() - pressed, 13.4, 0.1);
     EXPECT_NEAR(TimeOf(run, "scene", "name", "Game") - pressed, 20.4, 0.1);
+    EXPECT_NEAR(scales[2]["time"].get<double>() - pressed, 20.4, 0.1);
 
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
@@ -77,7 +80,7 @@ TEST(MenuFlow, FirstLaunchConsentShopLevelOneCutsceneLoadingAndThePlayScene) {
     EXPECT_EQ(states[1]["scene"], "Game");
     EXPECT_EQ(states[1]["levelIndex"], 1);
     EXPECT_EQ(states[1]["characterIndex"], 1);
-    EXPECT_EQ(states[1]["timescale"], 1.0);
+    EXPECT_EQ(states[1]["screen"], "Objective");
 
     json progress = ReadProgress(dir.path);
     EXPECT_EQ(progress["PlayFirst"], 1);

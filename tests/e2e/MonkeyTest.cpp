@@ -1,5 +1,5 @@
 // The monkey soak: the whole game in this process, from the start-up scene on, played by random hands —
-// presses of whatever buttons can be pressed at that moment, keys, the joystick, rewarded videos ending
+// presses of whatever buttons a finger could press at that moment, keys, the joystick, rewarded videos ending
 // either way, and waits — for a bounded number of seeded runs. After every frame the `state` report must
 // hold the game's invariants; no run may fail, and what was saved must read back as what the game holds.
 //
@@ -12,13 +12,14 @@
 #include <random>
 
 #include "crosspromo/KelmoAds.hpp"
+#include "frontend/common/ButtonPress.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/ProcessValues.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/core/StateReport.hpp"
 #include "platform/data/SceneLoader.hpp"
-#include "platform/input/InputState.hpp"
+#include "platform/input/KeyTable.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/GameRun.hpp"
@@ -38,15 +39,16 @@ struct Tally {
     long long frames = 0, presses = 0, keys = 0, levels = 0, purchases = 0, wins = 0;
 };
 
-// Every button a player could press now: enabled, interactable, on an object active in the hierarchy.
-std::vector<platform::Button*> Pressable(platform::Engine& e) {
-    std::vector<platform::Button*> found;
+// The names of the buttons that are enabled and interactable on an object active in the hierarchy; which of
+// them a finger reaches is ButtonPress's to say.
+std::vector<std::string> Pressable(platform::Engine& e) {
+    std::vector<std::string> found;
     for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
         for (auto& o : s->Objects())
             if (o->ActiveInHierarchy() && !o->IsDestroyed())
                 for (auto& c : o->Components())
                     if (auto* b = dynamic_cast<platform::Button*>(c.get()); b && b->Enabled() && b->interactable)
-                        found.push_back(b);
+                        found.push_back(o->name);
     return found;
 }
 
@@ -69,6 +71,7 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
     platform::ProcessValues::ResetAll();
     game::KelmoAds::ResetForNewRun();
     platform::Engine e;
+    frontend::ButtonPress::GuardShortcuts(e);  // keys press only where a finger could, as in every frontend
     const std::filesystem::path content(STREAK_DATA_DIR);
     e.settings = platform::ReadJsonFile(content / "settings.json");
     e.services->offline = true;  // the cross-promotion strip finds no internet: no network in a soak
@@ -128,12 +131,14 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
         if (roll < 9) {
             auto buttons = Pressable(e);
             if (buttons.empty()) continue;
-            platform::Button* b = buttons[pick(int(buttons.size()))];
-            what = "pressing \"" + b->GetObject().name + "\"";
-            b->Press();
+            const std::string name = buttons[pick(int(buttons.size()))];
+            what = "pressing \"" + name + "\"";
+            std::string why;
+            if (!frontend::ButtonPress::ByName(e, name, why)) continue;  // covered, as a finger would find it
             ++tally.presses;
         } else if (roll < 13) {
-            const char* key = platform::InputState::kKeys[pick(int(std::size(platform::InputState::kKeys)))];
+            const auto keys = platform::KeyTable::All();
+            const char* key = keys[pick(int(keys.size()))].name;
             what = std::string("key ") + key;
             if (pick(3) == 0) e.input.SetHeld(key, true);  // let go at a later key step
             else e.input.Press(key);
@@ -153,7 +158,7 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
             continue;
         }
         if (pick(2) == 0)
-            for (const char* key : platform::InputState::kKeys) e.input.SetHeld(key, false);
+            e.input.ReleaseKeys();
         frames(1 + pick(3), what);
     }
     if (!broken.empty()) return broken;

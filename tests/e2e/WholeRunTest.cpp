@@ -40,7 +40,7 @@ state
     EXPECT_EQ(states[1]["timescale"], 0.0) << "the level-won panel stops the game";
     EXPECT_EQ(states[2]["scene"], "Game");
     EXPECT_EQ(states[2]["levelIndex"], 2);
-    EXPECT_EQ(states[2]["timescale"], 1.0);
+    EXPECT_EQ(states[2]["screen"], "Objective") << "level 2 waits for the player";
     EXPECT_EQ(states[2]["targetEnemies"], 5) << "level 2's five thugs";
     EXPECT_EQ(run.PrefWrites("Current Cash"), std::vector<int>{100});
     auto progress = ReadProgress(dir.path);

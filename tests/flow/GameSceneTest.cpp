@@ -25,6 +25,8 @@ protected:
         ASSERT_TRUE(engine.scenes.LoadNow("Game")) << engine.FailMessage();
         Frame();
     }
+    // The objective panel's OK, which sets the level going.
+    void Ok() { engine.FindWithTag(game::tags::GameController)->Get<game::MiscHandler>()->OnObjectiveNext(); }
     std::map<std::string, int> EnemiesByKind() {
         std::map<std::string, int> kinds;
         for (auto& o : engine.scenes.Current().Objects())
@@ -65,7 +67,7 @@ TEST_F(GameSceneTest, EachLevelRootStartsItsLevel) {
         EXPECT_FLOAT_EQ(game::PlayerReaction::playerHealth, 100.0f);
         // The health left from the last attempt is gone before the HUD looks at it: no low-health offer.
         EXPECT_FALSE(Find("/Canvas/Low Health")->ActiveSelf());
-        EXPECT_EQ(engine.clock.Scale(), 1.0f);
+        EXPECT_EQ(engine.clock.Scale(), 0.0f) << "held behind the objective";
         if (!c.objective) continue;  // the levels won by their zones are checked with the zones
         EXPECT_EQ(text->text, c.objective);
         EXPECT_EQ(EnemiesByKind(), c.enemies);
@@ -77,13 +79,46 @@ TEST_F(GameSceneTest, EachLevelRootStartsItsLevel) {
     }
 }
 
+// The level waits for the player: however long its objective is read, no enemy notices the hero, no car
+// sets off and the countdown holds; OK sets it all going.
+TEST_F(GameSceneTest, NothingMovesBehindTheObjectiveUntilOk) {
+    auto where = [this] {
+        std::vector<glm::vec3> at;
+        for (auto& o : engine.scenes.Current().Objects())
+            if (o->ActiveInHierarchy() &&
+                (o->Get<game::EnemyHealthHandler>() || o->tag == game::tags::Car || o->tag == game::tags::Player))
+                at.push_back(o->transform.Position());
+        return at;
+    };
+    for (const LevelCase& c : kLevels) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Play(c.level);
+        auto* timer = Find("/Canvas/Countdown")->Get<platform::Text>();
+        const std::vector<glm::vec3> before = where();
+        const int attacks = CountLogs("Enemy is attacking the player");
+        Seconds(20);
+        EXPECT_TRUE(where() == before) << "something moved behind the objective";
+        EXPECT_FLOAT_EQ(game::PlayerReaction::playerHealth, 100.0f);
+        EXPECT_EQ(CountLogs("Enemy is attacking the player"), attacks);
+        EXPECT_EQ(timer->text, "04 : 20");
+        Ok();
+        EXPECT_FALSE(Find("/Canvas/Objective")->ActiveSelf());
+        EXPECT_EQ(engine.clock.Scale(), 1.0f);
+        Seconds(1.5);
+        EXPECT_EQ(timer->text, "04 : 18");
+        if (c.level == 5 || c.level == 9) {
+            EXPECT_FALSE(where() == before) << "the runaway car is off";
+        }
+    }
+}
+
 TEST_F(GameSceneTest, EveryFightingLevelIsWonByDefeatingItsEnemies) {
     for (const LevelCase& c : kLevels) {
         if (!c.objective) continue;
         SCOPED_TRACE("level " + std::to_string(c.level));
         Prefs().SetInt(game::keys::CurrentCash, 0);
-        engine.SetTimeScale(1.0f);
         Play(c.level);
+        Ok();
         for (auto& o : engine.scenes.Current().Objects())
             if (auto* h = o->Get<game::EnemyHealthHandler>()) h->ReduceHealth(1000);
         Frame(2);

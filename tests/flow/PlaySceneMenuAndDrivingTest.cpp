@@ -4,6 +4,7 @@
 
 #include "flow/MenuHandler.hpp"
 #include "flow/ZoneScene.hpp"
+#include "frontend/common/ButtonPress.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/look/Look.hpp"
@@ -166,6 +167,32 @@ TEST_F(PlaySceneTest, EGetsIntoTheCarAndOutAgainAndTheButtonsSaySo) {
     EXPECT_TRUE(hero->ActiveSelf());
     EXPECT_FALSE(Shown("/Canvas/Car Controls"));
     EXPECT_LT(glm::distance(hero->transform.Position(), Find("/Level 8/Car/Get Out Point")->transform.Position()), 1e-3f);
+}
+
+// A key presses its button only where a tap could: with the level-won panel over the car's controls, E
+// leaves the hero at the wheel, and Escape does not pause behind the panel.
+TEST_F(PlaySceneTest, KeysDoNotPressButtonsUnderTheLevelWonPanel) {
+    frontend::ButtonPress::GuardShortcuts(engine);
+    Play(8);
+    Object* hero = Find("/Hero");
+    engine.input.joystick = {0.0f, 1.0f};
+    Seconds(1.5);
+    engine.input.joystick = {0.0f, 0.0f};
+    engine.input.Press("E");
+    Frame(2);
+    ASSERT_FALSE(hero->ActiveSelf()) << "at the wheel";
+
+    // What the finish zone does when the car reaches it.
+    Find("/Canvas/Level Won")->SetActive(true);
+    engine.SetTimeScale(0.0f);
+    Frame(2);
+    ASSERT_TRUE(Shown("/Canvas/Level Won"));
+    for (const char* key : {"E", "Escape"}) {
+        engine.input.Press(key);
+        Frame(2);
+        EXPECT_FALSE(hero->ActiveSelf()) << key << ": still at the wheel";
+        EXPECT_FALSE(Shown("/Game Menu/Pause Menu")) << key;
+    }
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ protected:
         Frame();
         hero = engine.FindWithTag(game::tags::Player);
         ASSERT_NE(hero, nullptr);
+        ASSERT_TRUE(Press("Objective Next"));  // the level waits behind its objective until OK
     }
     void Seconds(double s) { GameSeconds(s); }
     Object* At(const std::string& path) { return engine.scenes.Current().FindPath(path); }

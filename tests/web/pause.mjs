@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { browserTest, notBlank, option, waitForEvent } from "./browser.mjs";
+import { browserTest, notBlank, option, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const shots = path.resolve(option("shots", path.join(dist, "..", "web-shots")));
@@ -20,6 +20,8 @@ const setHidden = (page, hidden) => page.evaluate((h) => {
 await browserTest(dist, async ({ page, problems, server }) => {
   await page.goto(server.url + "?offline&level=1", { waitUntil: "load" });
   await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+  await tap(page, "Objective Next");  // the level waits behind its objective until OK
+  await waitForEvent(page, (e) => e.type === "timescale" && e.value === 1);
   await new Promise((r) => setTimeout(r, 3000));  // the level is under way
   const fight = await page.screenshot();
   writeFileSync(path.join(shots, "level1.png"), fight);
@@ -28,7 +30,10 @@ await browserTest(dist, async ({ page, problems, server }) => {
 
   await setHidden(page, true);
   const lost = await waitForEvent(page, (e) => e.type === "focus" && e.focused === false);
-  const paused = await waitForEvent(page, (e) => e.type === "timescale" && e.value === 0);
+  // The objective's stop came before: only a stop written after the level was under way counts.
+  const stopAfter = (n) => window.streakEvents.slice(n).find((e) => e.type === "timescale" && e.value === 0);
+  await page.waitForFunction(stopAfter, { timeout: 30000, polling: 100 }, before);
+  const paused = await page.evaluate(stopAfter, before);
   assert.ok(paused.frame >= lost.frame, "the level pauses when the page is hidden");
   assert.equal(await page.evaluate(() => window.Module.streakAudio ? window.Module.streakAudio.paused : true), true, "sound stops");
 

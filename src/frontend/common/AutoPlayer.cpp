@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "frontend/common/ButtonPress.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
@@ -31,16 +32,10 @@ float YawTo(glm::vec2 a, glm::vec2 b) { return glm::degrees(std::atan2(b.x - a.x
 // A stick setting as a script writes it: tenths, so that the recorded script says what was used.
 float Tenths(float v) { return std::round(std::clamp(v, -1.0f, 1.0f) * 10.0f) / 10.0f + 0.0f; }
 
-platform::Button* FindButton(Engine& e, const std::string& name) {
-    platform::Button* found = nullptr;
-    int count = 0;
-    for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
-        for (auto& o : s->Objects())
-            if (o->name == name && o->ActiveInHierarchy() && !o->IsDestroyed())
-                for (auto& c : o->Components())
-                    if (auto* b = dynamic_cast<platform::Button*>(c.get()); b && b->Enabled() && b->interactable)
-                        found = b, ++count;
-    return count == 1 ? found : nullptr;
+// Whether the button named so could be pressed now, as the screen shows it: there, lit and not covered.
+bool Ready(Engine& e, const std::string& name) {
+    std::string why;
+    return ButtonPress::Find(e, name, why) != nullptr;
 }
 }  // namespace
 
@@ -78,10 +73,10 @@ void AutoPlayer::Stick(Engine& e, glm::vec2 world, const json& s, bool precise) 
 }
 
 bool AutoPlayer::Press(Engine& e, const std::string& button) {
-    platform::Button* b = FindButton(e, button);
-    if (!b) return false;
+    std::string why;
+    if (!ButtonPress::ByName(e, button, why)) return false;
     Line("press " + button);
-    if (b->Press() && onPress) onPress(button);
+    if (onPress) onPress(button);
     return true;
 }
 
@@ -118,7 +113,7 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     if (screen == "Low Health") {
         // Once per level the video is watched to the end for the health it gives; after that, no.
         Stick(e, 0, 0);
-        if (!offered_ && FindButton(e, "Watch")) {
+        if (!offered_ && Ready(e, "Watch")) {
             Line("rewarded complete");
             e.services->ads.QueueRewardedOutcome(true);
             Press(e, "Watch");
@@ -291,7 +286,7 @@ void AutoPlayer::Kite(Engine& e, const json& s, const json& hero, glm::vec2 near
     const glm::vec2 enemy = Flat((*comer)["position"]);
     const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, enemy)));
     const bool charging = now_ - lastFire_ < 1.0;
-    const bool ready = !charging && FindButton(e, "Fireball") != nullptr;
+    const bool ready = !charging && Ready(e, "Fireball");
     if (charging || ready) {
         // The fireball leaves the way the hero faces when it is released: it turns to the enemy with the stick
         // pushed that way for a moment, then lets go and throws, and keeps turning to it until the release.

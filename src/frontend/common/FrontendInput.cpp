@@ -1,7 +1,5 @@
 #include "frontend/common/FrontendInput.hpp"
 
-#include <set>
-
 #include "platform/core/Engine.hpp"
 
 namespace frontend {
@@ -18,9 +16,7 @@ void FrontendInput::Key(platform::Engine& e, const std::string& name, bool down,
 
 void FrontendInput::ReleaseAll(platform::Engine& e) {
     pointer.ReleaseAll(e);
-    // A copy: letting go changes the set being walked.
-    const std::set<std::string> held = e.input.Held();
-    for (const std::string& key : held) e.input.SetHeld(key, false);
+    e.input.ReleaseKeys();
 }
 
 }  // namespace frontend

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "frontend/common/ButtonPress.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/StateReport.hpp"
 
 namespace frontend {
 
 RunLoop::RunLoop(platform::Engine& engine, const RunOptions& options) : engine_(engine), options_(options) {
+    ButtonPress::GuardShortcuts(engine);
     player_.policy = options.policy == "stand"  ? AutoPlayer::Policy::Stand
                      : options.policy == "kite" ? AutoPlayer::Policy::Kite
                                                 : AutoPlayer::Policy::Full;

@@ -3,11 +3,33 @@
 #include <climits>
 
 #include "frontend/common/WholeNumber.hpp"
+#include "platform/input/KeyTable.hpp"
 
 namespace frontend {
 
-const char* RunOptions::Usage() {
-    return R"(Usage: streak [options]
+namespace {
+// Words of `text` in lines of at most `width` characters, each after `indent` spaces.
+std::string Wrapped(const std::string& text, size_t indent, size_t width) {
+    std::string out, line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += std::string(indent, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    if (!line.empty()) out += std::string(indent, ' ') + line + "\n";
+    return out;
+}
+}  // namespace
+
+std::string RunOptions::Usage() {
+    return std::string(R"(Usage: streak [options]
 
 Starts Streak City in a window, or without one with --headless.
 
@@ -45,10 +67,8 @@ Script lines ('#' starts a comment):
                            (NAME is the rest of the line; a missing or ambiguous name is an error,
                            and so is a button covered by a popup or another widget that takes the
                            pointer, as a lock over a level)
-  key K                    key K goes down in the next frame (W A S D, Up Down Left Right, Space,
-                           F fireball, G high speed, J punch, K kick, T storm, E drive / get out,
-                           Escape)
-  hold K S                 hold key K down for S seconds
+  key K                    key K goes down in the next frame; the keys:
+)") + Wrapped(platform::KeyTable::HelpLine(), 27, 76) + R"(  hold K S                 hold key K down for S seconds
   down K, up K             key K goes down and stays held; key K comes up
   look X Y                 a drag of X, Y on the world (the camera turns) in the next frame
   seed N                   seed the game's random numbers (as --seed does)

@@ -28,7 +28,7 @@ struct RunOptions {
 
     // Parses argv; on error returns false and sets `error`.
     bool Parse(int argc, char** argv, std::string& error);
-    static const char* Usage();
+    static std::string Usage();
 };
 
 }  // namespace frontend

@@ -7,12 +7,13 @@
 #include <iostream>
 #include <sstream>
 
-#include "frontend/common/PointerTarget.hpp"
+#include "frontend/common/ButtonPress.hpp"
 #include "frontend/common/WholeNumber.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/core/StateReport.hpp"
+#include "platform/input/KeyTable.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace frontend {
@@ -85,17 +86,6 @@ std::vector<std::string> Words(const std::string& s) {
 
 bool Seconds(const std::string& token, double& s) { return WholeNumber::Real(token, s) && s >= 0; }
 
-// Every button of the live scenes whose object is named `name` and that a player could press now.
-std::vector<platform::Button*> PressableButtons(Engine& e, const std::string& name) {
-    std::vector<platform::Button*> found;
-    for (platform::Scene* s : {&e.scenes.Current(), &e.scenes.Persistent()})
-        for (auto& o : s->Objects())
-            if (o->name == name && o->ActiveInHierarchy())
-                for (auto& c : o->Components())
-                    if (auto* b = dynamic_cast<platform::Button*>(c.get()); b && b->Enabled() && b->interactable)
-                        found.push_back(b);
-    return found;
-}
 }  // namespace
 
 bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
@@ -128,26 +118,21 @@ bool ScriptRunner::Execute(Engine& e, const std::string& raw, size_t lineNo) {
         frameLength_ = float(length);
     } else if (cmd == "press") {
         if (rest.empty()) return fail("press needs a button name");
-        auto buttons = PressableButtons(e, rest);
-        if (buttons.empty()) return fail("no active, interactable button named \"" + rest + "\"");
-        if (buttons.size() > 1) return fail("more than one active, interactable button named \"" + rest + "\"");
-        // A finger on a 1920 x 1080 screen: a popup or a lock over the button keeps it from being pressed.
         std::string why;
-        if (!PointerTarget::Reaches(e, *buttons[0], {1920.0f, 1080.0f}, why)) return fail("button \"" + rest + "\" " + why);
-        buttons[0]->Press();
+        if (!ButtonPress::ByName(e, rest, why)) return fail(why);
     } else if (cmd == "key") {
         if (rest.empty()) return fail("key needs a key name");
-        if (!platform::InputState::IsKey(rest)) return fail("no key named \"" + rest + "\"");
+        if (!platform::KeyTable::IsKey(rest)) return fail("no key named \"" + rest + "\"");
         e.input.Press(rest);
     } else if (cmd == "hold") {
         double s;
         if (args.size() != 2 || !Seconds(args[1], s)) return fail("hold needs a key and a number of seconds");
-        if (!platform::InputState::IsKey(args[0])) return fail("no key named \"" + args[0] + "\"");
+        if (!platform::KeyTable::IsKey(args[0])) return fail("no key named \"" + args[0] + "\"");
         e.input.SetHeld(args[0], true);
         heldKey_ = args[0];
         secondsLeft_ = s;
     } else if (cmd == "down" || cmd == "up") {
-        if (!platform::InputState::IsKey(rest)) return fail("no key named \"" + rest + "\"");
+        if (!platform::KeyTable::IsKey(rest)) return fail("no key named \"" + rest + "\"");
         e.input.SetHeld(rest, cmd == "down");
     } else if (cmd == "look") {
         double x, y;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.hpp"
+#include "platform/input/KeyTable.hpp"
 
 namespace frontend {
 
@@ -14,42 +15,19 @@ void InputMapper::SetWindow(glm::vec2 points, glm::vec2 pixels) {
 }
 
 std::string InputMapper::KeyName(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_w: return "W";
-        case SDLK_a: return "A";
-        case SDLK_s: return "S";
-        case SDLK_d: return "D";
-        case SDLK_e: return "E";
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_SPACE: return "Space";
-        case SDLK_f: return "F";
-        case SDLK_g: return "G";
-        case SDLK_j: return "J";
-        case SDLK_k: return "K";
-        case SDLK_t: return "T";
-        case SDLK_ESCAPE: return "Escape";
-        default: return {};
-    }
+    if (k == SDLK_UNKNOWN) return {};
+    const std::string_view sdl = SDL_GetKeyName(k);
+    for (const auto& key : platform::KeyTable::All())
+        if (sdl == key.sdl) return key.name;
+    return {};
 }
 
 std::string InputMapper::ButtonName(Uint8 b) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return "Space";
-        case SDL_CONTROLLER_BUTTON_X: return "J";
-        case SDL_CONTROLLER_BUTTON_B: return "K";
-        case SDL_CONTROLLER_BUTTON_Y: return "F";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "T";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "G";
-        case SDL_CONTROLLER_BUTTON_START: return "Escape";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
-        default: return {};
-    }
+    const char* pad = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
+    if (!pad) return {};
+    for (const auto& key : platform::KeyTable::All())
+        if (*key.pad && std::string_view(pad) == key.pad) return key.name;
+    return {};
 }
 
 InputMapper::Command InputMapper::Handle(const SDL_Event& ev, platform::Engine& e) {

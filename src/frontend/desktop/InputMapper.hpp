@@ -13,12 +13,11 @@ class Engine;
 namespace frontend {
 
 // Turns SDL events into the engine input the game reads, the same keys the headless script presses:
-//   keyboard   W A S D and the arrows move (held), Space jumps, J punch, K kick, F fireball, T storm,
-//              G high speed, Escape pauses
+//   keyboard   the keys of KeyTable, by their SDL key names (W A S D and the arrows move, held)
 //   mouse      the pointer (buttons, sliders, the joystick's thumb; a drag elsewhere turns the camera)
 //   touch      each finger is a pointer of its own
-//   gamepad    left stick -> joystick; A Space, X J, B K, Y F, left shoulder T, right shoulder G,
-//              Start Escape, the d-pad the arrows
+//   gamepad    left stick -> joystick; the buttons KeyTable gives a gamepad button (A Space, X J, B K,
+//              Y F, left shoulder T, right shoulder G, Back E, Start Escape, the d-pad the arrows)
 // F11 and F3 are the window's own (full screen, statistics). The window losing focus, minimised or hidden
 // tells the engine it is unfocused; focus gained again tells it it is back. Needs no window: events can be
 // made by hand.

@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/core/Engine.hpp"
+#include "platform/input/KeyTable.hpp"
 
 namespace frontend {
 
@@ -70,28 +71,12 @@ void WebInput::SetCanvas(glm::ivec2 pixels, double pixelRatio) {
     pointer.SetWindowSize(glm::max(glm::vec2(pixels), glm::vec2(1.0f)));
 }
 
-std::string WebInput::KeyName(const std::string& code) {
-    if (code.size() == 4 && code.rfind("Key", 0) == 0) {
-        switch (code[3]) {
-            case 'W': case 'A': case 'S': case 'D': case 'F': case 'G': case 'J': case 'K': case 'T':
-                return std::string(1, code[3]);
-            default: return {};
-        }
-    }
-    if (code == "ArrowUp") return "Up";
-    if (code == "ArrowDown") return "Down";
-    if (code == "ArrowLeft") return "Left";
-    if (code == "ArrowRight") return "Right";
-    if (code == "Space" || code == "Escape") return code;
-    return {};
-}
-
 void WebInput::Pointer(long long id, WidgetPointer::Phase phase, double cssX, double cssY) {
     pointer.Handle(engine_, id, phase, glm::vec2(float(cssX * ratio_), float(cssY * ratio_)));
 }
 
 bool WebInput::KeyCode(const std::string& code, bool down, bool repeat) {
-    std::string name = KeyName(code);
+    std::string name = platform::KeyTable::FromWebCode(code);
     if (name.empty()) return false;
     Key(engine_, name, down, repeat);
     return true;

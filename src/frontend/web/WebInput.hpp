@@ -15,8 +15,7 @@ namespace frontend {
 //   touch      each finger is a pointer of its own, told apart by its identifier (one on the joystick while
 //              another presses "Punch")
 //   mouse      the left button is one more pointer
-//   keyboard   W A S D and the arrows move (held), Space jumps, J punch, K kick, F fireball, T storm,
-//              G high speed, Escape pauses
+//   keyboard   the keys of KeyTable, by their KeyboardEvent.code (W A S D and the arrows move, held)
 // The canvas keeps its touches from the browser (no scrolling, zooming or long-press menu).
 class WebInput : public FrontendInput {
 public:
@@ -27,8 +26,6 @@ public:
 
     // The canvas's drawing buffer in pixels and canvas pixels per CSS pixel.
     void SetCanvas(glm::ivec2 pixels, double pixelRatio);
-    // The engine key name of a KeyboardEvent.code; empty when the game has no use for it.
-    static std::string KeyName(const std::string& code);
 
     // Heard at the end of every tap, click or key release: the moments a browser lets a page start sound
     // and go full screen.

@@ -67,6 +67,9 @@ void Engine::Frame(float dt) {
     int steps = clock.BeginFrame(dt);
     input.BeginFrame();
     RunStarts();
+    // A start may stop game time (a level opens behind its objective panel): then not one fixed step, and
+    // so no contact or countdown, runs before the player has been shown the level.
+    steps = clock.Rescale(steps);
     for (int s = 0; s < steps; ++s) {
         size_t n = fixed_.size();
         for (size_t i = 0; i < n; ++i) {

@@ -18,6 +18,7 @@
 
 namespace platform {
 
+class Button;
 class Component;
 class PhysicsWorld;
 class Preferences;
@@ -47,6 +48,9 @@ public:
     ScreenInsets safeArea;
     // Read-only game settings (data/settings.json): addresses, hosts.
     nlohmann::json settings = nlohmann::json::object();
+    // Whether a key shortcut may press `button` now. The frontends set it to their pointer rule, so that a key
+    // presses its button only where a tap could; unset, every active, interactable button can be.
+    std::function<bool(Button& button)> shortcutReaches;
     // Where the character controller publishes its jump flag every fixed step (the game points it at a
     // process-wide value of its own); not published when empty.
     bool* jumpFlagTarget = nullptr;

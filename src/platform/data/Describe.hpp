@@ -116,6 +116,19 @@ public:
              }});
         return *this;
     }
+    // A field whose loaded value must also pass `check`, which returns why it is refused (empty: accepted).
+    template <class F, class B>
+        requires std::is_base_of_v<B, C>
+    Describer& Field(const char* name, F B::*member, std::string (*check)(const F&)) {
+        Field(name, member);
+        auto load = std::move(info_.fields.back().load);
+        info_.fields.back().load = [load, check, member](void* self, const nlohmann::json& j, LoadContext& ctx,
+                                                         const std::string& ptr) {
+            load(self, j, ctx, ptr);
+            if (std::string why = check(static_cast<C*>(self)->*member); !why.empty()) throw DataError(ptr, why);
+        };
+        return *this;
+    }
     // A bindable operation taking nothing, a string, an integer or a float (an argument of another kind
     // reads as empty or 0).
     Describer& Op(const char* name, void (C::*fn)()) {

@@ -2,12 +2,6 @@
 
 namespace platform {
 
-bool InputState::IsKey(std::string_view key) {
-    for (const char* k : kKeys)
-        if (key == k) return true;
-    return false;
-}
-
 void InputState::SetHeld(std::string_view key, bool held) {
     std::string k(key);
     if (held) {

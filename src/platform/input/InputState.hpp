@@ -7,18 +7,14 @@
 namespace platform {
 
 // What the player is doing this frame. Frontends (window, headless script) feed it; the game reads it.
-// Keys are named as on the keyboard: "W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "F",
-// "G", "J", "K", "T", "Escape".
+// Keys go by KeyTable's names.
 class InputState {
 public:
-    // Every key the game knows, by the names above.
-    static constexpr const char* kKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right",
-                                            "Space", "F", "G", "J", "K", "T", "Escape"};
-    static bool IsKey(std::string_view key);
-
     // Feeding (frontends). A press shows as "went down" in the next frame.
     void Press(std::string_view key) { queued_.insert(std::string(key)); }
     void SetHeld(std::string_view key, bool held);
+    // Every held key lets go (the window lost focus, an ad opened).
+    void ReleaseKeys() { held_.clear(); }
     void Clear();
 
     // Reading (game).

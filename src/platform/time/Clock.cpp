@@ -15,6 +15,20 @@ int Clock::BeginFrame(float dt) {
     delta_ = std::max(0.0f, dt);
     ++frame_;
     unscaledTime_ += delta_;
+    timeBefore_ = time_;
+    accumulatorBefore_ = accumulator_;
+    return Accrue();
+}
+
+int Clock::Rescale(int steps) {
+    if (scale_ == frameScale_) return steps;
+    time_ = timeBefore_;
+    accumulator_ = accumulatorBefore_;
+    return Accrue();
+}
+
+int Clock::Accrue() {
+    frameScale_ = scale_;
     time_ += static_cast<double>(delta_) * scale_;
     accumulator_ += static_cast<double>(delta_) * scale_;
     // A tiny tolerance keeps 1/60 s frames from losing a step to rounding.

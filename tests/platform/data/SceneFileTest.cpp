@@ -209,6 +209,9 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithLocationAndReason) {
         {"misspelt model shape", R"({"objects": [{"name": "A", "components": [{"type": "Model", "shape": "humaniod"}]}]})",
          "Main.json: /objects/0/components/0/shape: unknown shape \"humaniod\" (the shapes are box, sphere, capsule, "
          "cylinder, plane, humanoid, car, building, particles)"},
+        {"shortcut on a key the game does not know", R"({"objects": [{"name": "A", "components": [{"type": "Button"},
+            {"type": "KeyShortcut", "key": "P"}]}]})",
+         "Main.json: /objects/0/components/1/key: no key named \"P\" (the keys are W, A, S, D, Up"},
         {"misspelt volume shape", R"({"objects": [{"name": "A", "components": [{"type": "Volume", "shape": "sphre"}]}]})",
          "Main.json: /objects/0/components/0/shape: expected \"sphere\", \"box\" or \"capsule\", found a string"},
         {"missing model file", R"({"objects": [{"name": "A", "components": [{"type": "Model", "model": "Gone"}]}]})",

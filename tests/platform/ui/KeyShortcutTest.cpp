@@ -44,7 +44,7 @@ TEST(KeyShortcut, PressesItsButtonOnlyWhileTheButtonCouldBePressed) {
 // Escape on "Pause" opens the pause menu, whose "Resume" has Escape too: the same press must not close it.
 TEST(KeyShortcut, EscapePausesAndEscapeAgainResumesInTheRealGame) {
     testing_support::TempDir dir("escape");
-    auto run = testing_support::RunGame(dir.path, "wait 1\nkey Escape\nframes 3\nstate\nkey Escape\nframes 3\nstate\n",
+    auto run = testing_support::RunGame(dir.path, "frames 2\npress Objective Next\nwait 1\nkey Escape\nframes 3\nstate\nkey Escape\nframes 3\nstate\n",
                                         {"--level", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
