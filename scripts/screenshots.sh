@@ -49,3 +49,24 @@ sky='frames 2\npress Objective Next\njoystick 0 1\nwait 1.0\njoystick 0 0\n'
 shoot lighting-day "${sky}wait 0.3\nscreenshot lighting-day\n" --level 1
 shoot lighting-sunset "${sky}press Pause\npress Sky\npress Resume\nwait 0.3\nscreenshot lighting-sunset\n" --level 1
 shoot lighting-night "${sky}press Pause\npress Sky\npress Sky\npress Resume\nwait 0.3\nscreenshot lighting-night\n" --level 1
+# The city's markers and cars as a player meets them, caught from the built-in player's own run: its session
+# is recorded headless, cut a given number of frames before the level ends and played back in the window up
+# to a screenshot.
+from_autoplay() {  # from_autoplay NAME LEVEL FRAMES-BEFORE-THE-END
+    local name=$1 level=$2 before=$3
+    local rec="$work/rec-$name"
+    "$game" --headless --autoplay --level "$level" --seed 3 --data-dir "$rec-data" --record "$rec.txt" \
+        --events "$rec.jsonl" >/dev/null 2>&1
+    local end
+    end=$(grep '"type":"autoplay"' "$rec.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/')
+    local script
+    script=$(awk -v stop=$((end - before)) '/^#/ { next }
+        $1 == "frame" { k = NF > 2 ? $3 : 1; if (n + k >= stop) { print "frame", $2, stop - n; exit } n += k }
+        { print }' "$rec.txt")
+    shoot "$name" "${script}\nscreenshot $name\n" --level "$level"
+}
+shoot city-street 'frames 2\npress Objective Next\nwait 0.8\nscreenshot city-street\n' --level 7
+from_autoplay runaway-car 5 200
+from_autoplay finish-marker 8 22
+from_autoplay rescue-marker 3 45
+

@@ -1,7 +1,7 @@
 // The README's pictures of the phone build, taken in the phone emulation (844 x 390 CSS pixels, 3 device
 // pixels each): consent, menu and level 1 with the objective read and a finger on the joystick; the
-// loading bar on a slow network, the paused level after its GL context was lost and given back, and the
-// installed game's icon.
+// loading bar on a slow network, the paused level after its GL context was lost and given back, the
+// installed game's icon, the runaway taxi being caught and the finish gate ahead of the car.
 //   node screenshots.mjs --dist build/web/dist --out docs/screenshots
 import { copyFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
@@ -76,6 +76,24 @@ try {
   await pause(1000);
   await shot(page, "phone-context-restored.png");
   copyFileSync(path.join(dist, "icon-192.png"), path.join(out, "phone-app-icon.png"));
+
+  // The runaway taxi and the finish gate as the built-in player meets them: it plays the level, and the
+  // picture is taken when the state event shows the moment.
+  const meet = async (query, name, moment) => {
+    await page.goto(server.url + "?offline&seed=3&autoplay&" + query, { waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+    const deadline = Date.now() + 420000;  // the software renderer runs the game at a fraction of real time
+    while (Date.now() < deadline) {
+      await page.evaluate(() => window.Module.streakState());
+      const s = await page.evaluate(() => window.streakEvents.filter((e) => e.type === "state").at(-1));
+      if (s && moment(s)) break;
+      await pause(150);
+    }
+    await shot(page, name);
+  };
+  const apart = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+  await meet("level=5", "phone-runaway-car.png", (s) => s.hero && s.car && apart(s.hero.position, s.car.position) < 12);
+  await meet("level=8", "phone-finish-marker.png", (s) => s.car && s.car.driven && s.car.position[0] > 38);
   console.log("screenshots in " + out);
 } finally {
   await close();

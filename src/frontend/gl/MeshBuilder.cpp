@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/model/ModelFile.hpp"
 
 namespace frontend {
 
@@ -125,6 +128,32 @@ MeshData MeshBuilder::Flat(int sides) {
     }
     auto uv = [](glm::vec3 p) { return glm::vec2(p.x + 0.5f, p.y + 0.5f); };
     for (int i = 1; i + 1 < sides; ++i) AddTriangle(m, corner[0], corner[size_t(i)], corner[size_t(i + 1)], uv(corner[0]), uv(corner[size_t(i)]), uv(corner[size_t(i + 1)]));
+    return m;
+}
+
+MeshData MeshBuilder::FromModel(const platform::ModelFile& model) {
+    MeshData m;
+    size_t corners = 0;
+    for (const platform::ModelPart& part : model.parts)
+        if (part.skin < 0) corners += part.vertices.size();
+    if (corners > std::numeric_limits<uint16_t>::max()) return m;
+    for (const platform::ModelPart& part : model.parts) {
+        if (part.skin >= 0) continue;
+        // The file's corners already carry their material's colour; the material's name says how it is shaded.
+        float how = MeshVertex::kFixed;
+        if (part.material >= 0 && size_t(part.material) < model.materials.size()) {
+            const std::string& name = model.materials[size_t(part.material)].name;
+            if (name == "Paint") how = 0.0f;
+            else if (name.rfind("Glow", 0) == 0) how = MeshVertex::kGlowing;
+        }
+        auto base = uint16_t(m.vertices.size());
+        for (const platform::ModelVertex& v : part.vertices) m.vertices.push_back({v.position, v.normal, v.uv, {glm::vec3(v.color) / 255.0f, how}});
+        const auto& ix = part.indices;
+        for (size_t t = 0; t + 2 < ix.size(); t += 3) {
+            if (ix[t] >= part.vertices.size() || ix[t + 1] >= part.vertices.size() || ix[t + 2] >= part.vertices.size()) continue;
+            for (size_t k = t; k < t + 3; ++k) m.indices.push_back(uint16_t(base + ix[k]));
+        }
+    }
     return m;
 }
 

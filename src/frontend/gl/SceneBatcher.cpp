@@ -195,7 +195,14 @@ bool SceneBatcher::Visible(const glm::vec3& c, float r) const {
     return true;
 }
 
-void SceneBatcher::Add(Mesh mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
+int SceneBatcher::ModelMesh(const std::shared_ptr<const platform::ModelFile>& file) {
+    for (size_t i = 0; i < modelFiles_.size(); ++i)
+        if (modelFiles_[i] == file) return kMeshCount + int(i);
+    modelFiles_.push_back(file);
+    return kMeshCount + int(modelFiles_.size() - 1);
+}
+
+void SceneBatcher::Add(int mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
     if (color.a < 0.999f) transparent = true;
     if (mesh == kSphere) {
         // A sphere under 10 pixels in radius on the screen shows no facets: the coarse one will do.
@@ -402,7 +409,7 @@ void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world,
     float flash = 0.0f;
     if (auto it = struck_.find(who); it != struck_.end())
         flash = float(std::max(0.0, 1.0 - (now_ - it->second) / 0.16));
-    auto part = [&](Mesh mesh, int texture, const glm::mat4& at, glm::vec4 color, glm::vec4 params) {
+    auto part = [&](int mesh, int texture, const glm::mat4& at, glm::vec4 color, glm::vec4 params) {
         if (flash > 0.0f) {
             Add(mesh, kWhite, false, at, {glm::mix(glm::vec3(color) * 0.7f, glm::vec3(1.0f, 0.97f, 0.92f), 0.4f + 0.6f * flash), 1}, {3, 0, 0, 0});
             return;
@@ -411,7 +418,7 @@ void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world,
         Add(mesh, texture, false, at, color, params);
     };
     for (auto& p : parts) {
-        Mesh mesh = p.mesh == HumanoidPose::Mesh::Box ? kBox : kSphere;
+        int mesh = p.mesh == HumanoidPose::Mesh::Box ? kBox : kSphere;
         glm::mat4 at = world * p.local;
         switch (p.role) {
             case HumanoidPose::Role::Skin: part(mesh, kWhite, at, {skin, 1}, lit); break;
@@ -439,12 +446,36 @@ void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world,
     Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.35f}, {4, 0, 0, 0});
 }
 
+void SceneBatcher::AddStaticModel(const platform::Model& m, const glm::mat4& world) {
+    const platform::ModelFile& file = *m.model.file;
+    glm::vec3 lo = file.boundsMin, hi = file.boundsMax;
+    glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f));
+    float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
+    float radius = 0.5f * glm::length(hi - lo) * scale;
+    if (!Visible(centre, radius)) return;
+    // The street's small things (benches, lamps, parked cars) are left out where the fog has all but
+    // swallowed them and they span a few pixels: most of the city's corners are theirs.
+    if (radius < kSmallModel && glm::distance(centre, view_.position) > kNearReach + kReachPerMetre * radius) return;
+    ++modelCount_;
+    Add(ModelMesh(m.model.file), kWhite, false, world, m.color, {0, 0, 0, 0});
+    if (m.shape == platform::Model::Shape::Car) {
+        // A car's shadow under its wheels, as the built-in car has.
+        glm::mat4 shadow = world * Translate({(lo.x + hi.x) / 2, 0.03f, (lo.z + hi.z) / 2}) * Scale({(hi.x - lo.x) * 1.15f, 1, (hi.z - lo.z) * 1.05f});
+        Add(kPlane, kWhite, true, shadow, {0, 0, 0, 0.4f}, {4, 0, 0, 0});
+    }
+}
+
 void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o, float time) {
     using Shape = platform::Model::Shape;
     const Shape shape = m.shape;
     glm::mat4 world = o.transform.WorldMatrix() * Translate(m.offset);
     if (m.model.file) {
         const platform::ModelFile& f = *m.model.file;
+        if (f.skins.empty() && f.images.empty() && m.texture.empty()) {
+            // A street prop, a car, a marker: one mesh, one draw for every copy in view.
+            AddStaticModel(m, world);
+            return;
+        }
         // A character's limbs reach past its rest pose (a kick, lying on the street): a margin of a third.
         glm::vec3 mid = (f.boundsMin + f.boundsMax) * 0.5f;
         float reach = 0.5f * glm::length(f.boundsMax - f.boundsMin) * (f.skins.empty() ? 1.0f : 1.35f);
@@ -494,9 +525,12 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
     }
     if (shape == Shape::Building) {
         glm::vec3 s = m.size * glm::vec3(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2])));
-        // Bays of 3 m, floors of 3.5 m; the window texture holds four of each.
-        glm::vec4 params{2, std::max(1.0f, std::round(s.x / 3.0f)) / 4.0f, std::max(1.0f, std::round(s.z / 3.0f)) / 4.0f,
-                         std::max(1.0f, std::round(s.y / 3.5f)) / 4.0f};
+        // Bays of 3 m, floors of 3.5 m; the window texture holds four of each. Other facades stretch it:
+        // "narrow" windows in 2 m bays and 3.2 m floors (a tower), "wide" ones in 4.5 m bays and 4 m floors
+        // (offices).
+        glm::vec2 cell = m.texture == "narrow" ? glm::vec2(2.0f, 3.2f) : m.texture == "wide" ? glm::vec2(4.5f, 4.0f) : glm::vec2(3.0f, 3.5f);
+        glm::vec4 params{2, std::max(1.0f, std::round(s.x / cell.x)) / 4.0f, std::max(1.0f, std::round(s.z / cell.x)) / 4.0f,
+                         std::max(1.0f, std::round(s.y / cell.y)) / 4.0f};
         glm::mat4 box = world * Scale(m.size);
         glm::vec4 color = m.color;
         // Whatever stands between the follow camera and the hero fades, so the hero is always seen.
@@ -531,7 +565,7 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         }
         return;
     }
-    Mesh mesh = shape == Shape::Sphere ? kSphere : shape == Shape::Capsule ? kCapsule : shape == Shape::Cylinder ? kCylinder
+    int mesh = shape == Shape::Sphere ? kSphere : shape == Shape::Capsule ? kCapsule : shape == Shape::Cylinder ? kCylinder
               : shape == Shape::Plane ? kPlane : kBox;
     glm::mat4 box = world * Scale(m.size);
     glm::vec4 color = m.texture.empty() ? m.color : glm::vec4(1, 1, 1, m.color.a);

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace platform {
 class Animator;
 class Engine;
 class Model;
+class ModelFile;
 class Object;
 }
 
@@ -29,6 +31,7 @@ public:
     // and corners costs more than the speck's few pixels; glowing in one colour, a solid would show only its
     // outline anyway.
     // kFarSphere is a coarser sphere that small, far ones (heads and hands across the street) are drawn with.
+    // Model files (a Model's `model`) get the meshes from kMeshCount on, in the order ModelFiles() lists them.
     enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kSquare, kDisc, kFarSphere, kMeshCount };
     // Texture slots: 0 is plain white (the colour alone), 1 the building facades; looks get theirs on first use.
     static constexpr int kWhite = 0, kWindows = 1;
@@ -47,7 +50,7 @@ public:
     // picture of its material (`image`, -1 for none) unless `texture` names a look. Its instances' params
     // are (mode, first bone in Bones() or -1 for an unskinned part, 0, 0).
     struct Group {
-        Mesh mesh;
+        int mesh;
         int texture;
         bool transparent;
         Shading shading;
@@ -94,6 +97,8 @@ public:
     const std::string& TextureName(int slot) const { return textures_[size_t(slot)]; }
     int TextureCount() const { return int(textures_.size()); }
     const ParticleSystem& Particles() const { return particles_; }
+    // Every model file drawn so far, kept so that a mesh number always means the same file.
+    const std::vector<std::shared_ptr<const platform::ModelFile>>& ModelFiles() const { return modelFiles_; }
     // The bone matrices of every skinned model of the frame, each model's skins one after another.
     const std::vector<glm::mat4>& Bones() const { return bones_; }
 
@@ -117,7 +122,11 @@ private:
     bool HidesHero(const glm::mat4& box) const;
     // Whether `point` lies inside the unit box `box` maps, grown by `margin` metres (a camera in a wall).
     static bool Encloses(const glm::mat4& box, glm::vec3 point, float margin);
-    void Add(Mesh mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);
+    // Models smaller than kSmallModel (radius, metres) are drawn out to kNearReach + kReachPerMetre x radius.
+    static constexpr float kSmallModel = 5.0f, kNearReach = 30.0f, kReachPerMetre = 18.0f;
+    void AddStaticModel(const platform::Model& m, const glm::mat4& world);
+    int ModelMesh(const std::shared_ptr<const platform::ModelFile>& file);
+    void Add(int mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);
     int TextureSlot(const std::string& name);
     bool Visible(const glm::vec3& centre, float radius) const;
 
@@ -128,6 +137,7 @@ private:
     float pixelsAtOneMetre_ = 300.0f;  // how many pixels a metre spans 1 m in front of the camera
     std::vector<Group> groups_;
     std::vector<std::string> textures_{"", "windows"};
+    std::vector<std::shared_ptr<const platform::ModelFile>> modelFiles_;
     int modelCount_ = 0;
     ParticleSystem particles_;
     CharacterAnimation animation_;

@@ -21,17 +21,15 @@ GLuint MakeTexture(const platform::Texture& t, bool repeat) {
 SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& m : meshes_) {
+    auto free = [](GpuMesh& m) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    }
+    };
+    for (auto& m : meshes_) free(m);
+    for (auto& [file, held] : modelMeshes_) free(held.second);
     for (auto& [file, gpu] : models_) {
-        for (auto& m : gpu.parts) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-        }
+        for (auto& m : gpu.parts) free(m);
         for (GLuint t : gpu.images) glDeleteTextures(1, &t);
     }
     if (bones_) glDeleteTextures(1, &bones_);
@@ -57,33 +55,48 @@ bool SceneRenderer::Init(std::string& error) {
     const MeshData data[SceneBatcher::kMeshCount] = {MeshBuilder::Box(), MeshBuilder::Sphere(), MeshBuilder::Cylinder(),
                                                      MeshBuilder::Capsule(), MeshBuilder::Plane(), MeshBuilder::Flat(4), MeshBuilder::Flat(8),
                                                      MeshBuilder::Sphere(8, 5)};
-    for (int i = 0; i < SceneBatcher::kMeshCount; ++i) {
-        GpuMesh& g = meshes_[i];
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data[i].vertices.size() * sizeof(MeshVertex)), data[i].vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data[i].indices.size() * sizeof(uint16_t)), data[i].indices.data(), GL_STATIC_DRAW);
-        g.count = GLsizei(data[i].indices.size());
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        for (int a = 3; a <= 8; ++a) {
-            glEnableVertexAttribArray(GLuint(a));
-            glVertexAttribDivisor(GLuint(a), 1);
-        }
-    }
+    for (int i = 0; i < SceneBatcher::kMeshCount; ++i) meshes_[i] = UploadMesh(data[i], instanceBuffer_);
     glBindVertexArray(0);
     Texture("");
     Texture("windows");
     return true;
+}
+
+SceneRenderer::GpuMesh SceneRenderer::UploadMesh(const MeshData& data, GLuint instanceBuffer) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+    g.count = GLsizei(data.indices.size());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, color));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(GLuint(a));
+        glVertexAttribDivisor(GLuint(a), 1);
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::MeshFor(const SceneBatcher& batcher, int mesh) {
+    if (mesh < SceneBatcher::kMeshCount) return meshes_[mesh];
+    const auto& file = batcher.ModelFiles()[size_t(mesh - SceneBatcher::kMeshCount)];
+    auto it = modelMeshes_.find(file.get());
+    if (it == modelMeshes_.end())
+        it = modelMeshes_.emplace(file.get(), std::make_pair(file, UploadMesh(MeshBuilder::FromModel(*file), instanceBuffer_))).first;
+    return it->second.second;
 }
 
 const SceneRenderer::ModelGpu& SceneRenderer::Upload(const std::shared_ptr<const platform::ModelFile>& file) {
@@ -302,14 +315,17 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
         }
-        const GpuMesh* gpuMesh = &meshes_[g.mesh];
+        const GpuMesh* gpuMesh = nullptr;
         GLuint texture = 0;
         if (g.file) {
             const ModelGpu& gpu = Upload(g.file);
             gpuMesh = &gpu.parts[size_t(g.part)];
             if (g.image >= 0 && g.texture == SceneBatcher::kWhite) texture = gpu.images[size_t(g.image)];
+        } else {
+            gpuMesh = &MeshFor(batcher, g.mesh);
         }
         const GpuMesh& mesh = *gpuMesh;
+        if (mesh.count == 0) continue;
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         auto base = reinterpret_cast<const char*>(offsets_[i] * sizeof(Instance));

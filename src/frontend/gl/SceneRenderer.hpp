@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/gl/GlProgram.hpp"
+#include "frontend/gl/MeshBuilder.hpp"
 #include "frontend/gl/SceneBatcher.hpp"
 #include "frontend/gl/SceneShaders.hpp"
 
@@ -52,6 +53,9 @@ private:
         GLsizei count = 0;
     };
     GLuint Texture(const std::string& name);
+    static GpuMesh UploadMesh(const MeshData& data, GLuint instanceBuffer);
+    // The batcher's mesh number `mesh`: a built-in shape, or a model file's, uploaded when first drawn.
+    const GpuMesh& MeshFor(const SceneBatcher& batcher, int mesh);
     // The buffers of a model file's parts and the textures of its images, made on first use.
     struct ModelGpu {
         std::shared_ptr<const platform::ModelFile> file;
@@ -72,6 +76,8 @@ private:
     // model_: the same flavours over the model files' vertex program (the shadow and facade ones unused)
     GlProgram lit_[kFlavours], model_[kFlavours], sky_, blur_[kMaxTaps - kMinTaps + 1];  // lit: each flavour of SceneShaders::LitFs
     GpuMesh meshes_[SceneBatcher::kMeshCount];
+    // Each model file's mesh, holding on to the file so that its address is never another's.
+    std::map<const platform::ModelFile*, std::pair<std::shared_ptr<const platform::ModelFile>, GpuMesh>> modelMeshes_;
     GLuint instanceBuffer_ = 0;
     GLuint emptyVao_ = 0;
     std::map<std::string, GLuint> textures_;

@@ -12,6 +12,7 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -21,6 +22,7 @@ out float vRoof;
 flat out int vMode;
 flat out float vRim;
 flat out vec4 vParams;
+flat out float vGlow;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -41,7 +43,9 @@ void main() {
         vRoof = abs(aNormal.y);
     }
     vUv = uv;
-    vColor = iColor;
+    // A model's own colours stand; its paint and the built-in shapes take the instance's.
+    vColor = vec4(aColor.rgb * (aColor.a < 0.25 ? iColor.rgb : vec3(1.0)), iColor.a);
+    vGlow = aColor.a > 0.75 ? 1.0 : 0.0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -71,6 +75,7 @@ out float vRoof;
 flat out int vMode;
 flat out float vRim;
 flat out vec4 vParams;
+flat out float vGlow;
 mat4 Bone(int i) {
     ivec2 at = ivec2((i * 4) % 1024, (i * 4) / 1024);
     return mat4(texelFetch(uBones, at, 0), texelFetch(uBones, at + ivec2(1, 0), 0),
@@ -98,6 +103,7 @@ void main() {
     // A vertex colour's alpha of 0 marks what the instance's colour tints (clothes, paint); the rest keep
     // their own colours. A glowing instance (a struck character's flash) is its colour alone.
     vColor = vMode == 3 ? iColor : vec4(aColor.a < 0.5 ? iColor.rgb * aColor.rgb : aColor.rgb, iColor.a);
+    vGlow = 0.0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -118,6 +124,7 @@ in float vRoof;
 flat in int vMode;
 flat in float vRim;
 flat in vec4 vParams;
+flat in float vGlow;
 uniform sampler2D uTex;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -176,6 +183,7 @@ void main() {
         rgb += rim * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);
     }
 #endif
+    rgb = mix(rgb, base.rgb, vGlow);  // a model's lamps and lights
 #endif
     float dist = distance(vWorld, uCamPos);
     float f = 1.0 - exp(-max(dist - uFog.x, 0.0) / uFog.y);

@@ -22,7 +22,7 @@ public:
         Plane,
         Humanoid,   // head, torso, arms, legs posed from the object's Animator
         Car,
-        Building,   // a box with window texture
+        Building,   // a box with window texture; `texture` "narrow" or "wide" picks another facade
         Particles,  // see `effect`
     };
     Shape shape = Shape::Box;

@@ -119,6 +119,10 @@ namespace {
 // A volume covering more cells than this (a district-sized zone) skips the grid and is tested against
 // every other volume instead.
 constexpr long long kMaxCellsPerVolume = 1024;
+// The grid's cells are twice the median volume's width, but never under 2 m: a street's hundreds of thin
+// posts and trunks would otherwise make the cells so small that every building's footprint filled hundreds
+// of them, refiled each step.
+constexpr float kMinCell = 2.0f;
 
 uint32_t CellHash(int x, int z) {
     return (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u);
@@ -206,7 +210,7 @@ void PhysicsWorld::Impl::FindPairs() {
     for (uint32_t i = 0; i < n; ++i)
         widths[i] = std::max(shapes[i].max.x - shapes[i].min.x, shapes[i].max.z - shapes[i].min.z);
     std::nth_element(widths.begin(), widths.begin() + n / 2, widths.end());
-    const float cell = std::clamp(2.0f * widths[n / 2], 0.5f, 1000.0f);
+    const float cell = std::clamp(2.0f * widths[n / 2], kMinCell, 1000.0f);
     const float inv = 1.0f / cell;
 
     // Volumes that only touch some layers (detection spheres looking for the hero) stay out of the grid and

@@ -455,7 +455,8 @@ TEST_F(GameLooks, EachLightingTreatmentLightsTheCityItsOwnWay) {
                                   "press Pause\npress Sky\npress Resume\nframes 3\nscreenshot night\n",
                                   {"--level", "1", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
-    // The sky at the far end of the street and the street in front of the hero, averaged.
+    // The sky above the far end of the street (the buildings at the world's edge close the street below it,
+    // the HUD's count is under it) and the street in front of the hero, averaged.
     auto mean = [](const Png& png, Box box) {
         long r = 0, g = 0, b = 0, n = 0;
         for (int y = box.y; y < box.y + box.h; ++y)
@@ -467,7 +468,7 @@ TEST_F(GameLooks, EachLightingTreatmentLightsTheCityItsOwnWay) {
             }
         return Rgb{int(r / n), int(g / n), int(b / n)};
     };
-    const Box sky{600, 90, 80, 120}, street{500, 560, 120, 80};
+    const Box sky{620, 2, 60, 18}, street{500, 560, 120, 80};
     Png day = Shot(run, "day"), sunset = Shot(run, "sunset"), night = Shot(run, "night");
     Rgb daySky = mean(day, sky), sunsetSky = mean(sunset, sky), nightSky = mean(night, sky);
     EXPECT_GT(daySky.b, daySky.r + 30) << "a blue day sky";

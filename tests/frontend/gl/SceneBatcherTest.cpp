@@ -10,6 +10,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/look/Look.hpp"
+#include "platform/model/ModelFile.hpp"
 #include "platform/model/ModelLibrary.hpp"
 
 namespace {
@@ -312,6 +313,43 @@ TEST_F(Batching, TheShopStandShowsTheLookTurning) {
     ASSERT_GT(glm::length(a), 0.5f) << "the look's suit is on the stand";
     batcher.BuildStand("look blue", 1.0f, {420, 420});
     EXPECT_LT(glm::dot(a, torsoFacing()), 0.9f) << "a second later the model has turned";
+}
+
+// A street prop of three materials, 1 m across.
+std::shared_ptr<const platform::ModelFile> Prop() {
+    auto f = std::make_shared<platform::ModelFile>();
+    f->materials = {{"Paint", {1, 1, 1, 1}, -1}, {"Stone", {0.5f, 0.5f, 0.5f, 1}, -1}, {"GlowLamp", {1, 1, 0.8f, 1}, -1}};
+    for (int k = 0; k < 3; ++k) {
+        platform::ModelPart p;
+        p.material = k;
+        p.vertices = {{{-0.5f, 0, 0}}, {{0.5f, 0, 0}}, {{0, 1, 0}}};
+        p.indices = {0, 1, 2};
+        f->parts.push_back(p);
+    }
+    f->boundsMin = {-0.5f, 0, -0.5f};
+    f->boundsMax = {0.5f, 1, 0.5f};
+    return f;
+}
+
+TEST_F(Batching, AModelFileIsOneDrawWhateverItsMaterialsAndSmallOnesFarAwayAreLeftOut) {
+    Camera();
+    auto prop = Prop();
+    for (float z : {4.0f, 9.0f, 30.0f, 150.0f}) AddModel(Shape::Box, {0, 0, z}).model.file = prop;
+    auto& car = AddModel(Shape::Car, {2, 0, 12});
+    car.model.file = Prop();
+    batcher.Build(e, size);
+    ASSERT_EQ(batcher.ModelFiles().size(), 2u);
+    EXPECT_EQ(batcher.ModelFiles()[0], prop);
+    int propItems = 0, propGroups = 0;
+    for (auto& g : batcher.Groups())
+        if (g.mesh == SceneBatcher::kMeshCount && !g.items.empty()) {
+            ++propGroups;
+            propItems += int(g.items.size());
+        }
+    EXPECT_EQ(propGroups, 1);
+    EXPECT_EQ(propItems, 3) << "the one 150 m out spans a few pixels in the fog";
+    EXPECT_EQ(batcher.Models(), 4);
+    EXPECT_EQ(Items(SceneBatcher::kPlane, true), 1) << "the car's shadow; props have none";
 }
 
 }  // namespace
