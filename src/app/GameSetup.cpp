@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "flow/GameVocabulary.hpp"
+#include "flow/PrivacyPolicyScript.hpp"
 #include "flow/SettingsFile.hpp"
 #include "flow/SoundSettings.hpp"
 #include "platform/core/Engine.hpp"
@@ -93,6 +94,9 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     if (o.level) {
         game::SetLevelNumber(*o.level);
         first = "Game";
+        // Straight into a level skips the start-up screen: the ads start as it starts them for a player
+        // who answered before, so that the low-health offer's video plays as in a session from the menu.
+        game::PrivacyPolicyScript::StartAdsWithStoredAnswer(e);
     }
     if (!o.scene.empty()) first = o.scene;
     if (!e.scenes.LoadNow(first)) {
