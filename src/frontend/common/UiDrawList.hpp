@@ -12,9 +12,10 @@ namespace frontend {
 
 // What the screens' widgets are drawn as this frame, bottom first, worked out without GL: the objects of
 // every visible canvas in drawing order, and the dim layer a popup lays over all that lies under it. The top
-// popup (the last one drawn, which takes the pointer) is the one the player answers: the dim goes just
-// under it, and a popup it covers keeps its panel and buttons under the dim but loses its texts and button
-// labels while it is up, so that two panels never mix their words. The window and the page draw this list.
+// popup (the last one the canvases' order reaches) is the one the player answers: it is drawn over every
+// screen with the dim just under it, and a popup it covers keeps its panel and buttons under the dim but
+// loses its texts and button labels while it is up, so that two panels never mix their words. The window
+// and the page draw this list, and the pointer reads it top first (PointerTarget).
 class UiDrawList {
 public:
     struct Step {

@@ -88,6 +88,18 @@ TEST_F(PlayScreens, APopupOverTheObjectiveDimsItAndHidesItsWords) {
     ExpectModal(alone, objective, nullptr);
     EXPECT_TRUE(Drawn(alone, "Objective"));
     EXPECT_TRUE(Drawn(alone, "OK"));
+    // The pause button's canvas lies over the HUD's, but a popup goes over every screen: the button is
+    // dimmed under it, and a finger on it lands on the objective.
+    Object* pause = Find("/Game Menu/Pause");
+    size_t pauseAt = 0, dimAt = 0;
+    for (size_t i = 0; i < alone.size(); ++i) {
+        if (alone[i].object == pause) pauseAt = i;
+        if (alone[i].kind == Step::Kind::Dim) dimAt = i;
+    }
+    EXPECT_LT(pauseAt, dimAt);
+    std::string why;
+    EXPECT_FALSE(frontend::PointerTarget::Reaches(engine, *pause->Get<platform::Button>(), {1920, 1080}, why));
+    EXPECT_EQ(why, "is covered by \"Objective\"");
 
     struct Case {
         const char* name;
