@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 
 namespace game {
@@ -20,7 +21,7 @@ void PrivacyPolicyScript::OnCreate() {
 }
 
 void PrivacyPolicyScript::StartAds(bool consent) {
-    platform::Ads& ads = GetEngine().services->ads;
+    platform::Ads& ads = platform::Ads::Of(GetEngine());
     if (ads.Initialised()) return;
     ads.SetConsent(consent);
     ads.Initialise();
