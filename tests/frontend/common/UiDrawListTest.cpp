@@ -150,7 +150,7 @@ TEST_F(ShopScreens, TheNotEnoughCashPopupKeepsItsTitleAndGivesWayToTheNoAdPopup)
     ExpectModal(steps, popup, nullptr);
     EXPECT_TRUE(Drawn(steps, "Not enough cash!"));
 
-    engine.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+    platform::Ads::Of(engine).QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
     Press("Watch");
     Frame();
     steps = UiDrawList::Build(engine);
