@@ -9,6 +9,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/core/ProcessValues.hpp"
@@ -44,7 +45,7 @@ platform::AudioSource* AudioOf(platform::Object* o) { return o ? o->Get<platform
 void MenuHandler::OnCreate() {
     // Asked for as the menu scene comes in rather than at its first start: the scene is drawn once before
     // its starts run, and that first picture of the menu is then already laid out below the banner.
-    GetEngine().services->ads.ShowBanner("Top", "SmartBanner");
+    platform::Ads::Of(GetEngine()).ShowBanner("Top", "SmartBanner");
 }
 
 void MenuHandler::OnStart() {
@@ -92,7 +93,7 @@ void MenuHandler::OnButton(std::string name) {
         if (auto* s = SliderOf(musicSlider)) s->SetValue(0.5f);
         if (auto* s = SliderOf(volumeSlider)) s->SetValue(1.0f);
     } else if (name == "Exit") {
-        e.services->ads.ShowInterstitial();
+        platform::Ads::Of(e).ShowInterstitial();
         Show(exitScreen, true);
     } else if (name == "Yes") {
         e.Quit();

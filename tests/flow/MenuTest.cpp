@@ -4,6 +4,7 @@
 #include "flow/MenuHandler.hpp"
 #include "flow/MenuWorld.hpp"
 #include "frontend/common/CanvasLayout.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace flow_test {
@@ -61,7 +62,7 @@ TEST_F(MenuComingInTest, TheMenuIsLaidOutBelowTheBannerFromTheFrameItComesIn) {
         const auto layout = frontend::CanvasLayout::ForWidget(engine, play, window);
         return layout.ToPixels(layout.RectOf(play));
     };
-    EXPECT_TRUE(engine.services->ads.bannerShown);
+    EXPECT_TRUE(platform::Ads::Of(engine).bannerShown);
     EXPECT_GT(frontend::CanvasLayout::BannerRect(engine, window).w, 0.0f);
     const glm::vec4 first = pixels();
     Seconds(1.0);
