@@ -74,6 +74,11 @@ from_autoplay() {  # from_autoplay NAME LEVEL FRAMES-BEFORE-THE-END
         { print }' "$rec.txt")
     shoot "$name" "${script}\nscreenshot $name\n" --level "$level"
 }
+# The countdown's last ten seconds, from a copy of the content whose levels start at 14 s.
+short="$work/short-countdown"
+cp -r data "$short"
+sed -i 's/"timer": 260/"timer": 14/' "$short/prefabs/GameController.json"
+shoot countdown-red 'frames 2\npress Objective Next\nwait 5.5\nscreenshot countdown-red\n' --level 1 --content-dir "$short"
 shoot city-street 'frames 2\npress Objective Next\nwait 0.8\nscreenshot city-street\n' --level 7
 from_autoplay runaway-car 5 200
 from_autoplay finish-marker 8 22

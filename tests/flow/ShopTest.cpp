@@ -246,8 +246,8 @@ TEST_F(ShopTest, NextProceedsWithTheShownItemAndBackReturnsToTheMainMenu) {
     EXPECT_TRUE(On("/Canvas/Main Menu"));
     EXPECT_FALSE(On(kShop));
     Press("Play");
-    EXPECT_EQ(Shop().ShownItem(), 1);
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == 1);
+    EXPECT_EQ(Shop().ShownItem(), 3) << "the look gone on with, not the one paged to before Back";
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == 3);
 }
 
 TEST_F(ShopTest, ThePopupKeepsItsTitleUntilThePlayerAnswersIt) {
