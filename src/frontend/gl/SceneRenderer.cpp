@@ -336,6 +336,7 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         glBindTexture(GL_TEXTURE_2D, texture ? texture : Texture(batcher.TextureName(g.texture)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, g.file ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, GLsizei(g.items.size()));
         ++DrawCounter::Calls();
+        triangleCount_ += (long long)(mesh.count / 3) * (long long)g.items.size();
     }
     if (sky && !skyDrawn) DrawSky(light, vp, eye);
     glBindVertexArray(0);
@@ -362,6 +363,7 @@ void SceneRenderer::RenderStand(const std::string& look, glm::vec4 rect, glm::iv
 
 void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     instanceCount_ = 0;
+    triangleCount_ = 0;
     batcher_.Build(e, size);
     const SceneBatcher::View& view = batcher_.GetView();
     const SceneBatcher::Lighting& light = batcher_.GetLighting();

@@ -36,6 +36,10 @@ public:
     using View = SceneBatcher::View;
     const View& LastView() const { return batcher_.GetView(); }
     int Instances() const { return instanceCount_; }
+    // Triangles drawn by the last frame's instanced draws (each draw's triangles times its instances).
+    long long Triangles() const { return triangleCount_; }
+    // The last frame's draw list: its groups, their meshes and instances.
+    const SceneBatcher& Batcher() const { return batcher_; }
     int Models() const { return batcher_.Models(); }
     size_t Particles() const { return batcher_.Particles().Live().size(); }
 
@@ -86,6 +90,7 @@ private:
     int bonesHeight_ = 0;  // by name ("" white, "windows", "road", a look's name)
     std::vector<size_t> offsets_;
     int instanceCount_ = 0;
+    long long triangleCount_ = 0;
     GLuint blurFbo_ = 0, blurColor_ = 0, blurDepth_ = 0;
     glm::ivec2 blurSize_{0};
 };
