@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
 #include "frontend/gl/GlProgram.hpp"
+#include "frontend/gl/GlTexture.hpp"
+#include "frontend/sound/SoundBank.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/gl/Screenshot.hpp"
 #include "support/LevelScene.hpp"
@@ -179,6 +183,53 @@ void BM_StartupTextures(benchmark::State& state) {
     BenchCheck::Expect(state, !frontend::ProceduralArt::WindowTexture().pixels.empty(), "the textures are made");
 }
 BENCHMARK(BM_StartupTextures)->Unit(benchmark::kMicrosecond);
+
+// Where the memory goes at level 10 in the window, MB: every texture uploaded (world and screens, mipmaps
+// included; the driver keeps a copy of each), the world's own textures, buffers and blur target, what the
+// model files it drew keep on the CPU beside their uploads, the font atlas (the screens let go of its pixels
+// once uploaded) and the sound bank's samples, after 120 frames. (The window's whole process is measured from
+// outside: a bench process holds more than the game.)
+void BM_WhereTheMemoryGoes(benchmark::State& state) {
+    Offscreen& ctx = Context();
+    if (!ctx.ok) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    Level level(10);
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    frontend::UiRenderer::Overlays overlays;
+    long long frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 120; ++i) {
+            level.engine.Frame(kFrame);
+            level.PlaceCamera(frame++);
+            ctx.target.Bind();
+            level.renderer.Draw(level.engine, {kWidth, kHeight}, overlays);
+        }
+        glFinish();
+    }
+    constexpr double kMB = 1024.0 * 1024.0;
+    const frontend::SceneRenderer::Memory world = level.renderer.Scene().MemoryUse();
+    std::string fontError;
+    const frontend::FontAtlas font = frontend::FrameRenderer::BakeFont(fontError);
+    const frontend::SoundBank bank;
+    size_t sound = 0;
+    std::set<const frontend::SoundBank::Samples*> seen;
+    for (const std::string& name : bank.Names())
+        if (auto clip = bank.Find(name); clip && seen.insert(clip.get()).second) sound += clip->size() * sizeof(float);
+    state.counters["textures_all"] = double(frontend::GlTexture::UploadedBytes()) / kMB;
+    state.counters["world_textures"] = double(world.textures) / kMB;
+    state.counters["world_buffers"] = double(world.buffers) / kMB;
+    state.counters["world_targets"] = double(world.targets) / kMB;
+    state.counters["model_files_cpu"] = double(world.modelFilesCpu) / kMB;
+    state.counters["font_atlas_cpu"] = double(font.Pixels().size()) / kMB;
+    state.counters["sound_bank"] = double(sound) / kMB;
+    BenchCheck::Expect(state, world.textures > 0 && world.buffers > 0 && sound > 0, "the world's uploads and the sound bank are counted");
+}
+BENCHMARK(BM_WhereTheMemoryGoes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The world alone (no screens over it), to tell the two costs apart.
 void BM_LevelWorldOnly(benchmark::State& state) {
