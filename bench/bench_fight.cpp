@@ -96,28 +96,30 @@ void BM_Level10Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Level10Frame)->Unit(benchmark::kMicrosecond);
 
-// Level 1 with 500 more enemies of the three kinds scattered within sight of the hero.
-void BM_Stress500Frame(benchmark::State& state) {
+// Level 1 with 500 (or 5,000) more enemies of the three kinds scattered within sight of the hero.
+void BM_StressFrame(benchmark::State& state) {
+    const int crowd = static_cast<int>(state.range(0));
     Fight f(1);
     f.centre = f.hero->transform.Position();
     std::mt19937 rng(500);
     std::uniform_real_distribution<float> turn(0.0f, 6.2831853f), reach(3.0f, 8.0f);
     const char* kinds[] = {"Civilian", "Stoneman", "Superhero"};
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < crowd; ++i) {
         float a = turn(rng), r = reach(rng);
         glm::vec3 at = f.centre + r * glm::vec3(std::cos(a), 0.0f, std::sin(a));
         f.engine.Spawn(f.loader->Prefab(kinds[i % 3]), at, glm::quat(1, 0, 0, 0));
     }
     // Their bodies do not overlap, so 500 of them pack a disc reaching past their 9 m of sight: they are
-    // given 30 m here, so that the whole crowd keeps chasing.
+    // given 30 m here (5,000 of them 80 m), so that the whole crowd keeps chasing.
+    const float sight = crowd > 1000 ? 80.0f : 30.0f;
     for (auto& o : f.engine.scenes.Current().Objects())
         if (o->name == "Detection")
-            if (auto* v = o->Get<platform::Volume>()) v->radius = 30.0f;
+            if (auto* v = o->Get<platform::Volume>()) v->radius = sight;
     for (int i = 0; i < 120; ++i) f.Step();
     for (auto _ : state) f.Step();
-    // Pushed apart in the crowd, one or two may stand off out of sight for a while.
-    Report(state, f, 495);
+    // Pushed apart in the crowd, one in a hundred may stand off out of sight for a while.
+    Report(state, f, crowd - crowd / 100);
 }
-BENCHMARK(BM_Stress500Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,106 +1,36 @@
 // The window's renderer on level 10 at 1280 x 720, offscreen (SDL's offscreen driver gives an EGL pbuffer
-// on Mesa's software renderer when there is no display): a fixed camera path through the level, each frame
-// drawn and finished, beside a frame that only clears the screen, measured in the same run. Reports frame
-// time percentiles and draw calls per frame.
+// on Mesa's software renderer when there is no display): a fixed camera path through the level as it is
+// played (its objective's panel dismissed; one row keeps it up), each frame drawn and finished, beside a
+// frame that only clears the screen, measured in the same run. Reports frame time percentiles and draw
+// calls per frame.
 #include <benchmark/benchmark.h>
 
 #include "support/BenchCheck.hpp"
 
 #ifdef STREAK_HAS_DESKTOP
-#include <GLES3/gl3.h>
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
-#include "flow/GameVocabulary.hpp"
-#include "flow/MenuHandler.hpp"
-#include "frontend/gl/FrameRenderer.hpp"
-#include "frontend/desktop/GameWindow.hpp"
+#include <set>
+
 #include "frontend/gl/GlProgram.hpp"
-#include "frontend/gl/OffscreenTarget.hpp"
+#include "frontend/gl/GlTexture.hpp"
+#include "frontend/sound/SoundBank.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "frontend/gl/Screenshot.hpp"
-#include "platform/core/Engine.hpp"
-#include "platform/core/ProcessValues.hpp"
-#include "platform/core/Object.hpp"
-#include "platform/data/SceneLoader.hpp"
-#include "platform/look/Look.hpp"
-#include "platform/store/Preferences.hpp"
-#include "platform/ui/Widgets.hpp"
+#include "support/LevelScene.hpp"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr float kFrame = 1.0f / 60.0f;
-
-// A GL ES 3 context with a 1280 x 720 framebuffer to draw into.
-struct Offscreen {
-    frontend::GameWindow window;
-    frontend::OffscreenTarget target;
-    std::string error;
-    bool ok = false;
-    Offscreen() {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        frontend::GameWindow::Config c;
-        c.hidden = true;
-        c.vsync = false;
-        c.allowOffscreen = true;
-        if (!window.Open(c, error)) return;
-        ok = target.Create({kWidth, kHeight});
-        if (!ok) error = "the offscreen framebuffer is incomplete";
-    }
-};
-
-Offscreen& Context() {
-    static Offscreen o;
-    return o;
-}
-
-// Level 10 of the real game, started as the level controller starts it.
-struct Level {
-    platform::Engine engine;
-    frontend::FrameRenderer renderer;
-    platform::Object* camera = nullptr;
-    glm::vec3 centre{0.0f};
-    std::string error;
-    explicit Level(int number) {
-        platform::ProcessValues::ResetAll();
-        engine.prefs = std::make_unique<platform::Preferences>();
-        engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
-        engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
-        game::MenuHandler::levelIndex = number;
-        if (!engine.scenes.LoadNow("Game")) {
-            error = "the play scene did not load: " + engine.FailMessage();
-            return;
-        }
-        engine.Frame(kFrame);
-        // The level is drawn as it is played: past its objective, whose panel holds game time still.
-        for (auto& o : engine.scenes.Current().Objects())
-            if (o->name == "Objective Next" && o->ActiveInHierarchy())
-                if (auto* ok = o->Get<platform::Button>()) ok->Press();
-        for (int i = 0; i < 2; ++i) engine.Frame(kFrame);
-        std::string warning;
-        if (!renderer.Init(error, warning)) return;
-        camera = frontend::SceneRenderer::ActiveCamera(engine);
-        if (platform::Object* hero = engine.FindWithTag("Player")) centre = hero->transform.Position();
-        if (!camera) error = "the play scene has no camera";
-    }
-    // The camera circles the hero's start, 22 m out and 7 m up, once every 600 frames, looking at it.
-    void PlaceCamera(long long frame) {
-        float a = float(frame % 600) / 600.0f * 6.2831853f;
-        glm::vec3 eye = centre + glm::vec3(22.0f * std::cos(a), 7.0f, 22.0f * std::sin(a));
-        camera->transform.SetPosition(eye);
-        camera->transform.LookAt(centre + glm::vec3(0, 1.5f, 0));
-    }
-};
+using levelscene::Context;
+using levelscene::kFrame;
+using levelscene::kHeight;
+using levelscene::kWidth;
+using levelscene::Level;
+using levelscene::Offscreen;
+using levelscene::ProcessCpuMs;
 
 // With STREAK_BENCH_SHOTS set to a folder, a few frames of each run are saved there as PNGs (name-frame.png),
 // to see what was measured and to compare the picture before and after a change.
@@ -108,14 +38,6 @@ void MaybeShoot(const char* name, long long frame) {
     const char* dir = std::getenv("STREAK_BENCH_SHOTS");
     if (!dir || !*dir || (frame != 90 && frame != 200 && frame != 420)) return;
     frontend::Screenshot::SaveFramebuffer(std::string(dir) + "/" + name + "-" + std::to_string(frame) + ".png", {kWidth, kHeight});
-}
-
-// CPU time of the whole process (the driver's rasterising threads too), ms: what a software renderer's frame
-// really costs, steadier than the wall clock on a machine that other work shares.
-double ProcessCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 void Report(benchmark::State& state, std::vector<double>& ms, double drawCalls, double cpuMs) {
@@ -160,7 +82,8 @@ void BM_Level(benchmark::State& state) {
         state.SkipWithError(ctx.error.c_str());
         return;
     }
-    Level level(int(state.range(0)));
+    const bool popup = state.range(2) != 0;  // the level's opening screen: its objective's panel up
+    Level level(int(state.range(0)), !popup);
     if (!level.error.empty()) {
         state.SkipWithError(level.error.c_str());
         return;
@@ -184,7 +107,7 @@ void BM_Level(benchmark::State& state) {
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
-        MaybeShoot(blur ? "level-blur" : "level", frame);
+        MaybeShoot(popup ? "level-objective" : blur ? "level-blur" : "level", frame);
         calls = std::max(calls, double(level.renderer.DrawCalls()));
         instances += level.renderer.Scene().Instances();
         models += level.renderer.Scene().Models();
@@ -195,13 +118,12 @@ void BM_Level(benchmark::State& state) {
     state.counters["fps_p50"] = 1000.0 / std::max(1e-6, double(state.counters["p50_ms"]));
     BenchCheck::Expect(state, models > 0 && instances > 0 && calls > 1, "the level's city and characters are drawn");
     BenchCheck::Expect(state, !blur || level.camera->Get<platform::Camera>()->motionBlur, "with the motion blur on");
+    BenchCheck::Expect(state, (level.screen == "Objective") == popup,
+                       popup ? "the objective's panel is up" : "the objective's panel is dismissed (on top: " + level.screen + ")");
 }
-BENCHMARK(BM_Level)->Args({10, 0})->Args({10, 1})->ArgNames({"level", "blur"})->UseManualTime()->Iterations(BenchCheck::Iterations(600))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level)->Args({10, 0, 0})->Args({10, 1, 0})->Args({10, 0, 1})->ArgNames({"level", "blur", "objective"})->UseManualTime()->Iterations(BenchCheck::Iterations(600))->Unit(benchmark::kMillisecond);
 
-// Level 10 in the thick of it, every effect at once: the high-speed blur and the runner's dust (the hero
-// running a circle), a storm and fireballs always in flight, a blow landing every few frames (sparks, a
-// flash, the struck enemy flashing, heavy ones shaking the view), an enemy going down, the hero struck
-// (the red edge) and the win's confetti falling.
+// Level 10 in the thick of it, every effect at once (levelscene::EveryEffect says which).
 void BM_LevelEveryEffect(benchmark::State& state) {
     Offscreen& ctx = Context();
     if (!ctx.ok) {
@@ -214,40 +136,18 @@ void BM_LevelEveryEffect(benchmark::State& state) {
         return;
     }
     platform::Engine& e = level.engine;
-    auto prefab = [&](const char* name) -> platform::Object* {
-        for (auto& o : e.Prefabs().Objects())
-            if (o->name == name && !o->Parent()) return o.get();
-        return nullptr;
-    };
-    platform::Object* fireball = prefab("Fireball");
-    platform::Object* storm = prefab("Storm");
-    platform::Object* hero = e.FindWithTag("Player");
-    if (!fireball || !storm || !hero) {
+    levelscene::EveryEffect effects(level);
+    if (!effects.Ready()) {
         state.SkipWithError("level 10 lacks the fireball or storm prefab, or the hero");
         return;
     }
-    if (platform::Object* dust = e.FindWithTag("BlurPatricle")) dust->SetActive(true);
-    if (auto* cam = level.camera->Get<platform::Camera>()) cam->motionBlur = true;
     std::vector<double> ms;
     double cpuMs = 0;
     double calls = 0, instances = 0, particles = 0;
     long long frame = 0;
     frontend::UiRenderer::Overlays overlays;
-    e.RaiseImpact(platform::Impacts::Kind::Win, level.centre);
     for (auto _ : state) {
-        float a = float(frame) / 60.0f;
-        hero->transform.SetPosition(level.centre + glm::vec3(4.0f * std::cos(a), 0, 4.0f * std::sin(a)));
-        if (frame % 120 == 0) e.Spawn(*storm, level.centre + glm::vec3(3, 0, 3), glm::quat(1, 0, 0, 0));
-        if (frame % 20 == 0)
-            e.Spawn(*fireball, hero->transform.Position() + glm::vec3(0, 1.2f, 0), glm::quat(glm::vec3(0, a * 3.0f, 0)));
-        if (frame % 6 == 0)
-            e.RaiseImpact(frame % 12 == 0 ? platform::Impacts::Kind::HeavyHit : platform::Impacts::Kind::Hit,
-                          level.centre + glm::vec3(1.5f * std::sin(a * 2.0f), 1.2f, 1.5f));
-        if (frame % 90 == 0) e.RaiseImpact(platform::Impacts::Kind::Down, level.centre + glm::vec3(-2, 0.9f, 2));
-        if (frame % 45 == 0) e.RaiseImpact(platform::Impacts::Kind::HeroHit, hero->transform.Position());
-        if (frame % 300 == 0) e.RaiseImpact(platform::Impacts::Kind::Win, level.centre);
-        e.Frame(kFrame);
-        level.PlaceCamera(frame++);
+        effects.Step(frame++);
         double c0 = ProcessCpuMs();
         auto t0 = std::chrono::steady_clock::now();
         ctx.target.Bind();
@@ -266,6 +166,7 @@ void BM_LevelEveryEffect(benchmark::State& state) {
     state.counters["instances"] = instances / double(std::max<size_t>(1, ms.size()));
     state.counters["particles"] = particles / double(std::max<size_t>(1, ms.size()));
     BenchCheck::Expect(state, particles > 0 && instances > 0, "the effects' particles are drawn over the level");
+    BenchCheck::Expect(state, level.screen != "Objective", "the objective's panel is dismissed");
 }
 BENCHMARK(BM_LevelEveryEffect)->UseManualTime()->Iterations(BenchCheck::Iterations(600))->Unit(benchmark::kMillisecond);
 
@@ -282,6 +183,53 @@ void BM_StartupTextures(benchmark::State& state) {
     BenchCheck::Expect(state, !frontend::ProceduralArt::WindowTexture().pixels.empty(), "the textures are made");
 }
 BENCHMARK(BM_StartupTextures)->Unit(benchmark::kMicrosecond);
+
+// Where the memory goes at level 10 in the window, MB: every texture uploaded (world and screens, mipmaps
+// included; the driver keeps a copy of each), the world's own textures, buffers and blur target, what the
+// model files it drew keep on the CPU beside their uploads, the font atlas (the screens let go of its pixels
+// once uploaded) and the sound bank's samples, after 120 frames. (The window's whole process is measured from
+// outside: a bench process holds more than the game.)
+void BM_WhereTheMemoryGoes(benchmark::State& state) {
+    Offscreen& ctx = Context();
+    if (!ctx.ok) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    Level level(10);
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    frontend::UiRenderer::Overlays overlays;
+    long long frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 120; ++i) {
+            level.engine.Frame(kFrame);
+            level.PlaceCamera(frame++);
+            ctx.target.Bind();
+            level.renderer.Draw(level.engine, {kWidth, kHeight}, overlays);
+        }
+        glFinish();
+    }
+    constexpr double kMB = 1024.0 * 1024.0;
+    const frontend::SceneRenderer::Memory world = level.renderer.Scene().MemoryUse();
+    std::string fontError;
+    const frontend::FontAtlas font = frontend::FrameRenderer::BakeFont(fontError);
+    const frontend::SoundBank bank;
+    size_t sound = 0;
+    std::set<const frontend::SoundBank::Samples*> seen;
+    for (const std::string& name : bank.Names())
+        if (auto clip = bank.Find(name); clip && seen.insert(clip.get()).second) sound += clip->size() * sizeof(float);
+    state.counters["textures_all"] = double(frontend::GlTexture::UploadedBytes()) / kMB;
+    state.counters["world_textures"] = double(world.textures) / kMB;
+    state.counters["world_buffers"] = double(world.buffers) / kMB;
+    state.counters["world_targets"] = double(world.targets) / kMB;
+    state.counters["model_files_cpu"] = double(world.modelFilesCpu) / kMB;
+    state.counters["font_atlas_cpu"] = double(font.Pixels().size()) / kMB;
+    state.counters["sound_bank"] = double(sound) / kMB;
+    BenchCheck::Expect(state, world.textures > 0 && world.buffers > 0 && sound > 0, "the world's uploads and the sound bank are counted");
+}
+BENCHMARK(BM_WhereTheMemoryGoes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The world alone (no screens over it), to tell the two costs apart.
 void BM_LevelWorldOnly(benchmark::State& state) {

@@ -24,6 +24,8 @@ const seconds = Number(option("seconds", "20"));
 const minutes = Number(option("minutes", "5"));
 const only = option("only", "");
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+// "median (least to most)" of a run's figures.
+const spread = (v, show) => v.length ? show(median(v)) + " (" + show(Math.min(...v)) + " to " + show(Math.max(...v)) + ")" : "-";
 const load = () => "load average " + loadavg().map((l) => l.toFixed(1)).join(" ");
 const ms = (v) => v.toFixed(0).padStart(6) + " ms";
 
@@ -57,7 +59,16 @@ async function desktopBeside() {
   // Navigation to the first frame: a fresh browser profile each time (nothing cached, nothing stored),
   // where the first scene shows the consent dialog; then, with consent stored and the cache off, to the
   // menu's first frame (the start-up screen holds the menu back 1 s of the game's own).
-  const first = [], menu = [];
+  // Each browser run is followed by a desktop window's cold start (bench_coldstart, one run: launch to the
+  // first frame on screen), so that the machine's load falls on both alike.
+  const first = [], menu = [], desktop = [];
+  const coldstart = path.join(release, "bench/bench_coldstart");
+  const desktopStart = () => {
+    if (!existsSync(coldstart)) return;
+    const out = execFileSync(coldstart, ["--runs", "1"], { encoding: "utf8" });
+    const game = out.match(/the game\s+(\d+)/);
+    if (game) desktop.push(Number(game[1]));
+  };
   for (let i = 0; i < runs; ++i) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
@@ -86,15 +97,15 @@ async function desktopBeside() {
                 (await page.evaluate(() => window.streakSceneAt.Menu)).toFixed(0) + " ms");
     menu.push(await page.evaluate(() => window.streakSceneAt.Menu));
     await context.close();
+    desktopStart();
   }
-  console.log("\nstart (median of " + runs + "), " + load());
-  console.log("  browser, navigation to the first frame (consent)     " + ms(median(first)));
-  console.log("  browser, navigation to the menu, consent stored      " + ms(median(menu)));
-  const coldstart = path.join(release, "bench/bench_coldstart");
-  if (existsSync(coldstart)) {
-    const out = execFileSync(coldstart, ["--runs", String(runs)], { encoding: "utf8" });
-    for (const line of out.split("\n").slice(1).filter((l) => l.trim()))
-      console.log("  desktop, launch to the end of the first frame, " + line.trim().replace(/\s+(\d+ ms)$/, ": $1"));
+  console.log("\nstart, " + runs + " runs in turn with the desktop's: median (least to most), " + load());
+  console.log("  browser, navigation to the first frame (consent)     " + spread(first, ms));
+  console.log("  browser, navigation to the menu, consent stored      " + spread(menu, ms));
+  if (desktop.length === first.length) {
+    console.log("  desktop window, launch to the first frame on screen  " + spread(desktop, ms));
+    console.log("  browser / desktop, run by run                        " +
+                spread(first.map((f, i) => f / desktop[i]), (x) => x.toFixed(2) + " x"));
   } else {
     console.log("  desktop: no " + coldstart + " (build the release preset)");
   }

@@ -36,6 +36,9 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // Frees the pixels once they are uploaded (the driver keeps its own copy); the layout stays, and the
+    // size too, so that the glyphs' texture coordinates are the same.
+    void DropPixels() { std::vector<uint8_t>().swap(pixels_); }
 
     static std::vector<uint32_t> DecodeUtf8(std::string_view s);
 

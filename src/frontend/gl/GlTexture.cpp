@@ -34,6 +34,7 @@ GLuint GlTexture::Make(GLenum format, int width, int height, const void* pixels,
     const GLint internal = format == GL_RED ? GL_R8 : GL_RGBA8;
     const int channels = format == GL_RED ? 1 : 4;
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    Uploaded() += size_t(width) * size_t(height) * size_t(channels);
     if (mipmaps) {
         const auto* first = static_cast<const uint8_t*>(pixels);
         std::vector<uint8_t> level(first, first + size_t(width) * height * channels);
@@ -44,6 +45,7 @@ GLuint GlTexture::Make(GLenum format, int width, int height, const void* pixels,
             w = nw;
             h = nh;
             glTexImage2D(GL_TEXTURE_2D, n, internal, w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+            Uploaded() += level.size();
         }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -1,5 +1,6 @@
 #include "frontend/gl/SceneRenderer.hpp"
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/gl/GlTexture.hpp"
@@ -12,8 +13,11 @@ namespace frontend {
 
 namespace {
 
-GLuint MakeTexture(const platform::Texture& t, bool repeat) {
-    return GlTexture::Make(GL_RGBA, t.width, t.height, t.pixels.data(), true, repeat ? GlTexture::Wrap::Repeat : GlTexture::Wrap::Clamp);
+GLuint MakeTexture(const platform::Texture& t, bool repeat, size_t& bytes) {
+    const size_t before = GlTexture::UploadedBytes();
+    GLuint id = GlTexture::Make(GL_RGBA, t.width, t.height, t.pixels.data(), true, repeat ? GlTexture::Wrap::Repeat : GlTexture::Wrap::Clamp);
+    bytes += GlTexture::UploadedBytes() - before;
+    return id;
 }
 
 }  // namespace
@@ -55,7 +59,10 @@ bool SceneRenderer::Init(std::string& error) {
     const MeshData data[SceneBatcher::kMeshCount] = {MeshBuilder::Box(), MeshBuilder::Sphere(), MeshBuilder::Cylinder(),
                                                      MeshBuilder::Capsule(), MeshBuilder::Plane(), MeshBuilder::Flat(4), MeshBuilder::Flat(8),
                                                      MeshBuilder::Sphere(8, 5)};
-    for (int i = 0; i < SceneBatcher::kMeshCount; ++i) meshes_[i] = UploadMesh(data[i], instanceBuffer_);
+    for (int i = 0; i < SceneBatcher::kMeshCount; ++i) {
+        meshes_[i] = UploadMesh(data[i], instanceBuffer_);
+        bufferBytes_ += data[i].vertices.size() * sizeof(MeshVertex) + data[i].indices.size() * sizeof(uint16_t);
+    }
     glBindVertexArray(0);
     Texture("");
     Texture("windows");
@@ -94,8 +101,11 @@ const SceneRenderer::GpuMesh& SceneRenderer::MeshFor(const SceneBatcher& batcher
     if (mesh < SceneBatcher::kMeshCount) return meshes_[mesh];
     const auto& file = batcher.ModelFiles()[size_t(mesh - SceneBatcher::kMeshCount)];
     auto it = modelMeshes_.find(file.get());
-    if (it == modelMeshes_.end())
-        it = modelMeshes_.emplace(file.get(), std::make_pair(file, UploadMesh(MeshBuilder::FromModel(*file), instanceBuffer_))).first;
+    if (it == modelMeshes_.end()) {
+        const MeshData data = MeshBuilder::FromModel(*file);
+        bufferBytes_ += data.vertices.size() * sizeof(MeshVertex) + data.indices.size() * sizeof(uint16_t);
+        it = modelMeshes_.emplace(file.get(), std::make_pair(file, UploadMesh(data, instanceBuffer_))).first;
+    }
     return it->second.second;
 }
 
@@ -115,6 +125,7 @@ const SceneRenderer::ModelGpu& SceneRenderer::Upload(const std::shared_ptr<const
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(part.indices.size() * sizeof(uint32_t)), part.indices.data(), GL_STATIC_DRAW);
         g.count = GLsizei(part.indices.size());
+        bufferBytes_ += part.vertices.size() * sizeof(platform::ModelVertex) + part.indices.size() * sizeof(uint32_t);
         using V = platform::ModelVertex;
         auto attrib = [](GLuint at, GLint n, GLenum type, bool norm, size_t offset) {
             glEnableVertexAttribArray(at);
@@ -134,7 +145,7 @@ const SceneRenderer::ModelGpu& SceneRenderer::Upload(const std::shared_ptr<const
         gpu.parts.push_back(g);
     }
     glBindVertexArray(0);
-    for (const platform::Texture& t : file->images) gpu.images.push_back(MakeTexture(t, true));
+    for (const platform::Texture& t : file->images) gpu.images.push_back(MakeTexture(t, true, textureBytes_));
     return models_[file.get()] = std::move(gpu);
 }
 
@@ -166,15 +177,15 @@ GLuint SceneRenderer::Texture(const std::string& name) {
         platform::Texture w;
         w.width = w.height = 1;
         w.pixels = {255, 255, 255, 255};
-        t = MakeTexture(w, false);
+        t = MakeTexture(w, false, textureBytes_);
     } else if (name == "windows") {
-        t = MakeTexture(ProceduralArt::WindowTexture(), true);
+        t = MakeTexture(ProceduralArt::WindowTexture(), true, textureBytes_);
     } else if (name == "road") {
-        t = MakeTexture(ProceduralArt::RoadTexture(), true);
+        t = MakeTexture(ProceduralArt::RoadTexture(), true, textureBytes_);
     } else if (name == "pavement") {
-        t = MakeTexture(ProceduralArt::PavementTexture(), true);
+        t = MakeTexture(ProceduralArt::PavementTexture(), true, textureBytes_);
     } else {
-        t = MakeTexture(ProceduralArt::LookTexture(name), false);
+        t = MakeTexture(ProceduralArt::LookTexture(name), false, textureBytes_);
     }
     textures_[name] = t;
     return t;
@@ -234,6 +245,7 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
     instanceCount_ += int(total);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total * sizeof(SceneBatcher::Instance)), nullptr, GL_STREAM_DRAW);
+    instanceBytes_ = std::max(instanceBytes_, total * sizeof(SceneBatcher::Instance));
     size_t offset = 0;
     offsets_.clear();
     for (auto& g : groups) {
@@ -331,6 +343,7 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         glBindTexture(GL_TEXTURE_2D, texture ? texture : Texture(batcher.TextureName(g.texture)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, g.file ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, GLsizei(g.items.size()));
         ++DrawCounter::Calls();
+        triangleCount_ += (long long)(mesh.count / 3) * (long long)g.items.size();
     }
     if (sky && !skyDrawn) DrawSky(light, vp, eye);
     glBindVertexArray(0);
@@ -339,6 +352,22 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 
+}
+
+SceneRenderer::Memory SceneRenderer::MemoryUse() const {
+    Memory m;
+    m.textures = textureBytes_ + size_t(bonesHeight_) * 1024 * sizeof(glm::vec4);
+    m.buffers = bufferBytes_ + instanceBytes_;
+    m.targets = blurFbo_ ? size_t(blurSize_.x) * size_t(blurSize_.y) * 8 : 0;  // colour and depth, 4 bytes each
+    std::map<const platform::ModelFile*, const platform::ModelFile*> files;
+    for (auto& [key, gpu] : models_) files[key] = gpu.file.get();
+    for (auto& [key, held] : modelMeshes_) files[key] = held.first.get();
+    for (auto& [key, f] : files) {
+        for (const platform::ModelPart& p : f->parts)
+            m.modelFilesCpu += p.vertices.size() * sizeof(platform::ModelVertex) + p.indices.size() * sizeof(uint32_t);
+        for (const platform::Texture& t : f->images) m.modelFilesCpu += t.pixels.size();
+    }
+    return m;
 }
 
 void SceneRenderer::RenderStand(const std::string& look, glm::vec4 rect, glm::ivec2 size, float time,
@@ -357,6 +386,7 @@ void SceneRenderer::RenderStand(const std::string& look, glm::vec4 rect, glm::iv
 
 void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
     instanceCount_ = 0;
+    triangleCount_ = 0;
     batcher_.Build(e, size);
     const SceneBatcher::View& view = batcher_.GetView();
     const SceneBatcher::Lighting& light = batcher_.GetLighting();

@@ -36,6 +36,17 @@ public:
     using View = SceneBatcher::View;
     const View& LastView() const { return batcher_.GetView(); }
     int Instances() const { return instanceCount_; }
+    // Triangles drawn by the last frame's instanced draws (each draw's triangles times its instances).
+    long long Triangles() const { return triangleCount_; }
+    // Where the world's memory goes: what it uploaded (textures with their mipmaps, vertex and index buffers,
+    // the frame's instances and bones, the blur's target) and what the model files it drew keep on the CPU
+    // beside their uploads (their corners, indices and images).
+    struct Memory {
+        size_t textures = 0, buffers = 0, targets = 0, modelFilesCpu = 0;
+    };
+    Memory MemoryUse() const;
+    // The last frame's draw list: its groups, their meshes and instances.
+    const SceneBatcher& Batcher() const { return batcher_; }
     int Models() const { return batcher_.Models(); }
     size_t Particles() const { return batcher_.Particles().Live().size(); }
 
@@ -86,6 +97,8 @@ private:
     int bonesHeight_ = 0;  // by name ("" white, "windows", "road", a look's name)
     std::vector<size_t> offsets_;
     int instanceCount_ = 0;
+    long long triangleCount_ = 0;
+    size_t textureBytes_ = 0, bufferBytes_ = 0, instanceBytes_ = 0;
     GLuint blurFbo_ = 0, blurColor_ = 0, blurDepth_ = 0;
     glm::ivec2 blurSize_{0};
 };

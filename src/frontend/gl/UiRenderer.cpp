@@ -45,6 +45,7 @@ bool UiRenderer::Init(FontAtlas font, const std::string& fontError, std::string&
     font_ = std::move(font);
     if (font_.Loaded()) {
         fontTexture_ = MakeTexture(GL_RED, font_.Width(), font_.Height(), font_.Pixels().data(), false);
+        font_.DropPixels();
     } else {
         warning = fontError + "; text is not drawn";
         uint8_t none = 0;

@@ -48,18 +48,35 @@ struct PhysicsWorld::Contact {
 struct PhysicsWorld::Impl {
     std::vector<Contact> contacts;  // sorted by key
 
-    // Scratch of one step, indexed like `live` (registration order).
+    // Each volume's world bounds as the last step (or its joining) found them, indexed like the world's
+    // volumes (registration order), for the lookups between steps.
+    struct Bounds {
+        glm::vec3 min, max;
+    };
+    std::vector<Bounds> cached;
+
+    // Scratch of one step, indexed like `live` (registration order). What the pair search reads of each
+    // volume over and over (bounds, layers, owner, whether it is a trigger) sits together in `hot`, one
+    // dense array; the full shapes are read only by the exact tests.
+    struct Hot {
+        glm::vec3 min;
+        uint32_t layerBit;
+        glm::vec3 max;
+        uint32_t layerMask;
+        const Object* owner;
+        uint32_t trigger;
+        uint32_t serial;
+    };
     std::vector<Volume*> live;
     std::vector<WorldShape> shapes;
-    std::vector<uint8_t> trigger;
-    std::vector<const Object*> owner;
-    std::vector<uint32_t> layerBit, layerMask;
+    std::vector<Hot> hot;
     std::vector<uint64_t> pairs;  // index pairs (low << 32 | high), sorted
     std::vector<Contact> next;
 
     // Character bodies of one step, for the push-apart, and their indices filed by ground cell.
     struct Body {
         Volume* v;
+        const Object* owner;
         int cx, cz;      // ground cell of the core
         float y0, y1;    // height range
         glm::vec2 at;    // the core's ground position
@@ -67,7 +84,17 @@ struct PhysicsWorld::Impl {
         glm::vec2 push;
     };
     std::vector<Body> bodies;
-    std::vector<uint32_t> bodyStart, bodyFill, bodyFiled;
+    std::vector<uint32_t> bodyStart, bodyFill;
+    // The bodies again in the order they are filed by cell, with what the neighbour test reads, so that a
+    // cell's bodies are read one after another.
+    struct Filed {
+        glm::vec2 at;
+        float y0, y1, radius;
+        int cx, cz;
+        uint32_t index;  // in `bodies`
+        const Object* owner;
+    };
+    std::vector<Filed> bodyFiled;
 
     // Broad-phase grid.
     struct Cells {
@@ -84,7 +111,8 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> byLayer[32];
     std::vector<float> widths;
     std::vector<uint32_t> bucketStart, bucketTriggers, fillTrigger, fillSolid;
-    std::vector<Entry> entries;
+    std::vector<Entry> entries, unsorted;
+    std::vector<uint32_t> unsortedBucket;
 
     void FindPairs();
     void TestPair(uint32_t i, uint32_t j);
@@ -96,16 +124,16 @@ struct PhysicsWorld::Impl {
     struct Lookup {
         static constexpr float kNarrow = 16.0f, kColumn = 4.0f;
         bool stale = true;
-        std::vector<Volume*> volumes;  // registration order at the last filing
+        const std::vector<Bounds>* bounds = nullptr;  // the world's cached bounds at the last filing
         std::vector<int> column;       // per volume; kNoColumn for the wide ones
         std::vector<uint32_t> start;   // per bucket of columns: where its volumes begin in `filed`
         std::vector<uint32_t> filed;   // volume indices by bucket
         std::vector<uint32_t> wide;
-        void Refresh(const std::vector<Volume*>& all);
-        void Near(glm::vec2 min, glm::vec2 max, std::vector<Volume*>& out) const;
+        void Refresh(const std::vector<Bounds>& all);
+        void Near(glm::vec2 min, glm::vec2 max, std::vector<uint32_t>& out) const;
     };
     Lookup lookup;
-    std::vector<Volume*> near;
+    std::vector<uint32_t> near;
 
     bool Touching(uint64_t key) const {
         auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
@@ -139,21 +167,21 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 constexpr int kNoColumn = std::numeric_limits<int>::min();
 
-void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Volume*>& all) {
-    volumes = all;
-    const size_t n = volumes.size();
+void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Bounds>& all) {
+    bounds = &all;
+    const size_t n = all.size();
     size_t buckets = 16;
     while (buckets < n) buckets *= 2;
     column.assign(n, kNoColumn);
     wide.clear();
     start.assign(buckets + 1, 0);
     for (uint32_t i = 0; i < n; ++i) {
-        const Volume& v = *volumes[i];
-        if (!Finite(v.aabbMin) || !Finite(v.aabbMax) || v.aabbMax.x - v.aabbMin.x > kNarrow) {
+        const Bounds& v = all[i];
+        if (!Finite(v.min) || !Finite(v.max) || v.max.x - v.min.x > kNarrow) {
             wide.push_back(i);
             continue;
         }
-        column[i] = CellOf(v.aabbMin.x, 1.0f / kColumn);
+        column[i] = CellOf(v.min.x, 1.0f / kColumn);
         ++start[(static_cast<uint32_t>(column[i]) & (buckets - 1)) + 1];
     }
     for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
@@ -164,14 +192,14 @@ void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Volume*>& all) {
     stale = false;
 }
 
-void PhysicsWorld::Impl::Lookup::Near(glm::vec2 min, glm::vec2 max, std::vector<Volume*>& out) const {
-    std::vector<uint32_t> found(wide);
+void PhysicsWorld::Impl::Lookup::Near(glm::vec2 min, glm::vec2 max, std::vector<uint32_t>& found) const {
+    found = wide;
     const uint32_t mask = static_cast<uint32_t>(start.size() - 2);
     const int from = CellOf(min.x - kNarrow - kCacheMargin, 1.0f / kColumn), to = CellOf(max.x + kCacheMargin, 1.0f / kColumn);
     auto take = [&](uint32_t i) {
-        const Volume& v = *volumes[i];
-        if (v.aabbMax.x < min.x - kCacheMargin || v.aabbMin.x > max.x + kCacheMargin) return;
-        if (v.aabbMin.z > max.y + kCacheMargin || v.aabbMax.z < min.y - kCacheMargin) return;
+        const Bounds& v = (*bounds)[i];
+        if (v.max.x < min.x - kCacheMargin || v.min.x > max.x + kCacheMargin) return;
+        if (v.min.z > max.y + kCacheMargin || v.max.z < min.y - kCacheMargin) return;
         found.push_back(i);
     };
     if (static_cast<long long>(to) - from >= static_cast<long long>(mask)) {
@@ -184,16 +212,14 @@ void PhysicsWorld::Impl::Lookup::Near(glm::vec2 min, glm::vec2 max, std::vector<
         }
     }
     std::sort(found.begin(), found.end());
-    out.clear();
-    for (uint32_t i : found) out.push_back(volumes[i]);
 }
 
 void PhysicsWorld::Impl::TestPair(uint32_t i, uint32_t j) {
-    if (owner[i] == owner[j] || (!trigger[i] && !trigger[j])) return;
-    if (!(layerMask[i] & layerBit[j]) || !(layerMask[j] & layerBit[i])) return;
-    const WorldShape& a = shapes[i];
-    const WorldShape& b = shapes[j];
-    if (!BoundsOverlap(a.min, a.max, b.min, b.max) || !WorldShape::Overlap(a, b)) return;
+    const Hot& hi = hot[i];
+    const Hot& hj = hot[j];
+    if (hi.owner == hj.owner || (!hi.trigger && !hj.trigger)) return;
+    if (!(hi.layerMask & hj.layerBit) || !(hj.layerMask & hi.layerBit)) return;
+    if (!BoundsOverlap(hi.min, hi.max, hj.min, hj.max) || !WorldShape::Overlap(shapes[i], shapes[j])) return;
     pairs.push_back((static_cast<uint64_t>(std::min(i, j)) << 32) | std::max(i, j));
 }
 
@@ -207,8 +233,7 @@ void PhysicsWorld::Impl::FindPairs() {
     if (n < 2) return;
 
     widths.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
-        widths[i] = std::max(shapes[i].max.x - shapes[i].min.x, shapes[i].max.z - shapes[i].min.z);
+    for (uint32_t i = 0; i < n; ++i) widths[i] = std::max(hot[i].max.x - hot[i].min.x, hot[i].max.z - hot[i].min.z);
     std::nth_element(widths.begin(), widths.begin() + n / 2, widths.end());
     const float cell = std::clamp(2.0f * widths[n / 2], kMinCell, 1000.0f);
     const float inv = 1.0f / cell;
@@ -220,10 +245,10 @@ void PhysicsWorld::Impl::FindPairs() {
     for (auto& l : byLayer) l.clear();
     uint32_t present = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        restricted[i] = layerMask[i] != ~0u;
-        int bit = std::countr_zero(layerBit[i]);
+        restricted[i] = hot[i].layerMask != ~0u;
+        int bit = std::countr_zero(hot[i].layerBit);
         byLayer[bit].push_back(i);
-        present |= layerBit[i];
+        present |= hot[i].layerBit;
     }
 
     cells.resize(n);
@@ -236,8 +261,7 @@ void PhysicsWorld::Impl::FindPairs() {
             continue;
         }
         Cells& c = cells[i];
-        c = {CellOf(shapes[i].min.x, inv), CellOf(shapes[i].min.z, inv), CellOf(shapes[i].max.x, inv),
-             CellOf(shapes[i].max.z, inv)};
+        c = {CellOf(hot[i].min.x, inv), CellOf(hot[i].min.z, inv), CellOf(hot[i].max.x, inv), CellOf(hot[i].max.z, inv)};
         long long count = (static_cast<long long>(c.x1) - c.x0 + 1) * (static_cast<long long>(c.z1) - c.z0 + 1);
         if (count > kMaxCellsPerVolume) {
             isBig[i] = 1;
@@ -249,39 +273,46 @@ void PhysicsWorld::Impl::FindPairs() {
 
     // Counting sort of (cell, volume) entries into hash buckets.
     size_t buckets = 16;
-    while (buckets < 2 * total) buckets <<= 1;
+    while (buckets < total) buckets <<= 1;
     const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-    // Calls fn(x, z, bucket) for every cell of every volume in the grid.
-    auto eachCell = [&](auto&& fn) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (isBig[i]) continue;
-            const Cells& c = cells[i];
-            for (int x = c.x0; x <= c.x1; ++x)
-                for (int z = c.z0; z <= c.z1; ++z) fn(i, x, z, CellHash(x, z) & mask);
-        }
-    };
+    // Every cell of every volume in the grid, with its bucket, in volume order; then sorted by bucket.
     bucketStart.assign(buckets + 1, 0);
     bucketTriggers.assign(buckets, 0);
-    eachCell([&](uint32_t i, int, int, uint32_t b) {
-        ++bucketStart[b + 1];
-        bucketTriggers[b] += trigger[i];
-    });
+    unsorted.resize(total);
+    unsortedBucket.resize(total);
+    size_t at = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (isBig[i]) continue;
+        const Cells& c = cells[i];
+        const uint32_t t = hot[i].trigger;
+        for (int x = c.x0; x <= c.x1; ++x)
+            for (int z = c.z0; z <= c.z1; ++z) {
+                const uint32_t b = CellHash(x, z) & mask;
+                unsorted[at] = {i, x, z};
+                unsortedBucket[at++] = b;
+                ++bucketStart[b + 1];
+                bucketTriggers[b] += t;
+            }
+    }
     for (size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
     fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
     fillSolid.resize(buckets);
     for (size_t b = 0; b < buckets; ++b) fillSolid[b] = bucketStart[b] + bucketTriggers[b];
     entries.resize(total);
-    eachCell([&](uint32_t i, int x, int z, uint32_t b) { entries[trigger[i] ? fillTrigger[b]++ : fillSolid[b]++] = {i, x, z}; });
+    for (size_t k = 0; k < total; ++k) {
+        const uint32_t b = unsortedBucket[k];
+        entries[hot[unsorted[k].i].trigger ? fillTrigger[b]++ : fillSolid[b]++] = unsorted[k];
+    }
 
     for (size_t b = 0; b < buckets; ++b) {
         const uint32_t s = bucketStart[b], e = bucketStart[b + 1], t = s + bucketTriggers[b];
         for (uint32_t p = s; p < t; ++p) {
             const Entry& ep = entries[p];
-            const WorldShape& sp = shapes[ep.i];
+            const Hot& sp = hot[ep.i];
             for (uint32_t q = p + 1; q < e; ++q) {
                 const Entry& eq = entries[q];
                 if (eq.x != ep.x || eq.z != ep.z) continue;  // another cell in the same bucket
-                const WorldShape& sq = shapes[eq.i];
+                const Hot& sq = hot[eq.i];
                 if (!BoundsOverlap(sp.min, sp.max, sq.min, sq.max)) continue;
                 if (CellOf(std::max(sp.min.x, sq.min.x), inv) != ep.x ||
                     CellOf(std::max(sp.min.z, sq.min.z), inv) != ep.z)
@@ -295,7 +326,7 @@ void PhysicsWorld::Impl::FindPairs() {
             if (j != g && !restricted[j] && !(isBig[j] == 1 && j < g)) TestPair(g, j);
     for (uint32_t r = 0; r < n; ++r) {
         if (!restricted[r]) continue;
-        for (uint32_t bits = layerMask[r] & present; bits; bits &= bits - 1)
+        for (uint32_t bits = hot[r].layerMask & present; bits; bits &= bits - 1)
             for (uint32_t j : byLayer[std::countr_zero(bits)])
                 if (j != r && !(restricted[j] && j < r)) TestPair(r, j);
     }
@@ -354,8 +385,7 @@ void PhysicsWorld::Add(Volume* v) {
     v->serial_ = nextSerial_++;
     volumes_.push_back(v);
     WorldShape s = WorldShape::Of(*v);
-    v->aabbMin = s.min;
-    v->aabbMax = s.max;
+    state_->cached.push_back({s.min, s.max});
     state_->lookup.stale = true;
 }
 
@@ -365,7 +395,9 @@ void PhysicsWorld::Forget(Volume* v) { Detach(v, false); }
 void PhysicsWorld::Detach(Volume* v, bool report) {
     if (!v || v->world_ != this) return;
     v->world_ = nullptr;
-    volumes_.erase(std::find(volumes_.begin(), volumes_.end(), v));
+    auto at = std::find(volumes_.begin(), volumes_.end(), v);
+    state_->cached.erase(state_->cached.begin() + (at - volumes_.begin()));
+    volumes_.erase(at);
     state_->lookup.stale = true;
     std::vector<Contact> gone;
     auto& cs = state_->contacts;
@@ -414,7 +446,7 @@ void PhysicsWorld::SeparateCharacters() {
         const WorldShape s = WorldShape::Of(*v);
         if (!Finite(s.min) || !Finite(s.max)) continue;
         const glm::vec3 mid = 0.5f * (s.a + s.b);
-        bodies.push_back({v, 0, 0, s.min.y, s.max.y, {mid.x, mid.z}, s.radius, {0, 0}});
+        bodies.push_back({v, &v->GetObject(), 0, 0, s.min.y, s.max.y, {mid.x, mid.z}, s.radius, {0, 0}});
         widest = std::max(widest, 2.0f * s.radius);
     }
     const uint32_t n = static_cast<uint32_t>(bodies.size());
@@ -433,8 +465,10 @@ void PhysicsWorld::SeparateCharacters() {
     for (uint32_t k = 0; k < buckets; ++k) st.bodyStart[k + 1] += st.bodyStart[k];
     st.bodyFill.assign(st.bodyStart.begin(), st.bodyStart.end() - 1);
     st.bodyFiled.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
-        st.bodyFiled[st.bodyFill[CellHash(bodies[i].cx, bodies[i].cz) & mask]++] = i;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Impl::Body& b = bodies[i];
+        st.bodyFiled[st.bodyFill[CellHash(b.cx, b.cz) & mask]++] = {b.at, b.y0, b.y1, b.radius, b.cx, b.cz, i, b.owner};
+    }
 
     bool any = false;
     for (uint32_t i = 0; i < n; ++i) {
@@ -444,19 +478,23 @@ void PhysicsWorld::SeparateCharacters() {
                 const int x = p.cx + dx, z = p.cz + dz;
                 const uint32_t b = CellHash(x, z) & mask;
                 for (uint32_t k = st.bodyStart[b]; k < st.bodyStart[b + 1]; ++k) {
-                    const uint32_t j = st.bodyFiled[k];
-                    Impl::Body& q = bodies[j];
+                    const Impl::Filed& q = st.bodyFiled[k];
+                    const uint32_t j = q.index;
                     if (j <= i || q.cx != x || q.cz != z) continue;  // each pair once, from its first body
-                    if (q.y0 > p.y1 || q.y1 < p.y0 || &p.v->GetObject() == &q.v->GetObject()) continue;
+                    if (q.y0 > p.y1 || q.y1 < p.y0 || p.owner == q.owner) continue;
                     const glm::vec2 d = q.at - p.at;
-                    const float reach = p.radius + q.radius, dist = glm::length(d);
+                    const float reach = p.radius + q.radius;
+                    // Most neighbours are clearly apart: the square root is taken only near the reach.
+                    const float far = reach * 1.001f;
+                    if (glm::dot(d, d) > far * far) continue;
+                    const float dist = glm::length(d);
                     if (dist >= reach) continue;
                     // Two bodies on one spot part along a fixed direction, the later-joined one to +x.
                     const glm::vec2 dir =
-                        dist > 1e-5f ? d / dist : glm::vec2(p.v->serial_ < q.v->serial_ ? 1.0f : -1.0f, 0.0f);
+                        dist > 1e-5f ? d / dist : glm::vec2(p.v->serial_ < bodies[j].v->serial_ ? 1.0f : -1.0f, 0.0f);
                     const glm::vec2 half = 0.5f * (reach - dist) * dir;
                     p.push -= half;
-                    q.push += half;
+                    bodies[j].push += half;
                     any = true;
                 }
             }
@@ -495,24 +533,20 @@ void PhysicsWorld::Step(float dt) {
     Impl& st = *state_;
     st.live.clear();
     st.shapes.clear();
-    st.trigger.clear();
-    st.owner.clear();
-    st.layerBit.clear();
-    st.layerMask.clear();
-    for (Volume* v : volumes_) {
+    st.hot.clear();
+    for (size_t k = 0; k < volumes_.size(); ++k) {
+        Volume* v = volumes_[k];
         if (!Takes(*v)) continue;
-        WorldShape shape = WorldShape::Of(*v);
-        v->aabbMin = shape.min;
-        v->aabbMax = shape.max;
-        if (!Finite(shape.min) || !Finite(shape.max)) continue;  // an object sent to infinity touches nothing
+        WorldShape& shape = st.shapes.emplace_back(WorldShape::Of(*v));
+        st.cached[k] = {shape.min, shape.max};
+        if (!Finite(shape.min) || !Finite(shape.max)) {  // an object sent to infinity touches nothing
+            st.shapes.pop_back();
+            continue;
+        }
         st.live.push_back(v);
-        st.shapes.push_back(shape);
-        st.trigger.push_back(v->isTrigger ? 1 : 0);
-        st.owner.push_back(&v->GetObject());
-        st.layerBit.push_back(v->LayerBit());
-        st.layerMask.push_back(v->LayerMask());
+        st.hot.push_back({shape.min, v->layerBit_, shape.max, v->layerMask_, &v->GetObject(), v->isTrigger ? 1u : 0u, v->serial_});
     }
-    st.lookup.Refresh(volumes_);  // the bounds were cached again just now, while they are in the cache
+    st.lookup.Refresh(st.cached);
 
     st.FindPairs();
 
@@ -524,9 +558,10 @@ void PhysicsWorld::Step(float dt) {
     auto& old = st.contacts;
     size_t k = 0;
     for (uint64_t p : st.pairs) {
-        Volume* a = st.live[p >> 32];
-        Volume* b = st.live[p & 0xffffffffu];
-        uint64_t key = PairKey(a->serial_, b->serial_);
+        const uint32_t i = uint32_t(p >> 32), j = uint32_t(p & 0xffffffffu);
+        Volume* a = st.live[i];
+        Volume* b = st.live[j];
+        uint64_t key = PairKey(st.hot[i].serial, st.hot[j].serial);
         while (k < old.size() && old[k].key < key) {
             if (old[k].announced) exits.push_back(old[k]);
             ++k;
@@ -582,10 +617,11 @@ glm::vec3 PhysicsWorld::ResolveCapsule(const glm::vec3& foot, float radius, floa
         glm::vec3 a = p + glm::vec3(0, r, 0), b = p + glm::vec3(0, h - r, 0);
         glm::vec3 reach(r + kSkin + kCacheMargin);
         glm::vec3 qmin = glm::min(a, b) - reach, qmax = glm::max(a, b) + reach;
-        for (Volume* v : Near({qmin.x, qmin.z}, {qmax.x, qmax.z})) {
+        for (uint32_t i : Near({qmin.x, qmin.z}, {qmax.x, qmax.z})) {
+            const Volume* v = volumes_[i];
             if (v->isTrigger || &v->GetObject() == skip || v->GetObject().IsDestroyed() || !v->IsActiveAndEnabled())
                 continue;
-            if (!BoundsOverlap(v->aabbMin, v->aabbMax, qmin, qmax)) continue;
+            if (!BoundsOverlap(state_->cached[i].min, state_->cached[i].max, qmin, qmax)) continue;
             WorldShape s = WorldShape::Of(*v);
             glm::vec3 n;
             float depth;
@@ -617,20 +653,21 @@ glm::vec3 PhysicsWorld::ResolveCapsule(const glm::vec3& foot, float radius, floa
     return p;
 }
 
-const std::vector<Volume*>& PhysicsWorld::Near(glm::vec2 min, glm::vec2 max) const {
+const std::vector<uint32_t>& PhysicsWorld::Near(glm::vec2 min, glm::vec2 max) const {
     Impl& st = *state_;
-    if (st.lookup.stale) st.lookup.Refresh(volumes_);
+    if (st.lookup.stale) st.lookup.Refresh(st.cached);
     st.lookup.Near(min, max, st.near);
     return st.near;
 }
 
 float PhysicsWorld::GroundHeight(const glm::vec3& point) const {
     float best = 0.0f;
-    for (Volume* v : Near({point.x, point.z}, {point.x, point.z})) {
+    for (uint32_t i : Near({point.x, point.z}, {point.x, point.z})) {
+        const Volume* v = volumes_[i];
+        const Impl::Bounds& c = state_->cached[i];
         if (v->isTrigger || v->GetObject().IsDestroyed() || !v->IsActiveAndEnabled()) continue;
-        if (point.x < v->aabbMin.x - kCacheMargin || point.x > v->aabbMax.x + kCacheMargin ||
-            point.z < v->aabbMin.z - kCacheMargin || point.z > v->aabbMax.z + kCacheMargin ||
-            v->aabbMin.y > point.y + kCacheMargin)
+        if (point.x < c.min.x - kCacheMargin || point.x > c.max.x + kCacheMargin || point.z < c.min.z - kCacheMargin ||
+            point.z > c.max.z + kCacheMargin || c.min.y > point.y + kCacheMargin)
             continue;
         float top;
         if (WorldShape::Of(*v).TopOnVertical(point, top) && top <= point.y + kSkin && top > best) best = top;

@@ -52,9 +52,9 @@ private:
     void ReportExits(std::vector<Contact>& gone);
     void SeparateCharacters();
     void Detach(Volume* v, bool report);
-    // The volumes whose cached ground bounds (with the cache margin) may meet the ground rectangle
-    // min..max, in registration order; a superset, for the exact tests to sort out.
-    const std::vector<Volume*>& Near(glm::vec2 min, glm::vec2 max) const;
+    // The volumes (indices in `volumes_`) whose cached ground bounds (with the cache margin) may meet the
+    // ground rectangle min..max, in registration order; a superset, for the exact tests to sort out.
+    const std::vector<uint32_t>& Near(glm::vec2 min, glm::vec2 max) const;
     std::vector<Volume*> volumes_;  // in registration order
     std::vector<RigidBody*> bodies_;
     std::unique_ptr<Impl> state_;  // contact pairs and broad-phase scratch, defined in PhysicsWorld.cpp

@@ -41,5 +41,27 @@ TEST(FontAtlas, EveryGlyphLiesInsideTheKeptRows) {
         }
 }
 
+// Once uploaded, the atlas lets go of its pixels; the text is laid out exactly as before.
+TEST(FontAtlas, LaysTextOutTheSameWithoutItsPixels) {
+    std::string error;
+    frontend::FontAtlas font = frontend::FrameRenderer::BakeFont(error);
+    ASSERT_TRUE(font.Loaded()) << error;
+    auto quads = [&] {
+        std::vector<glm::vec4> out;
+        font.Layout("Streak City \u20ac5", 30.0f, true, {10, 20}, [&](const frontend::FontAtlas::Quad& q) {
+            out.push_back(q.rect);
+            out.push_back(q.uv);
+        });
+        return out;
+    };
+    const std::vector<glm::vec4> before = quads();
+    const int width = font.Width(), height = font.Height();
+    font.DropPixels();
+    EXPECT_TRUE(font.Pixels().empty());
+    EXPECT_EQ(font.Width(), width);
+    EXPECT_EQ(font.Height(), height);
+    EXPECT_EQ(quads(), before);
+}
+
 }  // namespace
 #endif
