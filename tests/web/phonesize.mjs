@@ -7,12 +7,15 @@
 // menu's side and a level's start, `--walk ends` the ends of levels (each fits a browser test's time).
 //   node phonesize.mjs --dist build/web/dist --walk menu|ends
 import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { browserTest, consentToMenu, option, phonePage, tap, waitForEvent } from "./browser.mjs";
 
 const dist = path.resolve(option("dist", "build/web/dist"));
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const walk = option("walk", "menu");
+const shots = option("shots", "");  // when given, each screen's picture is saved there as phone-SCREEN.png
+if (shots) mkdirSync(shots, { recursive: true });
 const kTouch = 48, kText = 14, slack = 0.5;
 
 const rows = [];      // the table: screen, what, name, size
@@ -35,6 +38,7 @@ const inside = (a, b) => a[0] >= b[0] - slack && a[1] >= b[1] - slack &&
 // square), each text's size and place.
 async function measure(page, screen) {
   const widgets = await page.evaluate(() => window.Module.streakSurvey());
+  if (shots) await page.screenshot({ path: path.join(shots, "phone-" + screen.replace(/ /g, "-") + ".png") });
   const view = [0, 0, 844, 390];
   let controls = 0;
   for (const w of widgets) {
@@ -153,9 +157,11 @@ await browserTest(dist, async ({ page, problems, server, browser }) => {
   if (await page.evaluate(() => window.Module.streakAdCloseRect())) await closeAd(page);
   await measure(page, "pause");
 
-  // The popup with no video to show: a script (on a fresh profile) asks that the next video have none.
+  // The popup with no video to show: a script (on a fresh profile) asks that the next video have none. Its
+  // frames are a tenth of a second each, so that a slow software renderer still gets there in time.
   const script = "data:text/plain," + encodeURIComponent(
-    "rewarded unavailable\nframes 30\npress Ok\nwait 2\npress Play\nwait 2\npress Next Car\nwait 1\npress Buy 2\nwait 1\npress Watch\nwait 600\n");
+    ["rewarded unavailable", "frame 0.1 40", "press Ok", "frame 0.1 40", "press Play", "frame 0.1 30", "press Next Car",
+     "frame 0.1 10", "press Buy 2", "frame 0.1 10", "press Watch", "frame 0.1 6000", ""].join("\n"));
   await fresh("?offline&script=" + encodeURIComponent(script), async (p) => {
     await shown(p, "No Ad", 120000);
     await measure(p, "no video");
@@ -197,6 +203,9 @@ await browserTest(dist, async ({ page, problems, server, browser }) => {
   console.log(["screen".padEnd(18), "kind".padEnd(9), "name".padEnd(width), "CSS px"].join(" "));
   for (const [s, k, n, v] of rows) console.log([s.padEnd(18), k.padEnd(9), n.padEnd(width), v].join(" "));
   assert.deepEqual(faults, [], "every control a finger's size, every text readable and inside its panel");
-  assert.deepEqual(problems, [], "no console error, page error or failed request");
+  // A tap while the page is busy with a frame gets an uncancellable touchstart, which the browser says on
+  // the console (as in the shop's walk); the page's touch-action keeps gestures off such a touch anyway.
+  const busy = "Ignored attempt to cancel a touchstart event with cancelable=false";
+  assert.deepEqual(problems.filter((p) => !p.includes(busy)), [], "no console error, page error or failed request");
   console.log("phonesize (" + walk + "): every control has 48 x 48 CSS px of its own, every text is 14 CSS px or more");
 }, { renderer: "llvmpipe" });
