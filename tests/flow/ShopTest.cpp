@@ -2,7 +2,9 @@
 #include "flow/CharacterSelectionHandler.hpp"
 #include "flow/MenuHandler.hpp"
 #include "flow/MenuWorld.hpp"
+#include "flow/NotEnoughCashHandler.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace flow_test {
 namespace {
@@ -160,7 +162,7 @@ TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
     Press("Buy 2");
     ASSERT_TRUE(On(kPopup));
 
-    engine.services->ads.QueueRewardedOutcome(false);
+    platform::Ads::Of(engine).QueueRewardedOutcome(false);
     Press("Watch");
     Frame();
     EXPECT_TRUE(Logged("Closed rewarded from: StreakTestAds -> Completed False"));
@@ -168,7 +170,7 @@ TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
     EXPECT_FALSE(PictureShown(2));
     EXPECT_EQ(Prefs().GetInt(CurrentCash), 300);
 
-    engine.services->ads.QueueRewardedOutcome(true);
+    platform::Ads::Of(engine).QueueRewardedOutcome(true);
     Press("Watch");
     Frame();
     EXPECT_TRUE(Logged("Closed rewarded from: StreakTestAds -> Completed True"));
@@ -187,7 +189,7 @@ TEST_F(ShopTest, AWatchedVideoStopsAtTheLargestBalance) {
     for (int cash : {2147483647 - 100, 2147483647}) {
         SCOPED_TRACE(cash);
         OpenShop(cash);
-        engine.services->ads.QueueRewardedOutcome(true);
+        platform::Ads::Of(engine).QueueRewardedOutcome(true);
         Shop().Watch();
         Frame();
         EXPECT_EQ(Prefs().GetInt(CurrentCash), 2147483647);
@@ -208,7 +210,7 @@ TEST_F(ShopTest, NegativeStoredCashAndCountsReadAsNothing) {
     EXPECT_TRUE(On(kPopup));
     EXPECT_EQ(Prefs().GetInt(CurrentCash), -600) << "the stored value stays until the game writes it";
 
-    engine.services->ads.QueueRewardedOutcome(true);
+    platform::Ads::Of(engine).QueueRewardedOutcome(true);
     Press("Watch");
     Frame();
     EXPECT_EQ(Prefs().GetInt(CurrentCash), 250);
@@ -248,32 +250,42 @@ TEST_F(ShopTest, NextProceedsWithTheShownItemAndBackReturnsToTheMainMenu) {
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == 1);
 }
 
-TEST_F(ShopTest, ThePopupsToastHidesItselfAndHeadsEveryFailedPurchase) {
+TEST_F(ShopTest, ThePopupKeepsItsTitleUntilThePlayerAnswersIt) {
     OpenShop();
     Press("Next Car");
-    const std::string toast = kPopup + "/Toast";
-    for (int attempt = 1; attempt <= 3; ++attempt) {
+    const std::string title = kPopup + "/Title";
+    for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE("failed purchase " + std::to_string(attempt));
         Press("Buy 2");
-        EXPECT_TRUE(On(toast));
-        Seconds(1.9);
-        EXPECT_TRUE(On(toast));
-        Seconds(0.2);
-        EXPECT_FALSE(On(toast));
-        EXPECT_TRUE(On(kPopup));  // the offer stays until the player answers it
+        Seconds(5.0);
+        EXPECT_TRUE(On(kPopup));
+        EXPECT_TRUE(On(title));
         EXPECT_FALSE(PictureShown(2));
         Press("Later");
         EXPECT_FALSE(On(kPopup));
+        EXPECT_TRUE(PictureShown(2));
     }
-    // Closed early and shown again: the headline gets its full two seconds.
-    Press("Buy 2");
+}
+
+// The companion that makes a notice go by itself: 2 s of game time after every showing, each its full time.
+TEST_F(ShopTest, TheTimedHandlerHidesItsObjectTwoSecondsAfterEveryShowing) {
+    OpenMenu();
+    Object& notice = engine.scenes.Current().CreateObject("Notice");
+    notice.Add<game::NotEnoughCashHandler>();
+    Frame();
+    Seconds(1.9);
+    EXPECT_TRUE(notice.ActiveSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(notice.ActiveSelf());
+    // Hidden and shown again within the 2 s: the new showing gets its full time.
+    notice.SetActive(true);
     Seconds(1.5);
-    Press("Later");
-    Press("Buy 2");
-    Seconds(1.0);
-    EXPECT_TRUE(On(toast));
-    Seconds(1.1);
-    EXPECT_FALSE(On(toast));
+    notice.SetActive(false);
+    notice.SetActive(true);
+    Seconds(1.9);
+    EXPECT_TRUE(notice.ActiveSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(notice.ActiveSelf());
 }
 
 // "Watch" with no video to play: the no-ad popup instead of nothing, hiding itself 3 s after each showing.
@@ -283,7 +295,7 @@ TEST_F(ShopTest, WatchShowsTheNoAdPopupWhenThePackageHasNoVideo) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE("watch " + std::to_string(attempt));
         Press("Buy 2");
-        engine.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        platform::Ads::Of(engine).QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
         Press("Watch");
         ExpectNoAdPopupHidingItself();
     }

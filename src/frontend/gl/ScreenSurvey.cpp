@@ -4,7 +4,7 @@
 
 #include "frontend/common/CanvasLayout.hpp"
 #include "frontend/common/PointerTarget.hpp"
-#include "frontend/common/WidgetWalk.hpp"
+#include "frontend/common/UiDrawList.hpp"
 #include "frontend/gl/AdOverlay.hpp"
 #include "frontend/gl/UiRenderer.hpp"
 #include "platform/core/Engine.hpp"
@@ -65,17 +65,20 @@ json SurveyScreens(platform::Engine& e, const UiRenderer& ui, const AdOverlay& a
                            {"touch", at.Canvas(AdOverlay::CloseTouchRect(whole))}, {"reachable", true}});
         return all;
     }
-    for (platform::Canvas* canvas : VisibleCanvases(e)) {
-        CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
+    // In drawing order, as the screens are drawn: texts a popup over them hides are not there to read.
+    for (const UiDrawList::Step& step : UiDrawList::Build(e)) {
+        if (step.kind != UiDrawList::Step::Kind::Widgets) continue;
+        CanvasLayout layout = CanvasLayout::ForScreens(e, window, step.canvas->referenceSize);
         Points at{layout};
         glm::vec4 screen{0, 0, layout.Extent().x, layout.Extent().y};
-        VisitInDrawOrder(*canvas, [&](Object& o) {
+        Object& o = *step.object;
+        {
             for (auto& comp : o.Components()) {
                 auto* w = dynamic_cast<platform::Widget*>(comp.get());
                 if (!w || !w->Enabled()) continue;
                 glm::vec4 rect = layout.RectOf(*w);
                 if (auto* t = dynamic_cast<platform::Text*>(w)) {
-                    if (t->text.empty() || t->color.a <= 0.002f) continue;
+                    if (!step.texts || t->text.empty() || t->color.a <= 0.002f) continue;
                     const platform::Image* panel = PanelUnder(o);
                     all.push_back(TextEntry(ui, at, o.name, t->text, rect, t->fontSize, t->align, t->fontSize >= 48.0f,
                                             panel ? layout.RectOf(*panel) : screen));
@@ -89,12 +92,12 @@ json SurveyScreens(platform::Engine& e, const UiRenderer& ui, const AdOverlay& a
                 all.push_back({{"name", o.name}, {"kind", button ? "button" : slider ? "slider" : "joystick"},
                                {"drawn", at.Canvas(rect)}, {"touch", at.Canvas(PointerTarget::TouchRect(layout, *w))},
                                {"reachable", reachable}});
-                if (auto* b = dynamic_cast<platform::Button*>(w); b && !b->label.empty()) {
+                if (auto* b = dynamic_cast<platform::Button*>(w); b && step.texts && !b->label.empty()) {
                     auto [labelRect, size] = ui.LabelOf(*b, rect, layout);
                     all.push_back(TextEntry(ui, at, o.name, b->label, labelRect, size, "center", true, rect));
                 }
             }
-        });
+        }
     }
     return all;
 }
