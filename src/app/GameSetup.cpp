@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "flow/GameVocabulary.hpp"
+#include "flow/PrivacyPolicyScript.hpp"
 #include "flow/SettingsFile.hpp"
 #include "flow/SoundSettings.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 
 namespace app {
@@ -61,7 +63,7 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     if (lock) e.prefs->Hold(std::move(lock));
     e.prefs->onWrite = [&e](const std::string& k, int v) { e.events.Emit("pref", {{"key", k}, {"value", v}}); };
     // A player is new to the ads package until a first level is won, which unlocks the second.
-    e.services->ads.isNewPlayer = [&e] { return e.prefs->GetInt(game::keys::LevelsUnlocked) < 2; };
+    platform::Ads::Of(e).isNewPlayer = [&e] { return e.prefs->GetInt(game::keys::LevelsUnlocked) < 2; };
     // The kill drill of the tests: STREAK_KILL_AT_SAVE_STEP=N kills the process outright at the Nth step of
     // saving progress, counting the moment before each save's rename and the moment after it, as a phone
     // killing the app would.
@@ -92,6 +94,9 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     if (o.level) {
         game::SetLevelNumber(*o.level);
         first = "Game";
+        // Straight into a level skips the start-up screen: the ads start as it starts them for a player
+        // who answered before, so that the low-health offer's video plays as in a session from the menu.
+        game::PrivacyPolicyScript::StartAdsWithStoredAnswer(e);
     }
     if (!o.scene.empty()) first = o.scene;
     if (!e.scenes.LoadNow(first)) {

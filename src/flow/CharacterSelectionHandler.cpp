@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 
 namespace game {
@@ -68,7 +69,7 @@ void CharacterSelectionHandler::OnActivate() {
     ShowCoins(StoredCount(prefs, keys::CurrentCash));
 }
 
-void CharacterSelectionHandler::OnStart() { GetEngine().services->ads.ShowInterstitial(); }
+void CharacterSelectionHandler::OnStart() { platform::Ads::Of(GetEngine()).ShowInterstitial(); }
 
 // One page step from the shown item to `item`; nothing when no item is shown.
 void CharacterSelectionHandler::PageTo(int item) {
@@ -95,7 +96,7 @@ void CharacterSelectionHandler::OnButton(std::string name) {
         Show(levelScreen.Get(), true);
         Show(bg.Get(), false);
     } else if (name == "Back") {
-        GetEngine().services->ads.ShowInterstitial();
+        platform::Ads::Of(GetEngine()).ShowInterstitial();
         Show(mainMenu.Get(), true);
         GetObject().SetActive(false);
     }
@@ -139,7 +140,7 @@ void CharacterSelectionHandler::LaterButton() {
 void CharacterSelectionHandler::Watch() {
     // The video ends in a later frame; by then the menu may have been left, so hold a handle, not `this`.
     platform::Ref<CharacterSelectionHandler> self(this);
-    const bool playing = GetEngine().services->ads.ShowRewarded([self](bool completed, const std::string& advertiser) {
+    const bool playing = platform::Ads::Of(GetEngine()).ShowRewarded([self](bool completed, const std::string& advertiser) {
         if (CharacterSelectionHandler* shop = self.Get()) shop->CompleteMethod(completed, advertiser);
     });
     // No video to play (the package refused, or is not started): say so rather than leave the press unanswered.

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace game {
@@ -64,7 +65,7 @@ void InGameMenuHandler::OnFocusChanged(bool focused) {
 void InGameMenuHandler::Pause(bool withInterstitial) {
     platform::Engine& e = GetEngine();
     if (e.clock.Scale() == 0.0f) return;
-    if (withInterstitial) e.services->ads.ShowInterstitial(platform::Ads::kPausePlacement);
+    if (withInterstitial) platform::Ads::Of(e).ShowInterstitial(platform::Ads::kPausePlacement);
     e.SetTimeScale(0.0f);
     if (platform::Object* menu = pauseMenu.Get()) menu->SetActive(true);
 }

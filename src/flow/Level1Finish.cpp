@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/physics/Volume.hpp"
 
 namespace game {
@@ -19,7 +20,7 @@ void Level1Finish::OnContactEnter(platform::Volume& other) {
     if (platform::Object* o = rescueOnBack.Get()) o->SetActive(true);
     platform::Object* panel = levelWin.Get();
     // Another win that got there first has already shown its advertisement.
-    if (panel && !panel->ActiveSelf()) GetEngine().services->ads.ShowInterstitial();
+    if (panel && !panel->ActiveSelf()) platform::Ads::Of(GetEngine()).ShowInterstitial();
     if (panel) panel->SetActive(true);
     GetEngine().SetTimeScale(0.0f);
     PayLevelReward(*this);

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace game {
@@ -44,7 +45,7 @@ void LevelHandler::OnFrame() {
 
 void LevelHandler::Victory() {
     platform::Object* panel = levelWin.Get();
-    if (panel && !panel->ActiveSelf()) GetEngine().services->ads.ShowInterstitial();
+    if (panel && !panel->ActiveSelf()) platform::Ads::Of(GetEngine()).ShowInterstitial();
     if (panel) panel->SetActive(true);
     GetEngine().SetTimeScale(0.0f);
     if (platform::Object* controller = FindWithTag(tags::GameController))

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 
 namespace game {
@@ -17,7 +18,7 @@ void LevelSelectionHandler::OnActivate() {
     if (platform::Text* t = coins.Get()) t->text = std::to_string(StoredCount(prefs, keys::CurrentCash));
 }
 
-void LevelSelectionHandler::OnStart() { GetEngine().services->ads.ShowInterstitial(); }
+void LevelSelectionHandler::OnStart() { platform::Ads::Of(GetEngine()).ShowInterstitial(); }
 
 void LevelSelectionHandler::OnFrame() {
     if (messageLeft_ <= 0.0f) return;

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/core/ProcessValues.hpp"
@@ -45,7 +46,7 @@ void MenuHandler::OnStart() {
     // The sliders show the volume the player chose before (in this run, or a stored one), not the scene's.
     if (platform::Slider* s = SliderOf(volumeSlider)) s->SetValue(volumeValue);
     if (platform::Slider* s = SliderOf(musicSlider)) s->SetValue(musicValue);
-    GetEngine().services->ads.ShowBanner("Top", "SmartBanner");
+    platform::Ads::Of(GetEngine()).ShowBanner("Top", "SmartBanner");
 }
 
 void MenuHandler::OnFrame() {
@@ -87,7 +88,7 @@ void MenuHandler::OnButton(std::string name) {
         if (auto* s = SliderOf(musicSlider)) s->SetValue(0.5f);
         if (auto* s = SliderOf(volumeSlider)) s->SetValue(1.0f);
     } else if (name == "Exit") {
-        e.services->ads.ShowInterstitial();
+        platform::Ads::Of(e).ShowInterstitial();
         Show(exitScreen, true);
     } else if (name == "Yes") {
         e.Quit();

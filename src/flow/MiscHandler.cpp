@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "player/PlayerReaction.hpp"
 
 namespace game {
@@ -22,7 +23,7 @@ void MiscHandler::OnFrame() {
 
 void MiscHandler::OnWatchAd() {
     platform::Ref<MiscHandler> self(this);
-    GetEngine().services->ads.ShowRewarded([self](bool completed, const std::string& advertiser) {
+    platform::Ads::Of(GetEngine()).ShowRewarded([self](bool completed, const std::string& advertiser) {
         if (MiscHandler* m = self.Get()) m->CompleteMethod(completed, advertiser);
     });
 }
@@ -42,7 +43,7 @@ void MiscHandler::OnCross() {
 
 void MiscHandler::GameOver() {
     platform::Object* panel = gameOver.Get();
-    if (panel && !panel->ActiveSelf()) GetEngine().services->ads.ShowInterstitial();
+    if (panel && !panel->ActiveSelf()) platform::Ads::Of(GetEngine()).ShowInterstitial();
     GetEngine().SetTimeScale(0.0f);
     if (auto* reason = gameOverReason.Get())
         reason->text = PlayerReaction::playerHealth <= 0.0f ? "Out of health" : "Time is up";

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 
 namespace game {
@@ -14,20 +15,24 @@ void PrivacyPolicyScript::OnCreate() {
     e.SetTimeScale(1.0f);
     if (e.prefs->GetInt(keys::PlayFirst) == 0) return;  // first run: the dialog waits for an answer
     // The stored answer, so that a player who declined is never counted as consenting.
-    StartAds(e.prefs->GetInt(keys::PersonalAds) == 1);
+    StartAdsWithStoredAnswer(e);
     if (platform::Object* d = Dialog.Get()) d->SetActive(false);
     Invoke(&PrivacyPolicyScript::NextLevel, 1.0f);
 }
 
-void PrivacyPolicyScript::StartAds(bool consent) {
-    platform::Ads& ads = GetEngine().services->ads;
+void PrivacyPolicyScript::StartAdsWithStoredAnswer(platform::Engine& e) {
+    StartAds(e, e.prefs->GetInt(keys::PersonalAds) == 1);
+}
+
+void PrivacyPolicyScript::StartAds(platform::Engine& e, bool consent) {
+    platform::Ads& ads = platform::Ads::Of(e);
     if (ads.Initialised()) return;
     ads.SetConsent(consent);
     ads.Initialise();
 }
 
 void PrivacyPolicyScript::Ok() {
-    StartAds(true);
+    StartAds(GetEngine(), true);
     auto& prefs = *GetEngine().prefs;
     prefs.SetInt(keys::PlayFirst, 1);
     prefs.SetInt(keys::PersonalAds, 1);

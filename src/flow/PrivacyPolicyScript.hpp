@@ -22,10 +22,11 @@ public:
     static constexpr int kMenuScene = 1;
     static void Describe(platform::Describer<PrivacyPolicyScript>& d);
 
-private:
     // Tells the ads package the player's answer and starts it, unless it was started earlier in this
     // process (the package is initialised at most once).
-    void StartAds(bool consent);
+    static void StartAds(platform::Engine& e, bool consent);
+    // The start for a player who answered before: the stored answer ("PersonalAds"), never consent assumed.
+    static void StartAdsWithStoredAnswer(platform::Engine& e);
 };
 
 }  // namespace game

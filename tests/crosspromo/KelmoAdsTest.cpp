@@ -420,25 +420,21 @@ TEST_F(CrossPromoFeed, DestroyedWhileFetchingReleasesTheDownload) {
     EXPECT_EQ(Slots(), Empty());
 }
 
-// The feed server stalls for three seconds of real frames: every one of those frames runs, none waits on it.
-TEST_F(CrossPromoFeed, FramesKeepTheirPaceWhileTheServerStalls) {
-    struct FrameCounter : platform::Component {
-        int frames = 0;
-        void OnFrame() override { ++frames; }
-    };
+// The feed server holds its answer back: frame after frame runs, each one with the download still
+// pending, none waiting on it.
+TEST_F(CrossPromoFeed, FramesGoOnWhileTheServerHoldsItsAnswer) {
     holdFeed = true;
     Serve(Links("ABCD") + "\n" + Icons({10, 20, 30, 40}));
-    auto& counter = engine->scenes.Current().CreateObject("Counter").Add<FrameCounter>();
     AddFeed();
-    engine->Frame(kFrame);
-    int start = counter.frames;
-    const int stalledFrames = 180;
-    for (int i = 0; i < stalledFrames; ++i) {
+    auto& web = platform::WebService::Of(*engine);
+    ASSERT_TRUE(RunFramesUntil(*engine, [&] { return http.requests.load() == 1; }));
+    int pendingFrames = 0;
+    for (int i = 0; i < 180; ++i) {
         engine->Frame(kFrame);
-        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        if (web.Transfers() == 1) ++pendingFrames;
     }
-    EXPECT_EQ(counter.frames - start, stalledFrames);
-    EXPECT_EQ(http.requests.load(), 1);  // the feed request is out, its answer still held back
+    EXPECT_EQ(pendingFrames, 180);  // the feed request is out, its answer still held back
+    EXPECT_EQ(http.requests.load(), 1);
     EXPECT_FALSE(heldPastSafety.load());
     EXPECT_EQ(Slots(), Empty());
     http.gate.Open();

@@ -20,6 +20,7 @@
 #include "platform/core/StateReport.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/input/KeyTable.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/GameRun.hpp"
@@ -150,7 +151,7 @@ std::string MonkeyRun(unsigned seed, int steps, Tally& tally) {
         } else if (roll < 16) {
             const platform::Ads::Outcome o[] = {platform::Ads::Outcome::Complete, platform::Ads::Outcome::Close,
                                                 platform::Ads::Outcome::Unavailable};
-            e.services->ads.QueueRewardedOutcome(o[pick(3)]);
+            platform::Ads::Of(e).QueueRewardedOutcome(o[pick(3)]);
             what = "a rewarded video's ending";
         } else {
             what = "a wait";

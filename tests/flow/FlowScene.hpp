@@ -3,6 +3,7 @@
 // make objects and widgets.
 #include <string>
 
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/SceneWorld.hpp"
 
@@ -12,7 +13,7 @@ using platform::Object;
 
 class FlowScene : public testing_support::SceneTest {
 protected:
-    void SetUp() override { engine.services->ads.Initialise(); }
+    void SetUp() override { platform::Ads::Of(engine).Initialise(); }
 
     Object& Make(const std::string& name, Object* parent = nullptr, bool active = true) {
         Object& o = engine.scenes.Current().CreateObject(name, parent);

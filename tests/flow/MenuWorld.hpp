@@ -18,6 +18,7 @@
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/store/Preferences.hpp"
 #include "platform/ui/Widgets.hpp"
 
@@ -71,7 +72,7 @@ protected:
     // Loads the menu as a player reaches it: consent answered, ads started.
     void OpenMenu() {
         Prefs().SetInt(game::keys::PlayFirst, 1);
-        engine.services->ads.Initialise();
+        platform::Ads::Of(engine).Initialise();
         Load("Menu");
         Frame();
     }

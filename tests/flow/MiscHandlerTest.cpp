@@ -1,6 +1,7 @@
 #include "FlowScene.hpp"
 #include "flow/MiscHandler.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/packages/Ads.hpp"
 #include "player/PlayerReaction.hpp"
 
 namespace flow_test {
@@ -124,8 +125,8 @@ TEST_F(MiscHandlerTest, ACompletedVideoGivesThirtyHealthAndTheOfferComesOnce) {
     PlayerReaction::playerHealth = 5;
     Frame();
     ASSERT_TRUE(offer->ActiveSelf());
-    engine.services->ads.QueueRewardedOutcome(false);
-    engine.services->ads.QueueRewardedOutcome(true);
+    platform::Ads::Of(engine).QueueRewardedOutcome(false);
+    platform::Ads::Of(engine).QueueRewardedOutcome(true);
     MiscHandler& m = *engine.FindWithTag(game::tags::GameController)->Get<MiscHandler>();
 
     m.OnWatchAd();

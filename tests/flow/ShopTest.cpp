@@ -3,6 +3,7 @@
 #include "flow/MenuHandler.hpp"
 #include "flow/MenuWorld.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace flow_test {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
     Press("Buy 2");
     ASSERT_TRUE(On(kPopup));
 
-    engine.services->ads.QueueRewardedOutcome(false);
+    platform::Ads::Of(engine).QueueRewardedOutcome(false);
     Press("Watch");
     Frame();
     EXPECT_TRUE(Logged("Closed rewarded from: StreakTestAds -> Completed False"));
@@ -168,7 +169,7 @@ TEST_F(ShopTest, AWatchedVideoAddsTwoHundredFiftyAndAClosedOneChangesNothing) {
     EXPECT_FALSE(PictureShown(2));
     EXPECT_EQ(Prefs().GetInt(CurrentCash), 300);
 
-    engine.services->ads.QueueRewardedOutcome(true);
+    platform::Ads::Of(engine).QueueRewardedOutcome(true);
     Press("Watch");
     Frame();
     EXPECT_TRUE(Logged("Closed rewarded from: StreakTestAds -> Completed True"));
@@ -187,7 +188,7 @@ TEST_F(ShopTest, AWatchedVideoStopsAtTheLargestBalance) {
     for (int cash : {2147483647 - 100, 2147483647}) {
         SCOPED_TRACE(cash);
         OpenShop(cash);
-        engine.services->ads.QueueRewardedOutcome(true);
+        platform::Ads::Of(engine).QueueRewardedOutcome(true);
         Shop().Watch();
         Frame();
         EXPECT_EQ(Prefs().GetInt(CurrentCash), 2147483647);
@@ -208,7 +209,7 @@ TEST_F(ShopTest, NegativeStoredCashAndCountsReadAsNothing) {
     EXPECT_TRUE(On(kPopup));
     EXPECT_EQ(Prefs().GetInt(CurrentCash), -600) << "the stored value stays until the game writes it";
 
-    engine.services->ads.QueueRewardedOutcome(true);
+    platform::Ads::Of(engine).QueueRewardedOutcome(true);
     Press("Watch");
     Frame();
     EXPECT_EQ(Prefs().GetInt(CurrentCash), 250);
@@ -283,7 +284,7 @@ TEST_F(ShopTest, WatchShowsTheNoAdPopupWhenThePackageHasNoVideo) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE("watch " + std::to_string(attempt));
         Press("Buy 2");
-        engine.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        platform::Ads::Of(engine).QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
         Press("Watch");
         ExpectNoAdPopupHidingItself();
     }

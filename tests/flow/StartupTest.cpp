@@ -1,5 +1,6 @@
 // The start-up scene as shipped: the consent dialog on the first run, the hand-over on later runs.
 #include "flow/MenuWorld.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace flow_test {
 namespace {
@@ -46,12 +47,12 @@ TEST_P(StartupAnswerTest, TheAnswerIsStoredAndTheMenuFollowsOnlyOkStartsTheAds) 
     EXPECT_EQ(engine.scenes.Current().BuildIndex(), 1);
     EXPECT_EQ(Prefs().GetInt(PlayFirst), 1);
     EXPECT_EQ(Prefs().GetInt(PersonalAds), a.personalAds);
-    EXPECT_EQ(engine.services->ads.Initialised(), a.adsStarted);
+    EXPECT_EQ(platform::Ads::Of(engine).Initialised(), a.adsStarted);
     auto consent = Ads("consent");
     if (a.adsStarted) {
         ASSERT_EQ(consent.size(), 1u);
         EXPECT_EQ(consent[0]["value"], true);
-        EXPECT_EQ(engine.services->ads.InitialiseCount(), 1);
+        EXPECT_EQ(platform::Ads::Of(engine).InitialiseCount(), 1);
     } else {
         EXPECT_TRUE(consent.empty());  // a decline tells the package nothing in this process
     }
@@ -75,7 +76,7 @@ TEST_P(LaterRunTest, DialogClosesAtOnceAdsHearTheStoredAnswerAndTheMenuFollowsOn
     auto consent = Ads("consent");
     ASSERT_EQ(consent.size(), 1u);
     EXPECT_EQ(consent[0]["value"], GetParam().consent);  // a "No" is never turned into a yes
-    EXPECT_EQ(engine.services->ads.InitialiseCount(), 1);
+    EXPECT_EQ(platform::Ads::Of(engine).InitialiseCount(), 1);
     // The consent comes before the initialisation.
     size_t consentAt = 0, initAt = 0;
     for (size_t i = 0; i < events.size(); ++i) {
@@ -105,7 +106,7 @@ TEST_F(StartupTest, TheAdsPackageIsStartedAtMostOncePerProcess) {
     ASSERT_EQ(SceneName(), "Menu");
     Load("Startup");  // the start-up scene again in the same process
     Seconds(1.1);
-    EXPECT_EQ(engine.services->ads.InitialiseCount(), 1);
+    EXPECT_EQ(platform::Ads::Of(engine).InitialiseCount(), 1);
     EXPECT_EQ(Ads("initialise").size(), 1u);
     EXPECT_EQ(Ads("consent").size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/LevelMasterHandler.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/physics/Volume.hpp"
 #include "support/SceneWorld.hpp"
 
@@ -29,7 +30,7 @@ public:
 // A fixture holds one, a table of cases makes one per case.
 struct World : testing_support::SceneWorld {
     World() {
-        engine.services->ads.Initialise();
+        platform::Ads::Of(engine).Initialise();
         engine.scenes.SetSource(std::make_shared<EmptyScenes>());
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
     }

@@ -11,6 +11,7 @@
 #include "platform/core/Services.hpp"
 #include "platform/data/SceneLoader.hpp"
 #include "platform/look/Look.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/packages/CharacterController.hpp"
 #include "platform/packages/FollowCamera.hpp"
 #include "platform/physics/RigidBody.hpp"
@@ -30,7 +31,7 @@ protected:
     Object* hero = nullptr;
 
     void SetUp() override {
-        engine.services->ads.Initialise();
+        platform::Ads::Of(engine).Initialise();
         engine.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
         engine.scenes.SetBuildList({"Startup", "Menu", "Game"});
     }

@@ -13,6 +13,7 @@
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
 #include "platform/core/StateReport.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace frontend {
@@ -141,7 +142,7 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         Stick(e, 0, 0);
         if (!offered_ && Ready(s, "Watch")) {
             Line("rewarded complete");
-            e.services->ads.QueueRewardedOutcome(true);
+            platform::Ads::Of(e).QueueRewardedOutcome(true);
             Press(e, "Watch");
             offered_ = true;
         } else {

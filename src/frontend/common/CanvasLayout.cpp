@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace frontend {
@@ -38,7 +39,8 @@ CanvasLayout CanvasLayout::ForDevice(const platform::Engine& e, glm::vec2 window
 }
 
 glm::vec4 CanvasLayout::BannerRect(const platform::Engine& e, glm::vec2 window) {
-    float h = e.services->ads.BannerHeight();
+    const platform::Ads* ads = e.FindAttached<platform::Ads>();  // none made yet: no banner shown
+    float h = ads ? ads->BannerHeight() : 0.0f;
     glm::vec2 ext = ForDevice(e, window).Extent();
     return {0.0f, ext.y - h, ext.x, h};
 }

@@ -12,6 +12,7 @@
 #include "platform/core/StateReport.hpp"
 #include "platform/data/RegularFile.hpp"
 #include "platform/input/KeyTable.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace frontend {
@@ -185,10 +186,10 @@ bool ScriptRunner::Execute(Engine& e, const Command& c) {
     } else if (cmd == "joystick") {
         e.input.joystick = {float(c.x), float(c.y)};
     } else if (cmd == "rewarded") {
-        if (rest == "complete") e.services->ads.QueueRewardedOutcome(true);
-        else if (rest == "close") e.services->ads.QueueRewardedOutcome(false);
-        else if (rest == "unavailable") e.services->ads.QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
-        else e.services->ads.HoldNextRewarded();
+        if (rest == "complete") platform::Ads::Of(e).QueueRewardedOutcome(true);
+        else if (rest == "close") platform::Ads::Of(e).QueueRewardedOutcome(false);
+        else if (rest == "unavailable") platform::Ads::Of(e).QueueRewardedOutcome(platform::Ads::Outcome::Unavailable);
+        else platform::Ads::Of(e).HoldNextRewarded();
     } else if (cmd == "focus") {
         bool focused = rest == "back";
         if (onFocus) onFocus(focused);

@@ -5,6 +5,7 @@
 #include "frontend/common/RunOptions.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace frontend {
 
@@ -41,7 +42,7 @@ bool SessionRecorder::Open(const std::string& path, platform::Engine& e, const R
     held_ = e.input.Held();
     joystick_ = e.input.joystick;
     focused_ = e.Focused();
-    platform::Ads& ads = e.services->ads;
+    platform::Ads& ads = platform::Ads::Of(e);
     ads.onRewardedShown = [this] {
         // Opened by a press: held open from before that press (Pressed moves it there); opened by the game
         // in a frame: from before that frame (AfterFrame moves it there).

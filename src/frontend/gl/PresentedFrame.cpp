@@ -6,6 +6,7 @@
 #include "frontend/sound/Mixer.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace frontend {
 
@@ -21,7 +22,7 @@ PresentedFrame::PresentedFrame(platform::Engine& engine, const RunOptions& optio
             ad_.closePressed = ad_.CanClose() && RectContains(AdOverlay::CloseButtonRect(extent), p);
             return true;
         }
-        return ad_.Pointer(engine_.services->ads, phase == WidgetPointer::Phase::Up, p, extent);
+        return ad_.Pointer(platform::Ads::Of(engine_), phase == WidgetPointer::Phase::Up, p, extent);
     };
 }
 
@@ -40,7 +41,7 @@ bool PresentedFrame::Start(std::function<void(const std::string& address)> open)
     if (!loop_.Start()) return false;
     // A script decides how rewarded videos end (its "rewarded" lines), as it does headless; a player closes
     // the overlays.
-    engine_.services->ads.overlayDriven = !loop_.Scripted() && !options_.autoplay;
+    platform::Ads::Of(engine_).overlayDriven = !loop_.Scripted() && !options_.autoplay;
     engine_.services->opener = std::move(open);
     return true;
 }
@@ -57,7 +58,7 @@ bool PresentedFrame::Frame(double realSeconds, glm::ivec2 pixels, Mixer* mixer) 
     if (loop_.Frames() == 0 || loop_.Scripted()) dt = kScriptFrame;
     pixels_ = glm::max(pixels, glm::ivec2(1));
 
-    platform::Ads& ads = engine_.services->ads;
+    platform::Ads& ads = platform::Ads::Of(engine_);
     input_.keysBlocked = ad_.Showing() != AdOverlay::Kind::None;
     if (input_.escapeWhileBlocked) {
         input_.escapeWhileBlocked = false;
@@ -85,7 +86,7 @@ bool PresentedFrame::Frame(double realSeconds, glm::ivec2 pixels, Mixer* mixer) 
 
 void PresentedFrame::Redraw() {
     if (!renderer_) return;
-    overlays_.banner = engine_.services->ads.bannerShown;
+    overlays_.banner = platform::Ads::Of(engine_).bannerShown;
     overlays_.stats = stats;
     renderer_->Draw(engine_, pixels_, overlays_);
 }

@@ -244,12 +244,8 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         offset += g.items.size();
     }
 
-    // Each flavour of the lit program takes the frame's camera and light when it is first used.
-    bool ready[kFlavours] = {};
-    auto use = [&](const GlProgram& p, int flavour) {
-        p.Use();
-        if (ready[flavour]) return;
-        ready[flavour] = true;
+    // Each flavour of the lit and model programs takes the frame's camera and light when it is first used.
+    auto frameUniforms = [&](const GlProgram& p) {
         glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3fv(p.Uniform("uCamPos"), 1, glm::value_ptr(eye));
         glUniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
@@ -259,6 +255,13 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         glUniform1f(p.Uniform("uAmbient"), light.ambient);
         glUniform2f(p.Uniform("uFog"), 40.0f, 260.0f);  // fog starts 40 m out and thickens over ~260 m
         glUniform1i(p.Uniform("uTex"), 0);
+    };
+    bool ready[kFlavours] = {};
+    auto use = [&](const GlProgram& p, int flavour) {
+        p.Use();
+        if (ready[flavour]) return;
+        ready[flavour] = true;
+        frameUniforms(p);
     };
     int current = -1;
     glActiveTexture(GL_TEXTURE0);
@@ -291,15 +294,7 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
                 p.Use();
                 if (!modelReady[int(flavour)]) {
                     modelReady[int(flavour)] = true;
-                    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-                    glUniform3fv(p.Uniform("uCamPos"), 1, glm::value_ptr(eye));
-                    glUniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
-                    glUniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
-                    glUniform3fv(p.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
-                    glUniform3fv(p.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
-                    glUniform1f(p.Uniform("uAmbient"), light.ambient);
-                    glUniform2f(p.Uniform("uFog"), 40.0f, 260.0f);
-                    glUniform1i(p.Uniform("uTex"), 0);
+                    frameUniforms(p);
                     glUniform1i(p.Uniform("uBones"), 1);
                 }
             }

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace frontend {
 
@@ -242,7 +243,7 @@ size_t Mixer::ActiveVoices() const {
 }
 
 void Mixer::Feed(platform::Engine& e) {
-    const platform::Ads& ads = e.services->ads;
+    const platform::Ads& ads = platform::Ads::Of(e);
     bool away = !e.Focused() || ads.interstitialOpen || ads.rewardedOpen;
     SetMuted(away);
     SetLevels(e.sounds.volume, e.sounds.music);

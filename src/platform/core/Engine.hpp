@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/audio/SoundOutbox.hpp"
@@ -51,6 +52,33 @@ public:
     // Whether a key shortcut may press `button` now. The frontends set it to their pointer rule, so that a key
     // presses its button only where a tap could; unset, every active, interactable button can be.
     std::function<bool(Button& button)> shortcutReaches;
+    // Services beside the engine that its core knows nothing of (the ads package, the downloads): the first
+    // Attached<T>(make) keeps what `make` returns for as long as the engine lives, later calls give it back.
+    template <class T, class Make>
+    T& Attached(Make&& make) {
+        if (T* found = FindAttached<T>()) return *found;
+        std::shared_ptr<T> made = make();
+        T& kept = *made;
+        attached_.push_back({&typeid(T), std::move(made)});
+        return kept;
+    }
+    // The attached service of type T, or null when none has been made.
+    template <class T>
+    T* FindAttached() const {
+        for (const AttachedService& a : attached_)
+            if (*a.type == typeid(T)) return static_cast<T*>(a.service.get());
+        return nullptr;
+    }
+
+private:
+    struct AttachedService {
+        const std::type_info* type;
+        std::shared_ptr<void> service;
+    };
+    // Before the scenes, so that components can still reach the services while they are freed.
+    std::vector<AttachedService> attached_;
+
+public:
     // Declared last of the public parts so that scenes (and their components) go first on shutdown.
     SceneManager scenes{*this};
 

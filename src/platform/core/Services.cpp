@@ -13,9 +13,7 @@ bool IsWebAddress(const std::string& address) {
     return WebAddress::Parse(address, reason).has_value();
 }
 
-Services::Services(Engine& engine) : ads(engine), reachability(SystemInternetReachable), engine_(engine) {
-    engine.AddFramePump([this] { ads.Pump(); });
-}
+Services::Services(Engine& engine) : reachability(SystemInternetReachable), engine_(engine) {}
 
 void Services::OpenAddress(const std::string& address) {
     std::string reason;

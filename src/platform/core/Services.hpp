@@ -2,8 +2,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/packages/Ads.hpp"
-
 namespace platform {
 
 class Engine;
@@ -11,13 +9,12 @@ class Engine;
 // Whether `address` passes the web-address check (WebAddress): the only addresses the game opens or downloads.
 bool IsWebAddress(const std::string& address);
 
-// The outside services the game calls: ads, opening an address, internet reachability. Frontends fill the
+// The outside services the engine itself calls: opening an address, internet reachability (the ads package is
+// platform::Ads::Of, the downloads platform::WebService::Of). Frontends fill the
 // hooks; the defaults are the headless behaviour.
 class Services {
 public:
     explicit Services(Engine& engine);
-
-    Ads ads;
 
     // Opens an http or https address that passes the web-address check; anything else is refused with a log
     // line saying why. Records a `url` event and hands the checked address (its path percent-encoded) to

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/data/Describe.hpp"
+#include "platform/data/JsonNesting.hpp"
 #include "platform/data/RegularFile.hpp"
 
 namespace platform {
@@ -394,25 +395,9 @@ void CheckContentName(const std::string& name, const char* kind) {
 }
 
 json ParseJsonText(const std::string& text, const std::string& file) {
-    // The parser itself does not recurse, but copying, comparing and dumping a value do: refuse deep nesting
-    // before anything is built.
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth)
-                throw std::runtime_error(file + ": byte " + std::to_string(i + 1) + ": nested deeper than " +
-                                         std::to_string(kMaxJsonDepth) + " levels");
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    if (size_t at = FirstTooDeep(text, kMaxJsonDepth); at != std::string::npos)
+        throw std::runtime_error(file + ": byte " + std::to_string(at + 1) + ": nested deeper than " +
+                                 std::to_string(kMaxJsonDepth) + " levels");
     JsonBuilder builder;
     json doc;
     try {

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <sys/stat.h>
 
+#include "platform/data/JsonNesting.hpp"
 #include "platform/web/ImageDecoder.hpp"
 
 // The images go through the game's own checked decoder; the files name no other files.
@@ -48,22 +49,9 @@ void CheckContainer(const std::string& b) {
         uint32_t binLength = Le32(b, binAt);
         if (binLength > b.size() - binAt - 8) throw Refused("the binary chunk is cut off");
     }
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 20; i < binAt; ++i) {
-        char c = b[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > ModelFile::kMaxJsonDepth)
-                throw Refused("its JSON is nested deeper than " + std::to_string(ModelFile::kMaxJsonDepth) + " levels");
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    std::string_view json(b.data() + 20, binAt - 20);
+    if (FirstTooDeep(json, ModelFile::kMaxJsonDepth) != std::string_view::npos)
+        throw Refused("its JSON is nested deeper than " + std::to_string(ModelFile::kMaxJsonDepth) + " levels");
 }
 
 bool DecodeGltfImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,

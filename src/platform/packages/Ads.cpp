@@ -10,6 +10,14 @@ constexpr const char* kNotInitialised = "not initialised";
 
 Ads::Ads(Engine& engine) : engine_(engine) {}
 
+Ads& Ads::Of(Engine& engine) {
+    return engine.Attached<Ads>([&engine] {
+        auto ads = std::make_shared<Ads>(engine);
+        engine.AddFramePump([kept = ads.get()] { kept->Pump(); });
+        return ads;
+    });
+}
+
 bool Ads::Answer(nlohmann::json fields, const std::string& reason) {
     const std::string call = fields["call"].get<std::string>();
     fields["shown"] = reason.empty();

@@ -35,6 +35,8 @@ public:
     enum class Outcome { Complete, Close, Unavailable };
 
     explicit Ads(Engine& engine);
+    // The engine's own package, made on first use; it delivers video ends from the engine's frame pump.
+    static Ads& Of(Engine& engine);
 
     void SetConsent(bool consent);
     // Starts the package and reads its pacing from the settings; a pacing setting of the wrong kind is

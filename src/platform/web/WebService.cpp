@@ -161,26 +161,15 @@ void Conclude(Transfer& t, CURL* h, CURLcode rc) {
 
 std::once_flag g_curlInit;
 #endif
-std::mutex g_servicesMutex;
-std::map<const Engine*, std::weak_ptr<WebService>>& ServiceTable() {
-    static std::map<const Engine*, std::weak_ptr<WebService>> m;
-    return m;
-}
-
 }  // namespace
 
 WebService& WebService::Of(Engine& engine) {
-    std::lock_guard lock(g_servicesMutex);
-    auto& all = ServiceTable();
-    std::erase_if(all, [](auto& kv) { return kv.second.expired(); });
-    if (auto it = all.find(&engine); it != all.end())
-        if (auto live = it->second.lock()) return *live;
-    auto web = std::make_shared<WebService>();
-    all[&engine] = web;
-    // The engine's pump list holds the service: it lives as long as the engine and goes with it.
-    Engine* e = &engine;
-    engine.AddFramePump([web, e] { web->Pump(e->services->waitForDownloads, e->clock.FrameCount()); });
-    return *web;
+    return engine.Attached<WebService>([&engine] {
+        auto web = std::make_shared<WebService>();
+        Engine* e = &engine;
+        engine.AddFramePump([kept = web.get(), e] { kept->Pump(e->services->waitForDownloads, e->clock.FrameCount()); });
+        return web;
+    });
 }
 
 // A transfer's record with its address checked; a refused address leaves it with its error set.

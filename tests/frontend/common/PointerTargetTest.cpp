@@ -9,6 +9,7 @@
 #include "frontend/common/ScriptRunner.hpp"
 #include "frontend/common/WidgetPointer.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(PointerRule, ALockedLevelCannotBeStartedItsLockClicksAndSaysWhichLevelOpe
 
 TEST_F(PointerRule, TheBannersBandIsTheBannersAndTheScreensLieBelowIt) {
     OpenMenu();
-    ASSERT_TRUE(engine.services->ads.bannerShown);
+    ASSERT_TRUE(platform::Ads::Of(engine).bannerShown);
     CanvasLayout plain(kWindow), screens = CanvasLayout::ForScreens(engine, kWindow);
     float band = platform::Ads::kBannerHeight * plain.Scale();
     EXPECT_NEAR(screens.ToWindow({0, screens.Extent().y}).y, band, 0.5f) << "the canvas's top edge is the banner's bottom";

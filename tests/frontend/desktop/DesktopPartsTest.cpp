@@ -14,6 +14,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace {
@@ -22,7 +23,7 @@ using namespace frontend;
 
 struct AdsFixture {
     platform::Engine e;
-    platform::Ads& ads = e.services->ads;
+    platform::Ads& ads = platform::Ads::Of(e);
     AdOverlay overlay;
     std::vector<bool> ends;
     AdsFixture() {

@@ -18,6 +18,7 @@
 #include "platform/anim/Animator.hpp"
 #include "platform/look/Look.hpp"
 #include "platform/model/ModelLibrary.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "support/NoDisplay.hpp"
 
@@ -68,7 +69,7 @@ protected:
 
     // The ads stand-in as the window drives it, its overlays drawn through `ad`.
     platform::Ads& DrivenAds() {
-        auto& ads = e.services->ads;
+        auto& ads = platform::Ads::Of(e);
         ads.overlayDriven = true;
         ads.Initialise();
         overlays.ad = &ad;
@@ -292,8 +293,8 @@ TEST_F(Drawing, WithTheBannerUpATopAnchoredWidgetIsDrawnBelowIt) {
     img.offset = {0, -30};
     img.color = {1, 0, 0, 1};
     auto red = [](Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; };
-    e.services->ads.Initialise();
-    e.services->ads.ShowBanner();
+    platform::Ads::Of(e).Initialise();
+    platform::Ads::Of(e).ShowBanner();
     overlays.banner = true;
     Draw();
     float band = platform::Ads::kBannerHeight;

@@ -18,6 +18,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
+#include "platform/packages/Ads.hpp"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST(Mixer, TheMixIsSilentWhileTheGameIsAwayOrAnAdIsUpAndTheMusicGoesOnWhereItSt
     m.Feed(e);
     EXPECT_GT(Rms(Listen(m, 1.0f)), 0.01f);
     EXPECT_EQ(m.MusicTrack(), "menu-theme");
-    platform::Ads& ads = e.services->ads;
+    platform::Ads& ads = platform::Ads::Of(e);
     for (int away = 0; away < 2; ++away) {
         SCOPED_TRACE(away ? "interstitial" : "focus lost");
         if (away) ads.interstitialOpen = true;

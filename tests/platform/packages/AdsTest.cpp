@@ -15,7 +15,7 @@ using platform::Ads;
 class AdsTest : public ::testing::Test {
 protected:
     platform::Engine engine;
-    Ads& ads = engine.services->ads;
+    Ads& ads = platform::Ads::Of(engine);
     std::vector<nlohmann::json> calls;  // the `ad` events, in order
     std::vector<std::string> logs;
 
