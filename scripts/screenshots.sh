@@ -34,6 +34,15 @@ shoot cutscene-skip "${to_level1}screenshot cutscene-skip\n"
 shoot cutscene "${to_level1}wait 2.5\nscreenshot cutscene\n"
 shoot cutscene-skipped "${to_level1}press Skip\nframes 2\nscreenshot cutscene-skipped\n"
 shoot level1-banner "${to_level1}press Skip\nwait 5.5\npress Objective Next\nwait 1\nscreenshot level1-banner\n"
+# Popups: the objective dims the level, a failed purchase's popup keeps its title, the no-ad notice covers
+# it (its words give way), the pause menu.
+shoot objective 'frames 5\nscreenshot objective\n' --level 7
+to_cash='frames 2\npress Ok\nwait 1.5\npress Play\nwait 0.5\npress Next Car\npress Buy 2\n'
+shoot not-enough-cash "${to_cash}wait 2.5\nscreenshot not-enough-cash\n"
+shoot popups "${to_cash}wait 0.5\nrewarded unavailable\npress Watch\nframes 3\nscreenshot popups\n"
+shoot pause-menu 'frames 2\npress Objective Next\nwait 1\npress Pause\nframes 3\nscreenshot pause-menu\n' --level 7
+# The stonemen behind the hero close in between it and the camera, and fade.
+shoot crowd-fade 'frames 2\npress Objective Next\nwait 2.4\nscreenshot crowd-fade\n' --level 7
 fight="$(grep -v '^#' tests/e2e/scripts/level1.txt)"
 walk='frames 2\npress Objective Next\njoystick 0 1\nwait 1.2\njoystick 0 0\nwait 1.5\n'
 shoot level1-fight "${walk}press Punch\nwait 0.12\nscreenshot level1-fight\n" --level 1
@@ -65,6 +74,11 @@ from_autoplay() {  # from_autoplay NAME LEVEL FRAMES-BEFORE-THE-END
         { print }' "$rec.txt")
     shoot "$name" "${script}\nscreenshot $name\n" --level "$level"
 }
+# The countdown's last ten seconds, from a copy of the content whose levels start at 14 s.
+short="$work/short-countdown"
+cp -r data "$short"
+sed -i 's/"timer": 260/"timer": 14/' "$short/prefabs/GameController.json"
+shoot countdown-red 'frames 2\npress Objective Next\nwait 5.5\nscreenshot countdown-red\n' --level 1 --content-dir "$short"
 shoot city-street 'frames 2\npress Objective Next\nwait 0.8\nscreenshot city-street\n' --level 7
 from_autoplay runaway-car 5 200
 from_autoplay finish-marker 8 22

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "flow/ChosenLook.hpp"
 #include "flow/GameVocabulary.hpp"
 #include "flow/PrivacyPolicyScript.hpp"
 #include "flow/SettingsFile.hpp"
@@ -77,6 +78,7 @@ int SetUpGame(platform::Engine& e, const frontend::RunOptions& o, frontend::Even
     }
 
     game::SoundSettings::Restore(e);
+    game::ChosenLook::Restore(e);
     if (o.seed) e.Seed(*o.seed);
     e.services->offline = o.offline;
     if (o.online) e.services->reachability = [] { return true; };

@@ -23,6 +23,11 @@ platform::Routine KelmoAdsCalling::IconSequence() {
         icon->SetEnabled(true);
         icon->picture = slot->sprite;
     }
+    // Until then the tile is neither seen nor pressed (offline it never is), and the strip's own panel
+    // comes up with its first picture: no empty placeholders, and no store opened from an empty spot.
+    if (auto* button = GetObject().Get<platform::Button>()) button->SetEnabled(true);
+    if (platform::Object* strip = GetObject().Parent())
+        if (auto* panel = strip->Get<platform::Image>()) panel->SetEnabled(true);
 }
 
 void KelmoAdsCalling::OpenUrl() {

@@ -7,7 +7,9 @@
 namespace game {
 
 // One tile of the cross-promotion strip: shows slot `index` of KelmoAds once its icon exists, and opens the
-// slot's store link when its button is pressed. It only reads the slots; the network is KelmoAds' business.
+// slot's store link when its button is pressed. The tile's image and button start switched off in the
+// strip's scene data, and so does the strip's panel (the image of the tile's parent): the tile switches on
+// all three with its picture. It only reads the slots; the network is KelmoAds' business.
 class KelmoAdsCalling : public platform::Component {
 public:
     int index = 0;  // slot 0..3; any other number makes the tile inert

@@ -1,5 +1,6 @@
 #include "flow/CharacterSelectionHandler.hpp"
 
+#include "flow/ChosenLook.hpp"
 #include "flow/GameVocabulary.hpp"
 #include "flow/MenuHandler.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -58,13 +59,16 @@ void CharacterSelectionHandler::ShowCoins(int cash) {
 void CharacterSelectionHandler::OnActivate() {
     const platform::Preferences& prefs = *GetEngine().prefs;
     Show(bg.Get(), true);
-    c1 = true;
-    c2 = c3 = c4 = false;
+    // The shop opens on the look the player last went on with (kept across restarts), while it is owned;
+    // otherwise on the first.
+    const int opening = ChosenLook::Owned(prefs, MenuHandler::characterIndex) ? MenuHandler::characterIndex : 1;
+    c1 = c2 = c3 = c4 = false;
+    *Flag(opening) = true;
     Log("Number" + std::to_string(StoredCount(prefs, keys::CarsUnlocked)));
     UnlockCars();
     for (auto& w : weapons) Show(w.Get(), false);
-    Show(At(weapons, 0), true);
-    SetBars(1);
+    Show(At(weapons, size_t(opening - 1)), true);
+    SetBars(opening);
     Show(nextButton.Get(), true);
     ShowCoins(StoredCount(prefs, keys::CurrentCash));
 }
@@ -93,6 +97,7 @@ void CharacterSelectionHandler::OnButton(std::string name) {
     } else if (name == "Next") {
         GetEngine().prefs->SetInt(keys::FirstTime, 2);
         MenuHandler::characterIndex = shown;
+        ChosenLook::Keep(GetEngine(), shown);
         Show(levelScreen.Get(), true);
         Show(bg.Get(), false);
     } else if (name == "Back") {

@@ -31,7 +31,8 @@ public:
     platform::Ref<platform::Object> bg;
     platform::Ref<platform::Image> EnergyBar, SpeedBar, PowerBar;
 
-    // Every time the shop screen is shown: the opening sequence (item 1 shown, owned groups hidden).
+    // Every time the shop screen is shown: the opening sequence (the chosen look shown while it is owned,
+    // otherwise item 1; owned groups hidden).
     void OnActivate() override;
     // Once per menu scene load: an interstitial.
     void OnStart() override;

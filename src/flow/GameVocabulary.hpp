@@ -19,6 +19,9 @@ inline constexpr const char* PersonalAds = "PersonalAds";
 // The player's sound settings, in percent (SoundSettings).
 inline constexpr const char* Volume = "Volume";
 inline constexpr const char* MusicVolume = "Music Volume";
+// The hero look last chosen in the shop, 1..4 (ChosenLook); named like "Cars Unlocked", whose count it
+// is checked against.
+inline constexpr const char* CurrentCar = "Current Car";
 inline constexpr const char* VibrationOff = platform::Impacts::kVibrationOffKey;  // 1: no vibration
 }  // namespace keys
 

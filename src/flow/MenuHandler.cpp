@@ -42,11 +42,16 @@ platform::Slider* SliderOf(const platform::Ref<platform::Object>& o) {
 platform::AudioSource* AudioOf(platform::Object* o) { return o ? o->Get<platform::AudioSource>() : nullptr; }
 }  // namespace
 
+void MenuHandler::OnCreate() {
+    // Asked for as the menu scene comes in rather than at its first start: the scene is drawn once before
+    // its starts run, and that first picture of the menu is then already laid out below the banner.
+    platform::Ads::Of(GetEngine()).ShowBanner("Top", "SmartBanner");
+}
+
 void MenuHandler::OnStart() {
     // The sliders show the volume the player chose before (in this run, or a stored one), not the scene's.
     if (platform::Slider* s = SliderOf(volumeSlider)) s->SetValue(volumeValue);
     if (platform::Slider* s = SliderOf(musicSlider)) s->SetValue(musicValue);
-    platform::Ads::Of(GetEngine()).ShowBanner("Top", "SmartBanner");
 }
 
 void MenuHandler::OnFrame() {

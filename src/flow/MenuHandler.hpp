@@ -8,7 +8,7 @@ namespace game {
 
 // The menu scene's screens: main menu, settings, exit confirmation, shop, level selection and the object
 // that leaves for the chosen level (the loading screen or the cutscene that comes first). Asks for the
-// banner when the menu starts and keeps the menu's sound sources at the volume slider's value.
+// banner as the menu comes in and keeps the menu's sound sources at the volume slider's value.
 class MenuHandler : public platform::Component {
 public:
     platform::Ref<platform::Object> mainMenu;  // its audio source plays the clicks of OnButton
@@ -29,7 +29,9 @@ public:
     static int characterIndex;
     platform::Ref<platform::Object> chBG;  // the shop's background, shown again on "Level Back"
 
-    // Once per load of the menu scene: the sliders from the process-wide values, the banner at the top.
+    // Once per load of the menu scene, as it comes in: the banner at the top.
+    void OnCreate() override;
+    // Once per load of the menu scene: the sliders from the process-wide values.
     void OnStart() override;
     // Every frame: the volume step, and the Music slider to musicValue.
     void OnFrame() override;

@@ -77,6 +77,7 @@ void MiscHandler::Timer() {
         if (auto* t = TimerText.Get()) t->text = minsString + " : " + secString;
         if (whole < kTickingSeconds && whole != ticked) {
             ticked = whole;
+            if (auto* t = TimerText.Get()) t->color = lastSecondsColor;
             if (platform::Object* cam = FindWithTag(tags::MainCamera))
                 if (auto* a = cam->Get<platform::AudioSource>()) a->PlayOneShot(tickSound);
         }
@@ -96,6 +97,7 @@ void MiscHandler::Describe(platform::Describer<MiscHandler>& d) {
         .Field("gameOverReason", &MiscHandler::gameOverReason)
         .Field("timer", &MiscHandler::timer)
         .Field("tickSound", &MiscHandler::tickSound)
+        .Field("lastSecondsColor", &MiscHandler::lastSecondsColor)
         .Op("OnWatchAd", &MiscHandler::OnWatchAd)
         .Op("OnCross", &MiscHandler::OnCross)
         .Op("GameOver", &MiscHandler::GameOver)

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <string>
 
 #include "platform/core/Component.hpp"
@@ -20,6 +21,7 @@ public:
     platform::Ref<platform::Text> gameOverReason;     // on the game-over panel: why the level was lost
     float timer = 260.0f;  // countdown seconds; one countdown second is 100 fixed steps
     std::string tickSound = "tick";  // each of the countdown's last ten seconds, through the main camera
+    glm::vec4 lastSecondsColor{1.0f, 0.22f, 0.18f, 1.0f};  // TimerText's colour in the last ten seconds
 
     // Every frame: the health bar and the low-health offer.
     void OnFrame() override;
@@ -35,7 +37,8 @@ public:
     void GameOver();
     // The objective panel's OK: closes the panel and sets game time running.
     void OnObjectiveNext();
-    // Writes the countdown as "MM : SS", or ends the level with "Times Up" once it has run out.
+    // Writes the countdown as "MM : SS" (red and ticking in its last ten seconds), or ends the level with
+    // "Times Up" once it has run out.
     void Timer();
 
     static void Describe(platform::Describer<MiscHandler>& d);

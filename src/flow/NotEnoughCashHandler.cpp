@@ -5,19 +5,15 @@
 namespace game {
 
 void NotEnoughCashHandler::OnActivate() {
-    // A popup closed and shown again within the 2 s gets its full time, not the rest of the last one.
+    // Shown again within the 2 s, it gets its full time, not the rest of the last one.
     CancelInvokes();
-    if (platform::Object* h = headline.Get()) h->SetActive(true);
     Invoke(&NotEnoughCashHandler::Disabler, kShownSeconds);
 }
 
-void NotEnoughCashHandler::Disabler() {
-    if (platform::Object* h = headline.Get()) h->SetActive(false);
-    else GetObject().SetActive(false);
-}
+void NotEnoughCashHandler::Disabler() { GetObject().SetActive(false); }
 
 void NotEnoughCashHandler::Describe(platform::Describer<NotEnoughCashHandler>& d) {
-    d.Field("headline", &NotEnoughCashHandler::headline).Op("Disabler", &NotEnoughCashHandler::Disabler);
+    d.Op("Disabler", &NotEnoughCashHandler::Disabler);
 }
 
 STREAK_COMPONENT(NotEnoughCashHandler);

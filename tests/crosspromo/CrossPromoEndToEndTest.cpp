@@ -48,13 +48,19 @@ TEST(CrossPromoEndToEnd, MenuShowsTheFourServedSlotsAndATileOpensItsLink) {
 TEST(CrossPromoEndToEnd, OfflineRunOnlyLogsAndTilesStayEmpty) {
     PromoServer promo;
     TempDir dir("crosspromo-offline");
-    auto run = RunGame(dir.path, kToMenu + "wait 30\nstate\npress Promo Tile 0\nframes 1\n", {"--offline"},
+    auto run = RunGame(dir.path, kToMenu + "wait 30\nstate\n", {"--offline"},
                        "STREAK_CROSSPROMO_HOST=" + testing_support::Quote(promo.Host()));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.Logged("Error. Check internet connection!"));
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 1u);
     for (auto& slot : states[0]["slots"]) EXPECT_EQ(slot, (nlohmann::json{{"link", nullptr}, {"picture", nullptr}}));
-    EXPECT_TRUE(run.Of("url").empty());  // a press without a link does nothing
+    EXPECT_TRUE(run.Of("url").empty());
+    // The strip never showed, so there is no tile to press.
+    TempDir again("crosspromo-offline-press");
+    auto pressed = RunGame(again.path, kToMenu + "wait 3\npress Promo Tile 0\n", {"--offline"},
+                           "STREAK_CROSSPROMO_HOST=" + testing_support::Quote(promo.Host()));
+    EXPECT_NE(pressed.status, 0);
+    EXPECT_NE(pressed.output.find("Promo Tile 0"), std::string::npos) << pressed.output;
     EXPECT_EQ(promo.requests.load(), 0);
 }

@@ -67,8 +67,8 @@ TEST_F(CrossPromoTiles, StripHoldsFourFramedTilesAndTheFeed) {
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->index, k);
         EXPECT_EQ(tile->Icon.Get(), &IconOf(k));
-        EXPECT_TRUE(IconOf(k).Enabled());
-        EXPECT_EQ(IconOf(k).icon, Image::Icon::Frame);  // the plain frame until the icon comes
+        EXPECT_FALSE(IconOf(k).Enabled()) << "no placeholder while the icon is missing";
+        EXPECT_FALSE(Tile(k).Get<platform::Button>()->Enabled());
         EXPECT_EQ(IconOf(k).picture, nullptr);
     }
     auto* feed = e.FindByName("CrossPromo Feed")->Get<KelmoAds>();
@@ -77,6 +77,22 @@ TEST_F(CrossPromoTiles, StripHoldsFourFramedTilesAndTheFeed) {
     auto settings = platform::ReadJsonFile(std::filesystem::path(STREAK_DATA_DIR) / "settings.json");
     EXPECT_EQ(feed->GameRateUsLink, settings.value("gameRateUsLink", ""));  // the game keeps itself out
     EXPECT_EQ(logs, (std::vector<std::string>{"Error. Check internet connection!"}));
+}
+
+TEST_F(CrossPromoTiles, TheStripStaysHiddenUntilItsFirstIconAndThenShowsOnlyTilesWithIcons) {
+    platform::Object& strip = AddStrip();
+    auto& panel = *strip.Get<Image>();
+    for (int i = 0; i < 60 * 30; ++i) e.Frame(kFrame);  // half a minute offline
+    EXPECT_FALSE(panel.Enabled());
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(IconOf(k).Enabled()) << k;
+
+    KelmoAds::Instance1.sprite = MakePicture(16);
+    while (!IconOf(1).picture) e.Frame(kFrame);
+    EXPECT_TRUE(panel.Enabled()) << "the strip comes up with its first icon";
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(IconOf(k).Enabled(), k == 1) << k;
+        EXPECT_EQ(Tile(k).Get<platform::Button>()->Enabled(), k == 1) << k;
+    }
 }
 
 TEST_F(CrossPromoTiles, SlotFilledBeforeTheTileStartsShowsAtOnce) {
@@ -117,6 +133,7 @@ TEST_F(CrossPromoTiles, PollingStandsStillWhileTheGameIsStopped) {
 }
 
 TEST_F(CrossPromoTiles, PressOpensTheSlotsCurrentLinkAndNothingWithoutOne) {
+    KelmoAds::Instance1.sprite = MakePicture(16);  // the tile is up, and so can be pressed
     AddStrip();
     e.Frame(kFrame);
     Press(1);  // no link yet (no internet, or the feed still loading)
@@ -139,6 +156,7 @@ TEST_F(CrossPromoTiles, PressOpensTheSlotsCurrentLinkAndNothingWithoutOne) {
 TEST_F(CrossPromoTiles, AFeedLinkIsCheckedAndOpenedPercentEncodedOrRefused) {
     std::vector<std::string> opened;
     e.services->opener = [&](const std::string& a) { opened.push_back(a); };
+    KelmoAds::Instance1.sprite = MakePicture(16);
     AddStrip();
     e.Frame(kFrame);
     for (const char* bad : {"http://evil@host/x", "http://ho'st/", "http://x$(touch${IFS}f)/", "http://x`id`/"}) {

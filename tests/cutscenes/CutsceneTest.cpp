@@ -23,8 +23,10 @@ protected:
     }
     // Level selection -> the level's button; returns the game time at which the cutscene started (or the
     // loading screen came up).
-    double StartLevel(int n) {
+    // `pages`: "Next Car" presses in the shop before "Next".
+    double StartLevel(int n, int pages = 0) {
         Press("Play");
+        for (int i = 0; i < pages; ++i) Press("Next Car");
         Press("Next");
         Press("Level " + std::to_string(n));
         for (int i = 0; i < 5; ++i) {
@@ -102,6 +104,30 @@ TEST_F(CutsceneTest, TheFirstCutsceneRunsSlowMotionFromSevenToTenPointTwoAndHand
     EXPECT_FALSE(blurMissingInSlow);
     EXPECT_EQ(engine.clock.Scale(), 1.0f);
     EXPECT_FALSE(sound.Enabled());  // its music is off at the hand-over
+}
+
+TEST_F(CutsceneTest, TheCutscenesHeroWearsTheLookChosenInTheShop) {
+    Prefs().SetInt(game::keys::CarsUnlocked, 4);
+    struct Case {
+        int level, look;
+        const char* hero;
+        const char* texture;
+    } cases[] = {
+        {1, 1, "/Cutscenes/Cutscene 1/Flash", "hero red"},
+        {1, 2, "/Cutscenes/Cutscene 1/Flash", "hero blue"},
+        {1, 4, "/Cutscenes/Cutscene 1/Flash", "hero gold"},
+        {3, 3, "/Cutscenes/Cutscene 3/Hero", "hero green"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", look " + std::to_string(c.look));
+        game::MenuHandler::characterIndex = 0;  // the shop opens on the first look, then pages to the case's
+        Load("Menu");
+        Frame();
+        StartLevel(c.level, c.look - 1);
+        ASSERT_EQ(game::MenuHandler::characterIndex, c.look);
+        ASSERT_TRUE(On(c.hero));
+        EXPECT_EQ(Get<platform::Model>(c.hero).texture, c.texture) << "from the cutscene's first frame";
+    }
 }
 
 TEST_F(CutsceneTest, TheHerosRunEndsWithTheRescueAndApplause) {

@@ -43,7 +43,7 @@ TEST(Kill, AtEverySaveStepTheFileIsBeforeOrAfterEachChangeNeverBetween) {
     };
     then({{"Current Cash", 550}});
     then({{"Current Cash", 50}, {"Cars Unlocked", 2}});
-    then({{"First Time", 2}});
+    then({{"First Time", 2}, {"Current Car", 2}});  // the look gone on with, in the same save
     then({{"Current Cash", 150}, {"Levels Unlocked", 2}});
 
     const std::string script = "wait 1.2\npress Play\nframes 2\npress Next Car\npress Buy 2\nframes 2\n"

@@ -131,9 +131,10 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
 
     // At walking pace the car gets away and crashes at the end of its street.
     TempDir crash("levels-crash");
-    // "Pause" under the level-failed panel is not taken (no "Resume" can set the lost level running again);
-    // its "Restart" plays the same level again, held behind its objective panel until OK.
-    GameRun run = RunGame(crash.path, Walk(18) + "state\npress Pause\nframes 2\nstate\npress Restart\nframes 2\nstate\n",
+    // "Pause" (its key: the button itself lies under the panel's dim) is not taken under the level-failed
+    // panel, so no "Resume" can set the lost level running again; its "Restart" plays the same level again,
+    // held behind its objective panel until OK.
+    GameRun run = RunGame(crash.path, Walk(18) + "state\nkey Escape\nframes 2\nstate\npress Restart\nframes 2\nstate\n",
                           {"--level", "5"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.CountLogs("Car has Crashed"), 1);

@@ -137,7 +137,7 @@ TEST(MenuFlow, APurchaseThatFailsSucceedsAfterARewardedVideo) {
     std::vector<std::pair<std::string, int>> writes;
     for (auto& e : run.Of("pref")) writes.emplace_back(e["key"], e["value"]);
     EXPECT_EQ(writes, (std::vector<std::pair<std::string, int>>{
-                          {"Current Cash", 550}, {"Current Cash", 50}, {"Cars Unlocked", 2}, {"First Time", 2}}));
+                          {"Current Cash", 550}, {"Current Cash", 50}, {"Cars Unlocked", 2}, {"First Time", 2}, {"Current Car", 2}}));
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["characterIndex"], 2);

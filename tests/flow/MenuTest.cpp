@@ -3,6 +3,8 @@
 #include "flow/GameVocabulary.hpp"
 #include "flow/MenuHandler.hpp"
 #include "flow/MenuWorld.hpp"
+#include "frontend/common/CanvasLayout.hpp"
+#include "platform/packages/Ads.hpp"
 #include "platform/ui/Widgets.hpp"
 
 namespace flow_test {
@@ -42,6 +44,30 @@ TEST_F(MenuTest, OpensOnTheMainMenuAndAsksForTheTopBannerOnce) {
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0]["position"], "Top");
     EXPECT_EQ(banners[0]["bannerType"], "SmartBanner");
+}
+
+// The frame in which the menu comes in (after the consent) is drawn before the menu's starts run: the banner
+// is already up then, so that first picture is laid out as every later one, below the banner.
+class MenuComingInTest : public MenuWorld {};
+
+TEST_F(MenuComingInTest, TheMenuIsLaidOutBelowTheBannerFromTheFrameItComesIn) {
+    Load("Startup");
+    Seconds(1.0);
+    Press("Ok");
+    while (SceneName() != "Menu") Frame();  // the frame whose end brings the menu in, and draws it
+    ASSERT_TRUE(On(kMain));
+    const glm::vec2 window{2532, 1170};
+    auto& play = Get<platform::Button>(kMain + "/Play");
+    auto pixels = [&] {
+        const auto layout = frontend::CanvasLayout::ForWidget(engine, play, window);
+        return layout.ToPixels(layout.RectOf(play));
+    };
+    EXPECT_TRUE(platform::Ads::Of(engine).bannerShown);
+    EXPECT_GT(frontend::CanvasLayout::BannerRect(engine, window).w, 0.0f);
+    const glm::vec4 first = pixels();
+    Seconds(1.0);
+    EXPECT_EQ(first, pixels()) << "no jump after the first frame";
+    EXPECT_EQ(Ads("banner").size(), 1u);
 }
 
 // The settings' vibration switch says what it will do and keeps the choice with the progress.

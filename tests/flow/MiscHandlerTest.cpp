@@ -74,15 +74,21 @@ TEST_F(MiscHandlerTest, CountdownRunsOnGameTimeAndEndsInTimesUp) {
     EXPECT_EQ(CountLogs("Times Up"), 1);
 }
 
-TEST_F(MiscHandlerTest, TheCountdownTicksEachOfItsLastTenSecondsOnly) {
+TEST_F(MiscHandlerTest, TheCountdownTurnsRedAndTicksEachOfItsLastTenSecondsOnly) {
     Object& cam = Make("Main Camera");
     cam.tag = game::tags::MainCamera;
     cam.Add<platform::AudioSource>();
-    MakeHud(12.5f);
+    MiscHandler& m = MakeHud(12.5f);
+    const glm::vec4 white = timerText->color;
+    ASSERT_NE(white, m.lastSecondsColor);
     Seconds(2.4);
     EXPECT_EQ(Shots("tick"), 0) << "12, 11 and 10 seconds left: no tick yet";
+    EXPECT_EQ(timerText->text, "00 : 10");
+    EXPECT_EQ(timerText->color, white);
     Seconds(0.2);
     EXPECT_EQ(Shots("tick"), 1) << "at 9.9";
+    EXPECT_EQ(timerText->text, "00 : 09");
+    EXPECT_EQ(timerText->color, m.lastSecondsColor);
     engine.SetTimeScale(0.0f);
     Seconds(3);
     EXPECT_EQ(Shots("tick"), 1) << "paused, nothing ticks";

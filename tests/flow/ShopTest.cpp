@@ -2,6 +2,7 @@
 #include "flow/CharacterSelectionHandler.hpp"
 #include "flow/MenuHandler.hpp"
 #include "flow/MenuWorld.hpp"
+#include "flow/NotEnoughCashHandler.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/packages/Ads.hpp"
 
@@ -245,36 +246,46 @@ TEST_F(ShopTest, NextProceedsWithTheShownItemAndBackReturnsToTheMainMenu) {
     EXPECT_TRUE(On("/Canvas/Main Menu"));
     EXPECT_FALSE(On(kShop));
     Press("Play");
-    EXPECT_EQ(Shop().ShownItem(), 1);
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == 1);
+    EXPECT_EQ(Shop().ShownItem(), 3) << "the look gone on with, not the one paged to before Back";
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Shown(n), n == 3);
 }
 
-TEST_F(ShopTest, ThePopupsToastHidesItselfAndHeadsEveryFailedPurchase) {
+TEST_F(ShopTest, ThePopupKeepsItsTitleUntilThePlayerAnswersIt) {
     OpenShop();
     Press("Next Car");
-    const std::string toast = kPopup + "/Toast";
-    for (int attempt = 1; attempt <= 3; ++attempt) {
+    const std::string title = kPopup + "/Title";
+    for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE("failed purchase " + std::to_string(attempt));
         Press("Buy 2");
-        EXPECT_TRUE(On(toast));
-        Seconds(1.9);
-        EXPECT_TRUE(On(toast));
-        Seconds(0.2);
-        EXPECT_FALSE(On(toast));
-        EXPECT_TRUE(On(kPopup));  // the offer stays until the player answers it
+        Seconds(5.0);
+        EXPECT_TRUE(On(kPopup));
+        EXPECT_TRUE(On(title));
         EXPECT_FALSE(PictureShown(2));
         Press("Later");
         EXPECT_FALSE(On(kPopup));
+        EXPECT_TRUE(PictureShown(2));
     }
-    // Closed early and shown again: the headline gets its full two seconds.
-    Press("Buy 2");
+}
+
+// The companion that makes a notice go by itself: 2 s of game time after every showing, each its full time.
+TEST_F(ShopTest, TheTimedHandlerHidesItsObjectTwoSecondsAfterEveryShowing) {
+    OpenMenu();
+    Object& notice = engine.scenes.Current().CreateObject("Notice");
+    notice.Add<game::NotEnoughCashHandler>();
+    Frame();
+    Seconds(1.9);
+    EXPECT_TRUE(notice.ActiveSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(notice.ActiveSelf());
+    // Hidden and shown again within the 2 s: the new showing gets its full time.
+    notice.SetActive(true);
     Seconds(1.5);
-    Press("Later");
-    Press("Buy 2");
-    Seconds(1.0);
-    EXPECT_TRUE(On(toast));
-    Seconds(1.1);
-    EXPECT_FALSE(On(toast));
+    notice.SetActive(false);
+    notice.SetActive(true);
+    Seconds(1.9);
+    EXPECT_TRUE(notice.ActiveSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(notice.ActiveSelf());
 }
 
 // "Watch" with no video to play: the no-ad popup instead of nothing, hiding itself 3 s after each showing.

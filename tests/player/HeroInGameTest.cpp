@@ -74,6 +74,23 @@ TEST_F(HeroInGameTest, LevelStartArmsNothingAndGivesTheCameraAndTheLookToTheHero
     EXPECT_EQ(At("/Canvas/Flash Icon")->Get<platform::Image>()->pictureName, "look blue");
 }
 
+// The HUD's portrait is the hero's face in the chosen look, however the level was reached: straight in
+// (--level, no look chosen) or through the shop; never the shop's full-body stand.
+TEST_F(HeroInGameTest, TheHudPortraitIsTheFaceOfTheChosenLook) {
+    struct Case {
+        int character;
+        const char* picture;
+    } cases[] = {{0, "flash-red"}, {1, "look red"}, {2, "look blue"}, {4, "look gold"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.character);
+        Play(1, c.character);
+        auto* portrait = At("/Canvas/Flash Icon")->Get<platform::Image>();
+        EXPECT_EQ(portrait->icon, platform::Image::Icon::Portrait);
+        EXPECT_EQ(portrait->pictureName, c.picture);
+        EXPECT_EQ(portrait->picture, nullptr) << "drawn as the face icon, not a picture";
+    }
+}
+
 TEST_F(HeroInGameTest, FireballAndStormButtonsLaunchTheShippedTemplates) {
     Play(1, 1);
     ASSERT_TRUE(Press("Fireball"));

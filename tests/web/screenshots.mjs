@@ -1,7 +1,8 @@
 // The README's pictures of the phone build, taken in the phone emulation (844 x 390 CSS pixels, 3 device
 // pixels each): consent, menu and level 1 with the objective read and a finger on the joystick; the
 // loading bar on a slow network, the paused level after its GL context was lost and given back, the
-// installed game's icon, the runaway taxi being caught and the finish gate ahead of the car.
+// installed game's icon, the runaway taxi being caught and the finish gate ahead of the car; the popups,
+// the pause menu and a crowd fading between the camera and the hero.
 //   node screenshots.mjs --dist build/web/dist --out docs/screenshots
 import { copyFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
@@ -94,6 +95,23 @@ try {
   const apart = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
   await meet("level=5", "phone-runaway-car.png", (s) => s.hero && s.car && apart(s.hero.position, s.car.position) < 12);
   await meet("level=8", "phone-finish-marker.png", (s) => s.car && s.car.driven && s.car.position[0] > 38);
+
+  // Popups: a failed purchase's popup seconds after it opened, title and all; the no-ad notice over it (the
+  // words under it give way); the pause menu over the dimmed level; the stonemen behind the hero closing in
+  // between it and the camera, fading. Each is a script that ends with a state event, when the picture is
+  // taken (the software renderer runs the game far slower than real time).
+  const scripted = async (query, lines, name) => {
+    const address = "data:text/plain," + encodeURIComponent(lines + "state\n");
+    await page.goto(server.url + "?offline&seed=3" + query + "&script=" + encodeURIComponent(address), { waitUntil: "load" });
+    await waitForEvent(page, (e) => e.type === "state", 600000);
+    await shot(page, name);
+  };
+  // Consent was given at the start: the start-up scene goes on to the menu by itself.
+  const toCash = "wait 2\npress Play\nwait 0.5\npress Next Car\npress Buy 2\n";
+  await scripted("", toCash + "wait 2.5\n", "phone-not-enough-cash.png");
+  await scripted("", toCash + "wait 0.5\nrewarded unavailable\npress Watch\nframes 3\n", "phone-popups.png");
+  await scripted("&level=7", "frames 2\npress Objective Next\nwait 1\npress Pause\nframes 3\n", "phone-pause.png");
+  await scripted("&level=7", "frames 2\npress Objective Next\nwait 2.4\n", "phone-crowd-fade.png");
   console.log("screenshots in " + out);
 } finally {
   await close();

@@ -1,9 +1,7 @@
 #include "frontend/common/PointerTarget.hpp"
 
-#include <vector>
-
 #include "frontend/common/CanvasLayout.hpp"
-#include "frontend/common/WidgetWalk.hpp"
+#include "frontend/common/UiDrawList.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -40,33 +38,38 @@ PointerTarget PointerTarget::At(platform::Engine& e, glm::vec2 window, glm::vec2
     CanvasLayout device = CanvasLayout::ForDevice(e, window);
     glm::vec4 banner = CanvasLayout::BannerRect(e, window);
     if (banner.w > 0 && RectContains(banner, device.ToCanvas(px))) return {Kind::Banner};
-    auto canvases = VisibleCanvases(e);
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        CanvasLayout layout = CanvasLayout::ForScreens(e, window, (*it)->referenceSize);
-        glm::vec2 p = layout.ToCanvas(px);
-        std::vector<Object*> order;
-        VisitInDrawOrder(**it, [&](Object& o) { order.push_back(&o); });
-        for (auto o = order.rbegin(); o != order.rend(); ++o) {
-            bool takes = false, popup = false;
-            for (auto& comp : (*o)->Components()) {
-                auto* w = dynamic_cast<platform::Widget*>(comp.get());
-                if (!w || !w->Enabled()) continue;
-                popup = popup || w->popup;
-                if (!RectContains(layout.RectOf(*w), p)) continue;
-                if (w->catchesPointer || dynamic_cast<platform::Button*>(w) || dynamic_cast<platform::Slider*>(w) ||
-                    dynamic_cast<platform::Joystick*>(w))
-                    takes = true;
-                else if (auto* img = dynamic_cast<platform::Image*>(w); img && img->color.a > 0.01f)
-                    takes = true;
-                else if (dynamic_cast<platform::Text*>(w))
-                    takes = takes || ControlOf<platform::Button>(**o) || ControlOf<platform::Slider>(**o);
-            }
-            if (takes) return Taken(**o);
-            if (popup) {
-                PointerTarget t{Kind::Blocked};
-                t.object = *o;
-                return t;
-            }
+    // What is drawn last is met first.
+    auto steps = UiDrawList::Build(e);
+    const platform::Canvas* laidOut = nullptr;
+    glm::vec2 p{0.0f};
+    CanvasLayout layout;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (step->kind != UiDrawList::Step::Kind::Widgets) continue;
+        if (step->canvas != laidOut) {
+            layout = CanvasLayout::ForScreens(e, window, step->canvas->referenceSize);
+            p = layout.ToCanvas(px);
+            laidOut = step->canvas;
+        }
+        Object& o = *step->object;
+        bool takes = false, popup = false;
+        for (auto& comp : o.Components()) {
+            auto* w = dynamic_cast<platform::Widget*>(comp.get());
+            if (!w || !w->Enabled()) continue;
+            popup = popup || w->popup;
+            if (!RectContains(layout.RectOf(*w), p)) continue;
+            if (w->catchesPointer || dynamic_cast<platform::Button*>(w) || dynamic_cast<platform::Slider*>(w) ||
+                dynamic_cast<platform::Joystick*>(w))
+                takes = true;
+            else if (auto* img = dynamic_cast<platform::Image*>(w); img && img->color.a > 0.01f)
+                takes = true;
+            else if (dynamic_cast<platform::Text*>(w))
+                takes = takes || ControlOf<platform::Button>(o) || ControlOf<platform::Slider>(o);
+        }
+        if (takes) return Taken(o);
+        if (popup) {
+            PointerTarget t{Kind::Blocked};
+            t.object = &o;
+            return t;
         }
     }
     return {};

@@ -13,10 +13,11 @@ class Joystick;
 namespace frontend {
 
 // What a pointer at a point of the window lands on: the one rule for the window's mouse and fingers and a
-// script's `press`. Canvases are looked at top first, and within a canvas the last-drawn widget first. A
-// control (button, slider, joystick), a visible picture or panel, or a widget marked `catchesPointer`
-// takes the pointer; a text takes it for the control it belongs to. A `popup` that shows takes every
-// pointer that nothing drawn over it took, wherever it is on screen. The banner's band is the banner's.
+// script's `press`. What is drawn last is met first (UiDrawList: canvases top first, within a canvas the
+// last-drawn widget first, and the top popup over them all). A control (button, slider, joystick), a
+// visible picture or panel, or a widget marked `catchesPointer` takes the pointer; a text takes it for the
+// control it belongs to. A `popup` that shows takes every pointer that nothing drawn over it took, wherever
+// it is on screen. The banner's band is the banner's.
 struct PointerTarget {
     enum class Kind { World, Button, Slider, Joystick, Blocked, Banner };
     Kind kind = Kind::World;

@@ -97,7 +97,32 @@ bool GameWindow::Open(const Config& c, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (c.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    flags |= c.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    // 4x multisampling where a GPU draws. A software renderer (Mesa's llvmpipe or softpipe, SwiftShader: the
+    // tests and benches, a machine without a GPU) pays for every sample on the CPU and draws without. Which
+    // renderer it is shows only once a context exists, so a first window, hidden and without, asks; on a GPU
+    // it makes way for one with four samples, and if that cannot be made, for one without again.
+    if (!MakeWindow(c, flags | SDL_WINDOW_HIDDEN, 0, error)) return false;
+    if (c.multisample && !SoftwareRenderer()) {
+        Close();
+        if (!MakeWindow(c, flags | (c.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN), 4, error)) {
+            Close();
+            if (!MakeWindow(c, flags | (c.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN), 0, error)) return false;
+        }
+    } else if (!c.hidden) {
+        SDL_ShowWindow(window_);
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+#ifdef STREAK_KEEP_GL_DRIVER_LOADED
+    KeepLoaded(before);
+#endif
+    vsync_ = c.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!c.vsync) SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+bool GameWindow::MakeWindow(const Config& c, Uint32 flags, int samples, std::string& error) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     window_ = SDL_CreateWindow("Streak City", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height, flags);
     if (!window_) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
@@ -109,12 +134,27 @@ bool GameWindow::Open(const Config& c, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-#ifdef STREAK_KEEP_GL_DRIVER_LOADED
-    KeepLoaded(before);
-#endif
-    vsync_ = c.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!c.vsync) SDL_GL_SetSwapInterval(0);
+    samples_ = 0;
+    if (samples > 0) SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
     return true;
+}
+
+void GameWindow::Close() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+}
+
+bool GameWindow::SoftwareRenderer() const {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+    if (!name) return true;  // nothing to go by: the safe side
+    const std::string renderer = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 void GameWindow::ToggleFullscreen() {

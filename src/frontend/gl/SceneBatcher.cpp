@@ -236,7 +236,8 @@ void SceneBatcher::AddPart(const std::shared_ptr<const platform::ModelFile>& fil
     groups_.back().items.push_back({model, color, params});
 }
 
-void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time) {
+void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time,
+                                float alpha) {
     const platform::ModelFile& f = *m.model.file;
     std::vector<float> skinBase(f.skins.size(), -1.0f);
     if (!f.skins.empty()) {
@@ -257,7 +258,7 @@ void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world
     for (size_t i = 0; i < f.parts.size(); ++i) {
         const platform::ModelPart& part = f.parts[i];
         const platform::ModelMaterial* mat = part.material >= 0 ? &f.materials[size_t(part.material)] : nullptr;
-        glm::vec4 color = m.color;
+        glm::vec4 color{glm::vec3(m.color), m.color.a * alpha};
         int texture = kWhite, image = -1;
         // The look replaces the picture of the first material: the hero's suit.
         if (look >= 0 && part.material == 0) texture = look;
@@ -364,6 +365,13 @@ bool SceneBatcher::HidesHero(const glm::mat4& box) const {
     return t1 > 0.0f && t0 < 0.97f;
 }
 
+float SceneBatcher::CharacterAlpha(const platform::Object& o, const glm::mat4& box) const {
+    // The hero itself, and whoever it carries, is what the player must see.
+    for (const platform::Object* p = &o; p; p = p->Parent())
+        if (p->tag == platform::tags::Player) return 1.0f;
+    return HidesHero(box) || Encloses(box, view_.position, 0.2f) ? kFadedCharacterAlpha : 1.0f;
+}
+
 void SceneBatcher::AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time) {
     glm::vec3 centre = glm::vec3(world[3]);
     particles_.Stream(m.effect, o.CreationIndex(), centre, m.size, m.color, dt_);
@@ -392,7 +400,8 @@ void SceneBatcher::AddEffect(const platform::Model& m, const platform::Object& o
     }
 }
 
-void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who) {
+void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who,
+                               float alpha) {
     float height = std::max(m.size.y, 0.05f);
     float girth = (m.size.x / height) / (0.8f / 1.8f);
     auto parts = HumanoidPose::Pose(pose, height, girth);
@@ -411,9 +420,10 @@ void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world,
         flash = float(std::max(0.0, 1.0 - (now_ - it->second) / 0.16));
     auto part = [&](int mesh, int texture, const glm::mat4& at, glm::vec4 color, glm::vec4 params) {
         if (flash > 0.0f) {
-            Add(mesh, kWhite, false, at, {glm::mix(glm::vec3(color) * 0.7f, glm::vec3(1.0f, 0.97f, 0.92f), 0.4f + 0.6f * flash), 1}, {3, 0, 0, 0});
+            Add(mesh, kWhite, false, at, {glm::mix(glm::vec3(color) * 0.7f, glm::vec3(1.0f, 0.97f, 0.92f), 0.4f + 0.6f * flash), alpha}, {3, 0, 0, 0});
             return;
         }
+        color.a *= alpha;
         params.x += 0.5f;  // a half in the mode: lit with a rim
         Add(mesh, texture, false, at, color, params);
     };
@@ -482,7 +492,10 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
         float s = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
         if (!Visible(glm::vec3(world * glm::vec4(mid, 1)), reach * s + 0.1f)) return;
         ++modelCount_;
-        AddModelFile(m, world, o.Get<platform::Animator>(), o.CreationIndex(), time);
+        float alpha = 1.0f;
+        if (!f.skins.empty() || shape == Shape::Humanoid)
+            alpha = CharacterAlpha(o, world * Translate(mid) * Scale(glm::max(f.boundsMax - f.boundsMin, glm::vec3(0.05f))));
+        AddModelFile(m, world, o.Get<platform::Animator>(), o.CreationIndex(), time, alpha);
         return;
     }
     // Characters and cars stand on their object's origin (plus offset), as their body volumes do.
@@ -498,7 +511,8 @@ void SceneBatcher::AddModel(const platform::Model& m, const platform::Object& o,
 
     if (shape == Shape::Humanoid) {
         float phase = float(o.CreationIndex() % 97) * 0.37f;
-        AddHumanoid(m, world, HumanoidPose::FromAnimator(o.Get<platform::Animator>(), m, time, phase), o.CreationIndex());
+        AddHumanoid(m, world, HumanoidPose::FromAnimator(o.Get<platform::Animator>(), m, time, phase), o.CreationIndex(),
+                    CharacterAlpha(o, world * Scale(m.size)));
         return;
     }
     if (shape == Shape::Car) {

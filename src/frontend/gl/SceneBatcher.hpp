@@ -35,6 +35,9 @@ public:
     enum Mesh { kBox, kSphere, kCylinder, kCapsule, kPlane, kSquare, kDisc, kFarSphere, kMeshCount };
     // Texture slots: 0 is plain white (the colour alone), 1 the building facades; looks get theirs on first use.
     static constexpr int kWhite = 0, kWindows = 1;
+    // How opaque a character is drawn while it stands between the camera and the hero, as a building that
+    // hides the hero fades: the hero shows through an enemy or a bystander in the way.
+    static constexpr float kFadedCharacterAlpha = 0.3f;
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
@@ -113,8 +116,14 @@ private:
     void Gather(platform::Engine& engine);
     void ReadImpacts(platform::Engine& engine, double now);
     void AddModel(const platform::Model& m, const platform::Object& o, float time);
-    void AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who);
-    void AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time);
+    // `alpha` scales the character's opacity (kFadedCharacterAlpha while it hides the hero).
+    void AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who,
+                     float alpha = 1.0f);
+    void AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time,
+                      float alpha = 1.0f);
+    // The opacity of character `o` whose body fills the unit box `box` maps: faded while it stands between
+    // the camera and the hero (or round the camera), whole otherwise and always for the hero.
+    float CharacterAlpha(const platform::Object& o, const glm::mat4& box) const;
     void AddPart(const std::shared_ptr<const platform::ModelFile>& file, int part, int texture, int image, const glm::mat4& model,
                  glm::vec4 color, glm::vec4 params);
     void AddEffect(const platform::Model& m, const platform::Object& o, const glm::mat4& world, float time);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/common/WidgetWalk.hpp"
+#include "frontend/common/UiDrawList.hpp"
 #include "frontend/gl/GlTexture.hpp"
 #include "frontend/gl/ProceduralArt.hpp"
 #include "platform/core/Engine.hpp"
@@ -131,7 +131,7 @@ std::string UiRenderer::IconName(const platform::Image& image) {
     return platform::EnumNames<Icon>::names[int(image.icon)];
 }
 
-void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
+void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout, bool texts) {
     auto* button = o.Get<platform::Button>();
     if (button && !button->Enabled()) button = nullptr;
     bool imageDrawn = false;
@@ -150,6 +150,8 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
         float s = layout.Scale();
         if (auto* img = dynamic_cast<platform::Image*>(w)) {
             glm::vec4 c = button ? ButtonTint(*button, img->color) : img->color;
+            // A popup's own panel is opaque: nothing under it shows through its words.
+            if (img->popup) c.a = 1.0f;
             float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
             glm::vec4 shown{px.x, px.y, px.z * fill, px.w};
             imageDrawn = true;
@@ -207,7 +209,7 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             batch_.Circle(centre, radius, {glm::vec3(j->color), 0.6f * j->color.a}, 4.0f * s);
             glm::vec2 d{j->Horizontal(), j->Vertical()};
             batch_.Circle(centre + d * radius * 0.6f, radius * 0.42f, {glm::vec3(j->color), 0.85f * j->color.a});
-        } else if (auto* t = dynamic_cast<platform::Text*>(w)) {
+        } else if (auto* t = dynamic_cast<platform::Text*>(w); t && texts) {
             DrawText(t->text, rect, t->fontSize, t->align, t->color, t->fontSize >= 48.0f, layout, true);
         }
     }
@@ -222,7 +224,7 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout) {
             batch_.RoundRect({px.x, px.y - lift, px.z, px.w}, radius, {glm::vec3(c) * 0.55f, c.a});
             batch_.RoundRect(button->pressedLook ? glm::vec4(px.x, px.y - lift + 2.0f * s, px.z, px.w) : px, radius, c);
         }
-        if (!button->label.empty()) {
+        if (!button->label.empty() && texts) {
             glm::vec4 c = ButtonTint(*button, button->color);
             glm::vec4 ink = Luma(glm::vec3(c)) > 0.62f ? glm::vec4(0.1f, 0.1f, 0.14f, 1) : glm::vec4(1);
             if (!button->interactable) ink.a = 0.6f;
@@ -387,15 +389,32 @@ void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRendere
     glm::vec2 window(pixels);
     float shake = view.hurt * view.hurt, t = float(e.clock.UnscaledTime());
     jolt_ = shake > 0.0f ? glm::vec2(std::sin(t * 70.0f) * 14.0f, std::cos(t * 53.0f) * 6.0f) * shake : glm::vec2(0.0f);
-    for (platform::Canvas* canvas : VisibleCanvases(e)) {
-        CanvasLayout layout = CanvasLayout::ForScreens(e, window, canvas->referenceSize);
-        VisitInDrawOrder(*canvas, [&](platform::Object& o) { DrawObject(o, layout); });
-    }
     // The minimap and the statistics keep to the screens' area; the banner sits at the top of the device's
     // safe area; an interstitial or a video covers the whole window.
     CanvasLayout screen = CanvasLayout::ForScreens(e, window);
-    if (ov.minimap && view.valid) DrawMinimap(e, view, screen);
-    if (view.valid) DrawObjectiveArrows(e, view, screen);
+    bool worldMarks = false;
+    auto drawWorldMarks = [&] {
+        if (ov.minimap && view.valid) DrawMinimap(e, view, screen);
+        if (view.valid) DrawObjectiveArrows(e, view, screen);
+        worldMarks = true;
+    };
+    const platform::Canvas* laidOut = nullptr;
+    CanvasLayout layout;
+    for (const UiDrawList::Step& step : UiDrawList::Build(e)) {
+        if (step.kind == UiDrawList::Step::Kind::Dim) {
+            // The minimap and the arrows lie under a popup too.
+            drawWorldMarks();
+            CanvasLayout whole{window};
+            batch_.Solid(Px(whole, {0, 0, whole.Extent().x, whole.Extent().y}), UiDrawList::kDim);
+            continue;
+        }
+        if (step.canvas != laidOut) {
+            layout = CanvasLayout::ForScreens(e, window, step.canvas->referenceSize);
+            laidOut = step.canvas;
+        }
+        DrawObject(*step.object, layout, step.texts);
+    }
+    if (!worldMarks) drawWorldMarks();
     if (view.hurt > 0.0f) {
         // The hero was struck: the window's edge flashes red, strongest at the rim.
         CanvasLayout edge{window};

@@ -53,7 +53,7 @@ public:
     static std::string IconName(const platform::Image& image);
 
 private:
-    void DrawObject(platform::Object& o, const CanvasLayout& layout);
+    void DrawObject(platform::Object& o, const CanvasLayout& layout, bool texts);
     void DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align, glm::vec4 color,
                   bool bold, const CanvasLayout& layout, bool shadow = false);
     void DrawMinimap(platform::Engine& e, const SceneRenderer::View& view, const CanvasLayout& layout);

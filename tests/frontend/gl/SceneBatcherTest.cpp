@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "platform/anim/Animator.hpp"
@@ -147,6 +148,55 @@ TEST_F(Batching, WhatStandsBetweenTheCameraAndTheHeroFades) {
             for (auto& it : g.items) (it.color.a < 0.5f ? faded : solid) += 1;
     EXPECT_EQ(faded, 1);
     EXPECT_EQ(solid, 1);
+}
+
+// An enemy or a bystander on the sight line fades as a building does; one beside it and the hero do not,
+// whether the character is built of shapes or is a skinned model file.
+TEST_F(Batching, ACharacterBetweenTheCameraAndTheHeroFades) {
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "model file" : "shapes");
+        platform::Engine world;
+        auto character = [&](const std::string& name, glm::vec3 at, platform::Object* parent = nullptr) {
+            auto& o = world.scenes.Current().CreateObject(name, parent);
+            o.transform.SetPosition(at);
+            auto& m = o.Add<platform::Model>();
+            m.shape = Shape::Humanoid;
+            m.size = {0.8f, 1.8f, 0.8f};
+            if (file) m.model = {"Thug", library.Get("Thug")};
+            return &o;
+        };
+        auto& cam = world.scenes.Current().CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.Add<platform::Camera>();
+        cam.transform.SetPosition({0, 1.5f, -8});
+        auto& hero = world.scenes.Current().CreateObject("Hero");
+        hero.tag = "Player";
+        hero.transform.SetPosition({0, 0, 0});
+        const platform::Object* body = character("Body", {0, 0, 0}, &hero);
+        const platform::Object* between = character("Thug", {0, 0, -3});
+        const platform::Object* beside = character("Thug", {2.5f, 0, -3});
+        SceneBatcher b;
+        b.Build(world, size);
+        // The lowest and highest opacity of each character's lit parts, told apart by where they are drawn.
+        std::map<const platform::Object*, std::pair<float, float>> alpha;
+        for (auto& g : b.Groups()) {
+            if (g.shading == SceneBatcher::kShadow) continue;
+            for (auto& it : g.items) {
+                glm::vec3 at = glm::vec3(it.model[3]);
+                const platform::Object* who = nullptr;
+                for (const platform::Object* o : {body, between, beside})
+                    if (glm::distance(glm::vec2(at.x, at.z), glm::vec2(o->transform.Position().x, o->transform.Position().z)) < 1.0f) who = o;
+                ASSERT_NE(who, nullptr);
+                auto [lo, hi] = alpha.try_emplace(who, 1.0f, 0.0f).first->second;
+                alpha[who] = {std::min(lo, it.color.a), std::max(hi, it.color.a)};
+            }
+        }
+        ASSERT_EQ(alpha.size(), 3u);
+        EXPECT_FLOAT_EQ(alpha[between].second, SceneBatcher::kFadedCharacterAlpha) << "every part of the one in the way fades";
+        EXPECT_FLOAT_EQ(alpha[beside].first, 1.0f);
+        EXPECT_FLOAT_EQ(alpha[body].first, 1.0f) << "the hero is never faded";
+    }
 }
 
 TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
