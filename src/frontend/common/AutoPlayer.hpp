@@ -38,7 +38,7 @@ public:
     //  - Rush runs to the level's goal in high speed (the person to rescue and the safe point, the runaway
     //    car, the parked car and the finish) and never strikes; a level that is won by fighting alone has
     //    no goal of that kind, and it stands there.
-    // Stand and the kites do not go after a goal other than the enemies.
+    // Stand, the kites and the snipe go after no goal but the enemies.
     enum class Policy { Full, Stand, Kite, Snipe, FastKite, Rush };
     // The policies by the names the command line gives them ("full", "stand", "kite", "snipe", "fast-kite",
     // "rush"); false for any other name.
