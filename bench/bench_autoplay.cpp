@@ -1,10 +1,12 @@
 // The built-in player's record: every level played by `streak --headless --autoplay` over seeds 1 to 20,
 // several games at once. Prints, per level, the wins, the least, median and most time to win (seconds of the
-// run, from the level's start) and health left at the win, and how many different outcomes the seeds gave. With --policies it plays each of the given ways
-// (full: the built-in player; stand: stand still pressing Punch and Kick; kite: only fireballs while backing
-// away) and prints one table of wins and median health left, a pair of columns per way.
+// run, from the level's start) and health left at the win, and how many different outcomes the seeds gave.
+// With --policies it plays each of the given ways (full: the built-in player; stand: stand still pressing
+// Punch and Kick; kite: only fireballs while backing away; snipe: fireballs from beyond notice; fast-kite: kite
+// in high speed; rush: run to the goal in high speed) and prints one table of wins and median and most health
+// left, a group of columns per way.
 //
-//   bench_autoplay [--levels 1-10] [--seeds 1-20] [--jobs 6] [--policies full,stand,kite] [--check]
+//   bench_autoplay [--levels 1-10] [--seeds 1-20] [--jobs 6] [--policies full,stand,kite,snipe,fast-kite,rush] [--check]
 // --check (./test runs it on one seed) fails unless every game played to its end, won or lost.
 #include <algorithm>
 #include <atomic>

@@ -105,7 +105,8 @@ void WorldStateReport::Fill(json& s) {
             if (auto* m = o->Get<platform::MinimapMarker>(); m && m->Enabled() && !m->hidden)
                 markers.push_back({{"position", Position(*o)},
                                    {"color", json::array({Round(m->color.r, 100), Round(m->color.g, 100),
-                                                          Round(m->color.b, 100)})}});
+                                                          Round(m->color.b, 100)})},
+                                   {"objective", m->objective}});
     s["minimap"] = markers;
 }
 

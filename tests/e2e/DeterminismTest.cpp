@@ -33,8 +33,9 @@ TEST(Determinism, TheSameRunWritesTheSameLogThreeTimes) {
     } cases[] = {
         {"fight", testing_support::ReadTestScript("level1.txt") + "state\n", {"--level", "1", "--seed", "3"}, "", ""},
         {"drive",
-         "frames 2\npress Objective Next\njoystick 0 1\nwait 1.5\nframes 2\npress Drive\njoystick 0.3 1\nwait 4\nstate\n"
-         "joystick -0.2 1\nwait 4\nstate\n",
+         // Level 8 won as far as the car (past its guards), then driven.
+         testing_support::ScriptBefore(testing_support::ReadTestScript("level8.txt"), "press Drive") +
+             "press Drive\njoystick 0.3 1\nwait 4\nstate\njoystick -0.2 1\nwait 4\nstate\n",
          {"--level", "8", "--seed", "5"}, "", ""},
         {"shop",
          "wait 1.2\npress Play\nframes 2\npress Next Car\npress Buy 2\nframes 2\nrewarded complete\npress Watch\nframes 3\n"

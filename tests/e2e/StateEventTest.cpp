@@ -47,19 +47,22 @@ TEST(StateEvent, ShowsTheHeroTheEnemiesAndTheScreen) {
 }
 
 TEST(StateEvent, ShowsTheCarStandingThenDriven) {
-    GameRun run = PlayLevel("frames 2\npress Objective Next\njoystick 0 1\nwait 1.5\nframes 2\nstate\npress Drive\njoystick 0 1\nwait 2\nstate\n", 8);
+    // Level 8 as the recorded session plays it up to the car, past the guards on the way.
+    GameRun run = PlayLevel(testing_support::ScriptBefore(testing_support::ReadTestScript("level8.txt"), "press Drive") +
+                                "joystick 0 0\nframes 2\nstate\npress Drive\njoystick 0 1\nwait 2\nstate\n",
+                            8);
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
     const json& standing = states[0]["car"];
     EXPECT_EQ(standing["driven"], false);
     EXPECT_EQ(standing["speed"], 0.0);
     EXPECT_EQ(standing["facing"], 90.0);
-    EXPECT_EQ(standing["position"], json::array({-50.0, 0.0, 77.2}));
+    EXPECT_EQ(standing["position"], json::array({-12.0, 0.0, 77.2}));
     EXPECT_FALSE(states[0]["hero"].is_null());
     const json& driven = states[1]["car"];
     EXPECT_EQ(driven["driven"], true);
     EXPECT_GT(driven["speed"].get<double>(), 10.0);
-    EXPECT_GT(driven["position"][0].get<double>(), -45.0);
+    EXPECT_GT(driven["position"][0].get<double>(), -7.0) << "down the street, the way it faces";
     EXPECT_TRUE(states[1]["hero"].is_null()) << "the hero sits in the car";
 }
 

@@ -36,6 +36,14 @@ protected:
         ASSERT_TRUE(o->Get<platform::Button>()->Press()) << path;
     }
     bool Shown(const std::string& path) { return Find(path)->ActiveInHierarchy(); }
+    // Level 8's hero, from a few steps behind the car's driver's door, walks along the street up to it.
+    void WalkUpToTheCar() {
+        Find("/Hero")->transform.SetPosition(Find("/Level 8/Car/Get Out Point")->transform.Position() -
+                                             glm::vec3(4.0f, 0.0f, 0.0f));
+        engine.input.joystick = {0.0f, 1.0f};
+        Seconds(1.0);
+        engine.input.joystick = {0.0f, 0.0f};
+    }
 };
 
 TEST_F(PlaySceneTest, PauseMenuStopsTimeSetsTheVolumeAndCyclesTheSky) {
@@ -100,9 +108,7 @@ TEST_F(PlaySceneTest, TheHeroGetsIntoTheCarOfLevelEightAndOutAgainBesideIt) {
     auto* follow = Find("/Main Camera")->Get<platform::FollowCamera>();
     auto* carCamera = Find("/Main Camera")->Get<game::CameraLookAt>();
     EXPECT_FALSE(Shown("/Canvas/Drive"));
-    engine.input.joystick = {0.0f, 1.0f};
-    Seconds(1.5);
-    engine.input.joystick = {0.0f, 0.0f};
+    WalkUpToTheCar();
     Frame();
     ASSERT_TRUE(Shown("/Canvas/Drive")) << "the hero stands beside the car";
     const float yaw = hero->transform.EulerAngles().y;
@@ -146,9 +152,7 @@ TEST_F(PlaySceneTest, TheCarsEngineSoundsWhileItIsDrivenAndItsNoteRisesWithTheSp
     ASSERT_NE(engineSound, nullptr);
     EXPECT_EQ(engineSound->clip, "engine");
     EXPECT_FALSE(engineSound->playing) << "a parked car is quiet";
-    engine.input.joystick = {0.0f, 1.0f};
-    Seconds(1.5);
-    engine.input.joystick = {0.0f, 0.0f};
+    WalkUpToTheCar();
     Frame();
     Press("/Canvas/Drive");
     Frame();
@@ -167,9 +171,7 @@ TEST_F(PlaySceneTest, TheCarsEngineSoundsWhileItIsDrivenAndItsNoteRisesWithTheSp
 TEST_F(PlaySceneTest, EGetsIntoTheCarAndOutAgainAndTheButtonsSaySo) {
     Play(8);
     Object* hero = Find("/Hero");
-    engine.input.joystick = {0.0f, 1.0f};
-    Seconds(1.5);
-    engine.input.joystick = {0.0f, 0.0f};
+    WalkUpToTheCar();
     Frame();
     ASSERT_TRUE(Shown("/Canvas/Drive"));
     EXPECT_EQ(Find("/Canvas/Drive")->Get<platform::Button>()->label, "Drive (E)");
@@ -197,9 +199,7 @@ TEST_F(PlaySceneTest, KeysDoNotPressButtonsUnderTheLevelWonPanel) {
     frontend::ButtonPress::GuardShortcuts(engine);
     Play(8);
     Object* hero = Find("/Hero");
-    engine.input.joystick = {0.0f, 1.0f};
-    Seconds(1.5);
-    engine.input.joystick = {0.0f, 0.0f};
+    WalkUpToTheCar();
     engine.input.Press("E");
     Frame(2);
     ASSERT_FALSE(hero->ActiveSelf()) << "at the wheel";

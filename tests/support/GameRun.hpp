@@ -105,6 +105,12 @@ inline std::string ReadTestScript(const std::string& name) {
     return ss.str();
 }
 
+// A recorded script up to (not including) its first line that reads `line`, or the whole of it.
+inline std::string ScriptBefore(const std::string& script, const std::string& line) {
+    const size_t at = ("\n" + script).find("\n" + line + "\n");
+    return at == std::string::npos ? script : script.substr(0, at);
+}
+
 inline nlohmann::json ReadProgress(const std::filesystem::path& dataDir) {
     std::ifstream in(dataDir / "progress.json");
     if (!in) return nlohmann::json::object();

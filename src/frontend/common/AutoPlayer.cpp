@@ -45,6 +45,24 @@ bool Ready(const json& view, const std::string& name) {
 }
 }  // namespace
 
+namespace {
+struct PolicyName {
+    const char* name;
+    AutoPlayer::Policy policy;
+};
+constexpr PolicyName kPolicies[] = {{"full", AutoPlayer::Policy::Full},       {"stand", AutoPlayer::Policy::Stand},
+                                    {"kite", AutoPlayer::Policy::Kite},       {"snipe", AutoPlayer::Policy::Snipe},
+                                    {"fast-kite", AutoPlayer::Policy::FastKite}, {"rush", AutoPlayer::Policy::Rush}};
+}  // namespace
+
+bool AutoPlayer::PolicyNamed(const std::string& name, Policy& policy) {
+    for (const PolicyName& p : kPolicies)
+        if (name == p.name) return policy = p.policy, true;
+    return false;
+}
+
+const char* AutoPlayer::PolicyNames() { return "full, stand, kite, snipe, fast-kite or rush"; }
+
 void AutoPlayer::Line(const std::string& line) {
     if (idleFrames_ > 0) script_ += "frames " + std::to_string(idleFrames_) + "\n";
     idleFrames_ = 0;
@@ -153,8 +171,16 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     const json& car = s["car"];
     const json& hero = s["hero"];
     if (!car.is_null() && car["driven"].get<bool>()) {
-        // At the wheel: for the finish marker, the one that is not the car itself.
+        // At the wheel: for the finish marker (the goal nearest the car), or else the first that is not the
+        // car itself.
         const glm::vec2 at = Flat(car["position"]);
+        const std::vector<glm::vec2> goals = Goals(s);
+        if (!goals.empty()) {
+            glm::vec2 goal = goals[0];
+            for (glm::vec2 g : goals)
+                if (glm::distance(g, at) < glm::distance(goal, at)) goal = g;
+            return Drive(e, car, goal.x, goal.y);
+        }
         for (auto& m : s["minimap"]) {
             glm::vec2 p = Flat(m["position"]);
             if (glm::distance(p, at) > 3.0f) return Drive(e, car, p.x, p.y);
@@ -163,21 +189,11 @@ void AutoPlayer::Think(Engine& e, const json& s) {
         return;
     }
     if (hero.is_null()) return;
+    if (policy == Policy::Rush) return Rush(e, s, hero);
     if (policy != Policy::Full) return Naive(e, s, hero);
-    const glm::vec2 at = Flat(hero["position"]);
 
     // A car running away along its road is caught in high speed, past whatever stands in the way.
-    if (!car.is_null() && car["speed"].get<double>() > 0.1) {
-        chased_ = true;
-        const glm::vec2 c = Flat(car["position"]);
-        const float facing = glm::radians(car["facing"].get<float>());
-        // Aim a little ahead of it, where it will be.
-        const glm::vec2 ahead = c + glm::vec2(std::sin(facing), std::cos(facing)) * 3.0f;
-        if (!hero["highSpeed"].get<bool>() && hero["energy"].get<double>() >= 0.1 && now_ - lastSpeed_ > 0.5)
-            if (Press(e, "Blur")) lastSpeed_ = now_;
-        WalkTo(e, s, hero, ahead.x, ahead.y, 0.0f);
-        return;
-    }
+    if (!car.is_null() && car["speed"].get<double>() > 0.1) return ChaseCar(e, s, hero, car);
 
     // The runaway car it caught stands still: the level is won, and there is nothing left to go into a fight for.
     if (chased_ && !car.is_null()) return Stick(e, 0, 0);
@@ -186,20 +202,64 @@ void AutoPlayer::Think(Engine& e, const json& s) {
     for (auto& en : s["enemies"]) enemies = enemies || !en["down"].get<bool>();
     if (enemies) return Fight(e, s, hero);
 
-    if (!car.is_null()) {
-        // A car standing by the road: to its driver's door, and in.
-        if (Press(e, "Drive")) return Stick(e, 0, 0);
-        const glm::vec2 c = Flat(car["position"]);
-        const float facing = glm::radians(car["facing"].get<float>());
-        const glm::vec2 forward(std::sin(facing), std::cos(facing));
-        const glm::vec2 left(-forward.y, forward.x);
-        const glm::vec2 door = c + left * 2.8f;
-        return WalkTo(e, s, hero, door.x, door.y, 2.0f);
-    }
+    if (!car.is_null()) return BoardCar(e, s, hero, car);
 
     // Nothing to fight in view: the marker on the minimap is where to go (an enemy out of view, the person
     // to rescue, the safe point).
     WalkToMarker(e, s, hero);
+}
+
+void AutoPlayer::BoardCar(Engine& e, const json& s, const json& hero, const json& car) {
+    // A car standing by the road: to its driver's door, and in.
+    if (Press(e, "Drive")) return Stick(e, 0, 0);
+    const glm::vec2 c = Flat(car["position"]);
+    const float facing = glm::radians(car["facing"].get<float>());
+    const glm::vec2 forward(std::sin(facing), std::cos(facing));
+    const glm::vec2 left(-forward.y, forward.x);
+    const glm::vec2 door = c + left * 2.8f;
+    WalkTo(e, s, hero, door.x, door.y, 2.0f);
+}
+
+std::vector<glm::vec2> AutoPlayer::Goals(const json& s) {
+    std::vector<glm::vec2> goals;
+    for (auto& m : s["minimap"])
+        if (m.value("objective", false)) goals.push_back(Flat(m["position"]));
+    return goals;
+}
+
+void AutoPlayer::ChaseCar(Engine& e, const json& s, const json& hero, const json& car) {
+    chased_ = true;
+    const glm::vec2 c = Flat(car["position"]);
+    const float facing = glm::radians(car["facing"].get<float>());
+    // Aim a little ahead of it, where it will be.
+    const glm::vec2 ahead = c + glm::vec2(std::sin(facing), std::cos(facing)) * 3.0f;
+    Hurry(e, s, hero);
+    WalkTo(e, s, hero, ahead.x, ahead.y, 0.0f);
+}
+
+void AutoPlayer::Hurry(Engine& e, const json& s, const json& hero) {
+    if (!hero["highSpeed"].get<bool>() && Ready(s, "Blur") && now_ - lastSpeed_ > 0.5)
+        if (Press(e, "Blur")) lastSpeed_ = now_;
+}
+
+void AutoPlayer::Rush(Engine& e, const json& s, const json& hero) {
+    const json& car = s["car"];
+    if (!car.is_null() && car["speed"].get<double>() > 0.1) return ChaseCar(e, s, hero, car);
+    if (chased_ && !car.is_null()) return Stick(e, 0, 0);
+    if (!car.is_null()) {
+        Hurry(e, s, hero);
+        return BoardCar(e, s, hero, car);
+    }
+    // The nearest goal on the minimap (the person to rescue, then the safe point); a level won by fighting
+    // alone shows none, and there is nowhere to run to.
+    const glm::vec2 at = Flat(hero["position"]);
+    const std::vector<glm::vec2> goals = Goals(s);
+    if (goals.empty()) return Stick(e, 0, 0);
+    glm::vec2 goal = goals[0];
+    for (glm::vec2 g : goals)
+        if (glm::distance(g, at) < glm::distance(goal, at)) goal = g;
+    Hurry(e, s, hero);
+    WalkTo(e, s, hero, goal.x, goal.y, 0.0f);
 }
 
 void AutoPlayer::WalkToMarker(Engine& e, const json& s, const json& hero) {
@@ -227,12 +287,18 @@ bool AutoPlayer::Tapped(double& last) {
 }
 
 bool AutoPlayer::Coming(glm::vec2 enemy, glm::vec2 hero) const {
-    // The same figure at the last look is the one nearest where it stands now; it comes if it has got closer
-    // (or is close enough to strike).
+    // The same figure at the last look is the one nearest where it stands now; it comes if it has itself
+    // stepped closer to where the hero is (or is close enough to strike). The hero's own walking towards a
+    // figure that stands still is not the figure coming.
     if (glm::distance(enemy, hero) < 2.5f) return true;
     for (glm::vec2 before : lastEnemies_)
-        if (glm::distance(before, enemy) < 1.0f)
-            return glm::distance(enemy, hero) < glm::distance(before, lastHero_) - 0.02f;
+        if (glm::distance(before, enemy) < 1.0f) return glm::distance(enemy, hero) < glm::distance(before, hero) - 0.02f;
+    return false;
+}
+
+bool AutoPlayer::AnyComing(const json& s, glm::vec2 hero) const {
+    for (auto& en : s["enemies"])
+        if (!en["down"].get<bool>() && Coming(Flat(en["position"]), hero)) return true;
     return false;
 }
 
@@ -289,12 +355,40 @@ void AutoPlayer::Naive(Engine& e, const json& s, const json& hero) {
         if (Tapped(lastKick_)) Press(e, "Kick");
         return;
     }
+    if (policy == Policy::Snipe) return Snipe(e, s, hero, enemy);
     Kite(e, s, hero, enemy);
+}
+
+void AutoPlayer::Snipe(Engine& e, const json& s, const json& hero, glm::vec2 nearest) {
+    const glm::vec2 at = Flat(hero["position"]);
+    // Seen and come at: from then on it is a kite, until the ones coming are down.
+    if (AnyComing(s, at)) return Kite(e, s, hero, nearest);
+    lastEnemies_.clear();
+    for (auto& en : s["enemies"])
+        if (!en["down"].get<bool>()) lastEnemies_.push_back(Flat(en["position"]));
+    lastHero_ = at;
+    // Stands off from the nearest one, 12 to 15 m away, and throws from there.
+    const float distance = glm::distance(nearest, at);
+    const bool charging = now_ - lastFire_ < 1.0;
+    if (!charging && distance > 15.0f) return WalkTo(e, s, hero, nearest.x, nearest.y, 0.0f);
+    if (!charging && distance < 12.0f) {
+        const glm::vec2 away = (at - nearest) / std::max(distance, 0.01f);
+        return WalkTo(e, s, hero, at.x + away.x * 5.0f, at.y + away.y * 5.0f, 0.0f);
+    }
+    const float off = std::abs(DegreesBetween(hero["facing"].get<float>(), YawTo(at, nearest)));
+    if (off > 5.0f) return Stick(e, (nearest - at) / std::max(distance, 0.01f), s, true);
+    Stick(e, 0, 0);
+    if (!charging && Ready(s, "Fireball")) {
+        Key(e, "F");
+        lastFire_ = now_;
+    }
 }
 
 void AutoPlayer::Kite(Engine& e, const json& s, const json& hero, glm::vec2 nearest) {
     const glm::vec2 at = Flat(hero["position"]);
     if (!homeSet_) home_ = at, homeSet_ = true;
+    const bool fast = policy == Policy::FastKite;
+    if (fast) Hurry(e, s, hero);
     // Pushed hard and hardly moved since the last look: something is in the way.
     const bool pushed = std::abs(stickX_) + std::abs(stickY_) >= 0.9f;
     stuckLooks_ = pushed && glm::distance(at, lastAt_) < 0.1f ? stuckLooks_ + 1 : 0;
@@ -325,7 +419,9 @@ void AutoPlayer::Kite(Engine& e, const json& s, const json& hero, glm::vec2 near
     if (charging || ready) {
         // The fireball leaves the way the hero faces when it is released: it turns to the enemy with the stick
         // pushed that way for a moment, then lets go and throws, and keeps turning to it until the release.
-        if (off > 5.0f) return Stick(e, (enemy - at) / std::max(distance, 0.01f), s, true);
+        // In high speed a full push would run it into the enemy while it turns: a light one turns it.
+        const float push = fast && hero["highSpeed"].get<bool>() ? 0.3f : 1.0f;
+        if (off > 5.0f) return Stick(e, (enemy - at) / std::max(distance, 0.01f) * push, s, true);
         Stick(e, 0, 0);
         if (ready) {
             Key(e, "F");

@@ -27,11 +27,23 @@ namespace frontend {
 class AutoPlayer {
 public:
     enum class Outcome { Playing, Won, Lost };
-    // How it plays. Full is the built-in player above; the other two are the naive ways a new player tries
-    // first, kept to measure the fights against: Stand walks up to the first enemy and there stands still
-    // pressing Punch and Kick; Kite only throws fireballs, each at the nearest enemy coming at it once it faces
-    // it, and backs away from them while the button cools down. Neither goes after an objective.
-    enum class Policy { Full, Stand, Kite };
+    // How it plays. Full is the built-in player above; the others are the naive and the cheap ways a new
+    // player tries, kept to measure the fights against:
+    //  - Stand walks up to the first enemy and there stands still pressing Punch and Kick;
+    //  - Kite only throws fireballs, each at the nearest enemy coming at it once it faces it, and backs away
+    //    from them while the button cools down;
+    //  - Snipe throws fireballs at enemies that have not come at it yet, from 12 to 15 m off (beyond where a
+    //    thug usually notices a hero), and kites once one comes;
+    //  - FastKite kites with high speed on whenever the button lets it;
+    //  - Rush runs to the level's goal in high speed (the person to rescue and the safe point, the runaway
+    //    car, the parked car and the finish) and never strikes; a level that is won by fighting alone has
+    //    no goal of that kind, and it stands there.
+    // Stand, the kites and the snipe go after no goal but the enemies.
+    enum class Policy { Full, Stand, Kite, Snipe, FastKite, Rush };
+    // The policies by the names the command line gives them ("full", "stand", "kite", "snipe", "fast-kite",
+    // "rush"); false for any other name.
+    static bool PolicyNamed(const std::string& name, Policy& policy);
+    static const char* PolicyNames();  // "full, stand, kite, snipe, fast-kite or rush"
     Policy policy = Policy::Full;
 
     // The run's seed: a player's pace differs from run to run.
@@ -49,6 +61,14 @@ private:
     void Fight(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
     void Naive(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
     void Kite(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, glm::vec2 nearest);
+    void Snipe(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, glm::vec2 nearest);
+    void Rush(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
+    // High speed switched on when it is off and the button is ready.
+    void Hurry(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
+    // Whether any enemy in view comes at the hero (judged against the last look, which it leaves as it is).
+    bool AnyComing(const nlohmann::json& state, glm::vec2 hero) const;
+    // The level's goal markers on the minimap (the person to rescue, the safe point, the finish).
+    static std::vector<glm::vec2> Goals(const nlohmann::json& state);
     void WalkTo(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, float x, float z,
                 float slowWithin);
     void WalkToMarker(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero);
@@ -57,6 +77,10 @@ private:
     // Whether an enemy seen at `enemy` comes at the hero at `hero`, judged from where it stood at the last look.
     bool Coming(glm::vec2 enemy, glm::vec2 hero) const;
     void Drive(platform::Engine& engine, const nlohmann::json& car, float x, float z);
+    // Gets into a car standing by the road: to its driver's door, and Drive.
+    // A car running away along its road: caught in high speed, past whatever stands in the way.
+    void ChaseCar(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, const nlohmann::json& car);
+    void BoardCar(platform::Engine& engine, const nlohmann::json& state, const nlohmann::json& hero, const nlohmann::json& car);
     // The stick in tenths; a change of a tenth is let pass unless `precise` (aiming).
     void Stick(platform::Engine& engine, float x, float y, bool precise = false);
     // The stick pushed fully along a direction on the ground, as the camera looks now.

@@ -10,9 +10,7 @@ namespace frontend {
 
 RunLoop::RunLoop(platform::Engine& engine, const RunOptions& options) : engine_(engine), options_(options) {
     ButtonPress::GuardShortcuts(engine);
-    player_.policy = options.policy == "stand"  ? AutoPlayer::Policy::Stand
-                     : options.policy == "kite" ? AutoPlayer::Policy::Kite
-                                                : AutoPlayer::Policy::Full;
+    AutoPlayer::PolicyNamed(options.policy, player_.policy);
     player_.Seed(options.seed.value_or(platform::Engine::kDefaultSeed));
 }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "frontend/common/AutoPlayer.hpp"
 #include "frontend/common/WholeNumber.hpp"
 #include "platform/input/KeyTable.hpp"
 
@@ -52,8 +53,10 @@ Starts Streak City in a window, or without one with --headless.
   --autoplay            the built-in player plays the level (after the script, if one is given) with
                         the player's own controls; headless, the run ends when the level is won or lost
   --policy NAME         how --autoplay plays: full (the default: fights, chases, drives, rescues), stand
-                        (stands still pressing Punch and Kick) or kite (only throws fireballs at the
-                        nearest enemy while backing away from it)
+                        (stands still pressing Punch and Kick), kite (only throws fireballs at the
+                        nearest enemy coming at it while backing away), snipe (fireballs from 12 to 15 m
+                        at enemies not coming at it yet, then kites), fast-kite (kites in high speed) or
+                        rush (runs to the rescue, the car or the finish in high speed, never strikes)
   --slow-load S         background scene loads take at least S seconds
   --fullscreen          start the window full screen (F11 toggles)
   --screenshot-dir DIR  where the script's screenshot lines save their PNG files
@@ -104,7 +107,8 @@ slowMotion, timescale, scene, slots, and what the screen shows:
              idle, chasing (has seen the hero), striking (its blow is landing) or down
   car        position, facing, speed (m/s; a runaway car's speed along its road), driven; or null
   camera     position and facing of the camera the screen looks through
-  minimap    the markers on the minimap: position and color [r, g, b]
+  minimap    the markers on the minimap: position, color [r, g, b] and objective (true for the level's
+             goal, which an arrow at the screen's edge points to while it is out of view)
 
 Exit status: 0 when the run ends normally or the game quits; 2 for a script error (the whole script is
 checked before its first line runs) or a refused scene or settings file; 3 when another copy of the game
@@ -140,8 +144,9 @@ bool RunOptions::Parse(int argc, char** argv, std::string& error) {
         else if (a == "--autoplay") autoplay = true;
         else if (a == "--policy") {
             if (!value(policy)) return false;
-            if (policy != "full" && policy != "stand" && policy != "kite") {
-                error = "--policy is full, stand or kite, found \"" + policy + "\"";
+            AutoPlayer::Policy named;
+            if (!AutoPlayer::PolicyNamed(policy, named)) {
+                error = std::string("--policy is ") + AutoPlayer::PolicyNames() + ", found \"" + policy + "\"";
                 return false;
             }
         }

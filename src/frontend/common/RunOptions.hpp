@@ -22,7 +22,7 @@ struct RunOptions {
     bool fullscreen = false;
     std::string record;         // write the session as a script to this file
     bool autoplay = false;      // the built-in player plays the level (after the script, if any)
-    std::string policy = "full";  // how it plays: "full", or one of the naive ways "stand" and "kite"
+    std::string policy = "full";  // how it plays: "full", or a naive way (AutoPlayer::PolicyNamed)
     std::string screenshotDir = ".";
     double minimumLoadSeconds = 0.0;  // --slow-load: background loads take at least this long
 
