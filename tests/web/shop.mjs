@@ -73,7 +73,8 @@ await browserTest(dist, async ({ page, problems, server }) => {
             "the video was watched to its end");
   const untilPlay = events.slice(0, events.findIndex((e) => e.type === "scene" && e.name === "Game"));
   assert.deepEqual(untilPlay.filter((e) => e.type === "pref").map((e) => [e.key, e.value]),
-                   [["Current Cash", 550], ["Current Cash", 50], ["Cars Unlocked", 2], ["First Time", 2]]);
+                   [["Current Cash", 550], ["Current Cash", 50], ["Cars Unlocked", 2], ["First Time", 2],
+                    ["Current Car", 2]]);
   assert.equal(state.scene, "Game");
   assert.equal(state.levelIndex, 1);
   assert.equal(state.characterIndex, 2, "the bought look plays");
