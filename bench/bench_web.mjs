@@ -8,7 +8,10 @@
 // the game's heap and the page's JavaScript heap after minutes of play at level 10 and over ten levels
 // loaded one after another in one page.
 //   node bench/bench_web.mjs [--dist build/web/dist] [--release build/release] [--runs 5] [--frames 600]
-//                            [--seconds 20] [--minutes 5] [--only budget]
+//                            [--seconds 20] [--minutes 5] [--only budget] [--check]
+// --check is the short run of the tests: one run of each, a few frames and seconds, no minutes of play, and
+// the bench fails when what it measured is not what it says (level 10 on screen with its enemies, the frames
+// and samples counted, the second visit served by the service worker, each level loaded).
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
@@ -18,11 +21,15 @@ import { launch, option, phone, repo, serve, tap, waitForEvent } from "../tests/
 
 const dist = path.resolve(option("dist", path.join(repo, "build/web/dist")));
 const release = path.resolve(option("release", path.join(repo, "build/release")));
-const runs = Number(option("runs", "5"));
-const frames = Number(option("frames", "600"));
-const seconds = Number(option("seconds", "20"));
-const minutes = Number(option("minutes", "5"));
 const only = option("only", "");
+const check = process.argv.includes("--check");
+const runs = check ? 1 : Number(option("runs", "5"));
+const frames = check ? 50 : Number(option("frames", "600"));
+const seconds = check ? 2 : Number(option("seconds", "20"));
+const minutes = check ? 0 : Number(option("minutes", "5"));
+// What the run found wrong with its own workload; any of it fails the run.
+const faults = [];
+const claim = (ok, what) => { if (!ok) { faults.push(what); console.log("  NOT AS STATED: " + what); } };
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 // "median (least to most)" of a run's figures.
 const spread = (v, show) => v.length ? show(median(v)) + " (" + show(Math.min(...v)) + " to " + show(Math.max(...v)) + ")" : "-";
@@ -54,6 +61,10 @@ try {
   server.stop();
 }
 console.log("\ndone, " + load());
+if (faults.length) {
+  console.log(faults.length + " figure(s) not measured as stated");
+  process.exit(1);
+}
 
 async function desktopBeside() {
   // Navigation to the first frame: a fresh browser profile each time (nothing cached, nothing stored),
@@ -118,6 +129,8 @@ async function desktopBeside() {
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
     await page.goto(server.url + "?offline&level=10&seed=1", { waitUntil: "load" });
     await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+    const enemies = (await stateOf(page)).enemies.length;
+    claim(enemies > 0, "level 10 shows its enemies (found " + enemies + ")");
     const renderer = await page.evaluate(() => {
       const gl = document.createElement("canvas").getContext("webgl2");
       return gl.getParameter(gl.getExtension("WEBGL_debug_renderer_info").UNMASKED_RENDERER_WEBGL);
@@ -135,6 +148,7 @@ async function desktopBeside() {
       drawCalls = Math.max(drawCalls, part.draw_calls);
     }
     await context.close();
+    claim(times.length === frames && drawCalls > 0, "level 10 drew " + frames + " frames (" + times.length + ", " + drawCalls + " draw calls)");
     times.sort((a, b) => a - b);
     const pct = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))];
     return { p50_ms: pct(0.5), p90_ms: pct(0.9), draw_calls: drawCalls, renderer };
@@ -158,7 +172,8 @@ async function desktopBeside() {
     const env = { ...process.env };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;
-    const out = execFileSync(render, ["--benchmark_filter=BM_Level/level:10/blur:0", "--benchmark_format=json"],
+    const out = execFileSync(render, ["--benchmark_filter=BM_Level/level:10/blur:0", "--benchmark_format=json",
+                                      ...(check ? ["--benchmark_min_time=0.001"] : [])],
                              { encoding: "utf8", env, stdio: ["ignore", "pipe", "ignore"] });
     const run = JSON.parse(out).benchmarks.find((b) => b.name.startsWith("BM_Level/level:10/blur:0"));
     row("desktop, GL ES 3 on llvmpipe", run);
@@ -181,6 +196,11 @@ function pct(v, p) {
   const s = [...v].sort((a, b) => a - b);
   return s[Math.min(s.length - 1, Math.floor(p * s.length))];
 }
+// The game's state event, asked for now.
+async function stateOf(page) {
+  await page.evaluate(() => window.Module.streakState());
+  return page.evaluate(() => window.streakEvents.filter((e) => e.type === "state").at(-1));
+}
 function mbOf(bytes) { return (bytes / 1e6).toFixed(1) + " MB"; }
 
 async function phoneBudget() {
@@ -199,6 +219,7 @@ async function phoneBudget() {
       await page.evaluate(() => { window.Module.streakWork = []; });
       await new Promise((r) => setTimeout(r, seconds * 1000));
       const work = await page.evaluate(() => { const w = window.Module.streakWork; window.Module.streakWork = null; return w; });
+      claim(work && work.length > 0, "main-thread times sampled at " + rate + "x");
       console.log("  CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + "   p50 " + pct(work, 0.5).toFixed(2).padStart(6) + " ms   p95 " +
                   pct(work, 0.95).toFixed(2).padStart(6) + " ms   (" + work.length + " frames, target p95 <= 8 ms)");
     }
@@ -234,6 +255,7 @@ async function phoneBudget() {
     await page.reload({ waitUntil: "load" });
     await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+    claim(controlled, "the second visit is served by the service worker");
     seconds2.push(await page.evaluate(() => window.streakSceneAt.Startup));
     console.log("    run " + (i + 1) + ": first visit, first frame " + firsts.at(-1).toFixed(0) + " ms, menu " + menus.at(-1).toFixed(0) +
                 " ms; second visit" + (controlled ? " (from the service worker)" : " (NOT from the service worker)") + ", first frame " +
@@ -274,11 +296,12 @@ async function phoneBudget() {
     }
     row("level 10 after " + minutes + " min (" + plays + " plays)", await figures());
     const levels = [];
-    for (const n of [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1]) {
+    for (const n of check ? [1, 10, 1] : [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1]) {
       await page.evaluate((k) => { window.streakEvents = []; window.Module.streakBenchLoadLevel(k); }, n);
       await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
       await new Promise((r) => setTimeout(r, 1500));
       const f = await figures();
+      claim((await stateOf(page)).levelIndex === n, "level " + n + " loaded");
       levels.push(f);
       row("level " + n + " loaded", f);
     }

@@ -75,10 +75,10 @@ export async function phonePage(browser) {
 
 // One browser test: the page served from `dist`, Chromium started and a phone page opened for `body`
 // ({ page, problems, server, browser }). A failure is printed and the process ends with status 1; `cleanup`
-// runs after the browser and the server have gone.
-export async function browserTest(dist, body, { cleanup } = {}) {
+// runs after the browser and the server have gone; `renderer` as launch's.
+export async function browserTest(dist, body, { cleanup, renderer } = {}) {
   const server = await serve(dist);
-  const { browser, close } = await launch();
+  const { browser, close } = await launch(renderer);
   let failed = false;
   try {
     const { page, problems } = await phonePage(browser);

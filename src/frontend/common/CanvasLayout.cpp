@@ -10,7 +10,8 @@
 
 namespace frontend {
 
-CanvasLayout::CanvasLayout(glm::vec2 windowPixels, glm::vec2 reference, platform::ScreenInsets in) {
+CanvasLayout::CanvasLayout(glm::vec2 windowPixels, glm::vec2 reference, platform::ScreenInsets in, float pixelsPerPoint) {
+    pixelsPerPoint_ = pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f;
     window_ = glm::max(windowPixels, glm::vec2(1.0f));
     reference_ = reference;
     origin_ = {in.left, in.bottom};
@@ -26,7 +27,11 @@ platform::ScreenInsets CanvasLayout::ScreenInsetsOf(const platform::Engine& e, g
 }
 
 CanvasLayout CanvasLayout::ForScreens(const platform::Engine& e, glm::vec2 window, glm::vec2 reference) {
-    return CanvasLayout(window, reference, ScreenInsetsOf(e, window));
+    return CanvasLayout(window, reference, ScreenInsetsOf(e, window), e.pixelsPerPoint);
+}
+
+CanvasLayout CanvasLayout::ForWindow(const platform::Engine& e, glm::vec2 window) {
+    return CanvasLayout(window, {1920.0f, 1080.0f}, {}, e.pixelsPerPoint);
 }
 
 CanvasLayout CanvasLayout::ForWidget(const platform::Engine& e, const platform::Widget& w, glm::vec2 window) {
@@ -35,7 +40,7 @@ CanvasLayout CanvasLayout::ForWidget(const platform::Engine& e, const platform::
 }
 
 CanvasLayout CanvasLayout::ForDevice(const platform::Engine& e, glm::vec2 window) {
-    return CanvasLayout(window, {1920.0f, 1080.0f}, e.safeArea);
+    return CanvasLayout(window, {1920.0f, 1080.0f}, e.safeArea, e.pixelsPerPoint);
 }
 
 glm::vec4 CanvasLayout::BannerRect(const platform::Engine& e, glm::vec2 window) {
@@ -71,6 +76,26 @@ glm::vec4 CanvasLayout::RectOf(const platform::Widget& w) const {
     if (onCanvas && w.size.x >= reference_.x && w.size.y >= reference_.y) return parent;
     glm::vec2 centre{parent.x + w.anchor.x * parent.z + w.offset.x, parent.y + w.anchor.y * parent.w + w.offset.y};
     return {centre.x - w.size.x / 2, centre.y - w.size.y / 2, w.size.x, w.size.y};
+}
+
+glm::vec4 CanvasLayout::TouchRect(glm::vec4 r) const {
+    float least = Points(kTouchPoints);
+    for (int axis = 0; axis < 2; ++axis) {
+        float& at = axis == 0 ? r.x : r.y;
+        float& size = axis == 0 ? r.z : r.w;
+        if (size < least) {
+            at -= (least - size) / 2;
+            size = least;
+        }
+        float room = extent_[axis];
+        if (size <= room) at = std::clamp(at, 0.0f, room - size);
+    }
+    return r;
+}
+
+float RectDistance(const glm::vec4& r, glm::vec2 p) {
+    glm::vec2 d = glm::max(glm::max(glm::vec2(r.x, r.y) - p, p - glm::vec2(r.x + r.z, r.y + r.w)), glm::vec2(0.0f));
+    return glm::length(d);
 }
 
 }  // namespace frontend

@@ -34,10 +34,27 @@ PointerTarget Taken(Object& o) {
 
 }  // namespace
 
+glm::vec4 PointerTarget::TouchRect(const CanvasLayout& layout, const platform::Widget& control) {
+    glm::vec4 r = layout.TouchRect(layout.RectOf(control));
+    // A slider's thumb sits on the track's ends at its lowest and highest: half a finger more each side.
+    if (dynamic_cast<const platform::Slider*>(&control)) {
+        float half = layout.Points(CanvasLayout::kTouchPoints) / 2;
+        r.x -= half;
+        r.z += 2 * half;
+    }
+    return r;
+}
+
 PointerTarget PointerTarget::At(platform::Engine& e, glm::vec2 window, glm::vec2 px) {
     CanvasLayout device = CanvasLayout::ForDevice(e, window);
     glm::vec4 banner = CanvasLayout::BannerRect(e, window);
     if (banner.w > 0 && RectContains(banner, device.ToCanvas(px))) return {Kind::Banner};
+    // A control drawn smaller than a finger answers within its touch area too, unless something drawn over
+    // that point takes it first. Where touch areas overlap, a control drawn under the finger wins, then the
+    // one drawn nearest to it.
+    Object* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    auto nearestOr = [&](PointerTarget otherwise) { return nearest ? Taken(*nearest) : otherwise; };
     // What is drawn last is met first.
     auto steps = UiDrawList::Build(e);
     const platform::Canvas* laidOut = nullptr;
@@ -56,23 +73,33 @@ PointerTarget PointerTarget::At(platform::Engine& e, glm::vec2 window, glm::vec2
             auto* w = dynamic_cast<platform::Widget*>(comp.get());
             if (!w || !w->Enabled()) continue;
             popup = popup || w->popup;
-            if (!RectContains(layout.RectOf(*w), p)) continue;
-            if (w->catchesPointer || dynamic_cast<platform::Button*>(w) || dynamic_cast<platform::Slider*>(w) ||
-                dynamic_cast<platform::Joystick*>(w))
+            bool control = dynamic_cast<platform::Button*>(w) || dynamic_cast<platform::Slider*>(w) ||
+                           dynamic_cast<platform::Joystick*>(w);
+            if (!RectContains(layout.RectOf(*w), p)) {
+                if (control && RectContains(TouchRect(layout, *w), p)) {
+                    float d = RectDistance(layout.RectOf(*w), p);
+                    if (!nearest || d < nearestDistance) nearest = &o, nearestDistance = d;
+                }
+                continue;
+            }
+            if (w->catchesPointer || control)
                 takes = true;
             else if (auto* img = dynamic_cast<platform::Image*>(w); img && img->color.a > 0.01f)
                 takes = true;
             else if (dynamic_cast<platform::Text*>(w))
                 takes = takes || ControlOf<platform::Button>(o) || ControlOf<platform::Slider>(o);
         }
-        if (takes) return Taken(o);
+        if (takes) {
+            PointerTarget t = Taken(o);
+            return t.kind == Kind::Blocked ? nearestOr(t) : t;
+        }
         if (popup) {
             PointerTarget t{Kind::Blocked};
             t.object = &o;
-            return t;
+            return nearestOr(t);
         }
     }
-    return {};
+    return nearestOr({});
 }
 
 bool PointerTarget::Reaches(platform::Engine& e, platform::Button& b, glm::vec2 window, std::string& why) {

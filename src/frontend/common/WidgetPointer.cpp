@@ -37,9 +37,8 @@ void WidgetPointer::Drag(platform::Engine& e, Capture& c, glm::vec2 px, Phase ph
         case Kind::Button: {
             platform::Button* b = c.button.Get();
             if (!b) break;
-            CanvasLayout layout = CanvasLayout::ForScreens(e, window_);
-            if (auto* cv = b->GetObject().GetInParents<platform::Canvas>()) layout = LayoutFor(e, *cv, window_);
-            bool over = RectContains(layout.RectOf(*b), layout.ToCanvas(px));
+            // Over it is where a pointer going down now would land on it: its touch area, less what covers it.
+            bool over = PointerTarget::At(e, window_, px).button == b;
             b->pressedLook = phase != Phase::Up && over && b->interactable && b->IsActiveAndEnabled();
             if (phase == Phase::Up && over) {
                 std::string name = b->GetObject().name;  // the press may reload the scene

@@ -121,6 +121,7 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
     auto sizes = [&] {
         glm::ivec2 px = window.DrawableSize(), pt = window.WindowSize();
         mapper.SetWindow(glm::vec2(pt), glm::vec2(px));
+        e.pixelsPerPoint = float(px.x) / float(std::max(pt.x, 1));
         return px;
     };
     glm::ivec2 pixels = sizes();

@@ -1,11 +1,15 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <string>
+#include <vector>
 
 namespace platform {
 class Ads;
 }
 
 namespace frontend {
+
+class CanvasLayout;
 
 // The window's pictures of the ads stand-in. An interstitial covers the screen and can be closed once it
 // has shown for 2 s; a rewarded video counts down 5 s and can be closed at any time: closed early it reports
@@ -29,10 +33,30 @@ public:
 
     // The close button on a canvas of `extent` (reference canvas units, origin bottom-left).
     static glm::vec4 CloseButtonRect(glm::vec2 extent);
+    // Where a finger presses the close button on the whole window's `layout`: its drawn circle's square,
+    // grown to a finger's size.
+    static glm::vec4 CloseTouchRect(const CanvasLayout& layout);
     // A pointer on the overlay: true when the overlay takes it (always, while one is up). Going up over
-    // the close button closes it.
-    bool Pointer(platform::Ads& ads, bool up, glm::vec2 canvasPoint, glm::vec2 extent);
+    // the close button (`closeArea`, or the drawn button on a canvas of `extent`) closes it.
+    bool Pointer(platform::Ads& ads, bool up, glm::vec2 canvasPoint, glm::vec4 closeArea);
+    bool Pointer(platform::Ads& ads, bool up, glm::vec2 canvasPoint, glm::vec2 extent) {
+        return Pointer(ads, up, canvasPoint, CloseButtonRect(extent));
+    }
     bool closePressed = false;  // the close button is held down (its pressed look)
+
+    // The words on the overlay that shows, on a canvas of `extent`: the card's title, the advertiser,
+    // a video's countdown line, and the close button's cross or seconds. Rectangles and sizes are canvas
+    // units, as a Text widget's.
+    struct Line {
+        std::string text;
+        glm::vec4 rect;
+        float size;
+        bool bold;
+        glm::vec4 color;
+    };
+    std::vector<Line> Lines(glm::vec2 extent) const;
+    // The white card the words sit on.
+    static glm::vec4 CardRect(glm::vec2 extent) { return {extent.x / 2 - 520, extent.y / 2 - 330, 1040, 660}; }
 
 private:
     Kind kind_ = Kind::None;

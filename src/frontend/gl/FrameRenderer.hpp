@@ -29,6 +29,7 @@ public:
     void Draw(platform::Engine& engine, glm::ivec2 pixels, const UiRenderer::Overlays& overlays);
     int DrawCalls() const { return drawCalls_; }
     const SceneRenderer& Scene() const { return scene_; }
+    const UiRenderer& Ui() const { return ui_; }
 
     // The DejaVu font file `fileName` ("DejaVuSans.ttf"): beside the program (fonts/), in the build's copy,
     // or in the system's fonts package. Empty when none is found.

@@ -17,12 +17,12 @@ PresentedFrame::PresentedFrame(platform::Engine& engine, const RunOptions& optio
     // The ad overlays are modal: while one shows, every pointer is its (the close button's look, its press).
     input_.pointer.overlay = [this](WidgetPointer::Phase phase, glm::vec2 p) {
         if (ad_.Showing() == AdOverlay::Kind::None) return false;
-        glm::vec2 extent = CanvasLayout(glm::vec2(pixels_)).Extent();
+        glm::vec4 close = AdOverlay::CloseTouchRect(CanvasLayout::ForWindow(engine_, glm::vec2(pixels_)));
         if (phase == WidgetPointer::Phase::Move) {
-            ad_.closePressed = ad_.CanClose() && RectContains(AdOverlay::CloseButtonRect(extent), p);
+            ad_.closePressed = ad_.CanClose() && RectContains(close, p);
             return true;
         }
-        return ad_.Pointer(platform::Ads::Of(engine_), phase == WidgetPointer::Phase::Up, p, extent);
+        return ad_.Pointer(platform::Ads::Of(engine_), phase == WidgetPointer::Phase::Up, p, close);
     };
 }
 

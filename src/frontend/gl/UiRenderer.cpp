@@ -90,14 +90,32 @@ GLuint UiRenderer::PictureTexture(const std::shared_ptr<const platform::Texture>
     return id;
 }
 
+UiRenderer::TextSetting UiRenderer::SetText(const std::string& text, glm::vec4 rect, float fontSize,
+                                            const std::string& align, bool bold, const CanvasLayout& layout) const {
+    TextSetting set;
+    if (text.empty() || !font_.Loaded()) return set;
+    float s = layout.Scale();
+    // However small the screen, letters stay readable: never under kTextPoints.
+    set.pixelSize = std::max(fontSize, layout.Points(CanvasLayout::kTextPoints)) * s;
+    glm::vec4 r = Px(layout, rect);
+    set.lines = font_.Wrap(text, set.pixelSize, bold, std::max(r.z, set.pixelSize));
+    set.lineHeight = font_.LineHeight(set.pixelSize);
+    float width = 0.0f;
+    for (const auto& line : set.lines) width = std::max(width, font_.Measure(line, set.pixelSize, bold));
+    float total = set.lineHeight * float(set.lines.size());
+    float x = align == "left" ? r.x : align == "right" ? r.x + r.z - width : r.x + (r.z - width) / 2;
+    set.block = {x, r.y + r.w / 2 - total / 2, width, total};
+    return set;
+}
+
 void UiRenderer::DrawText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align,
                           glm::vec4 color, bool bold, const CanvasLayout& layout, bool shadow) {
     if (text.empty() || !font_.Loaded() || color.a <= 0.002f) return;
-    float s = layout.Scale();
-    float px = fontSize * s;
+    TextSetting set = SetText(text, rect, fontSize, align, bold, layout);
+    float px = set.pixelSize;
     glm::vec4 r = Px(layout, rect);
-    auto lines = font_.Wrap(text, px, bold, std::max(r.z, px));
-    float lineH = font_.LineHeight(px);
+    const auto& lines = set.lines;
+    float lineH = set.lineHeight;
     float total = lineH * float(lines.size());
     float top = r.y + r.w / 2 + total / 2;
     float asc = font_.Ascent(px), desc = font_.Descent(px);
@@ -230,7 +248,6 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout, boo
             glm::vec4 ink = Luma(glm::vec3(c)) > 0.62f ? glm::vec4(0.1f, 0.1f, 0.14f, 1) : glm::vec4(1);
             if (!button->interactable) ink.a = 0.6f;
             std::string glyph = GlyphName(button->glyph);
-            glm::vec4 labelRect = rect;
             if (!glyph.empty()) {
                 // The ability's picture beside its label: to the left on a wide button, above it on a square one.
                 bool wide = rect.z >= rect.w * 1.6f;
@@ -238,18 +255,30 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout, boo
                 glm::vec4 at = wide ? glm::vec4(rect.x + rect.w * 0.2f, rect.y + (rect.w - side) / 2, side, side)
                                     : glm::vec4(rect.x + (rect.z - side) / 2, rect.y + rect.w * 0.42f, side, side);
                 batch_.Icon(Px(layout, at), IconUv(glyph), ink);
-                labelRect = wide ? glm::vec4(rect.x + rect.w * 0.2f + side, rect.y, rect.z - rect.w * 0.2f - side, rect.w)
-                                 : glm::vec4(rect.x, rect.y + rect.w * 0.06f, rect.z, rect.w * 0.4f);
             }
-            // The label shrinks to fit a narrow button.
-            float size = std::min(glyph.empty() ? rect.w * 0.42f : rect.w * 0.26f, 56.0f);
-            if (font_.Loaded()) {
-                float width = font_.Measure(button->label, size * layout.Scale(), true) / layout.Scale();
-                if (width > labelRect.z * 0.86f) size *= labelRect.z * 0.86f / width;
-            }
+            auto [labelRect, size] = LabelOf(*button, rect, layout);
             DrawText(button->label, labelRect, size, "center", ink, true, layout);
         }
     }
+}
+
+std::pair<glm::vec4, float> UiRenderer::LabelOf(const platform::Button& button, glm::vec4 rect,
+                                                const CanvasLayout& layout) const {
+    bool glyph = button.glyph != platform::Button::Glyph::None;
+    glm::vec4 labelRect = rect;
+    if (glyph) {
+        bool wide = rect.z >= rect.w * 1.6f;
+        float side = wide ? rect.w * 0.62f : rect.w * 0.46f;
+        labelRect = wide ? glm::vec4(rect.x + rect.w * 0.2f + side, rect.y, rect.z - rect.w * 0.2f - side, rect.w)
+                         : glm::vec4(rect.x, rect.y + rect.w * 0.06f, rect.z, rect.w * 0.4f);
+    }
+    // The label shrinks to fit a narrow button.
+    float size = std::min(glyph ? rect.w * 0.26f : rect.w * 0.42f, 56.0f);
+    if (font_.Loaded()) {
+        float width = font_.Measure(button.label, size * layout.Scale(), true) / layout.Scale();
+        if (width > labelRect.z * 0.86f) size *= labelRect.z * 0.86f / width;
+    }
+    return {labelRect, size};
 }
 
 glm::vec4 UiRenderer::MinimapRect(glm::vec2 extent) { return {extent.x - 330.0f, extent.y - 480.0f, 300.0f, 300.0f}; }
@@ -355,21 +384,15 @@ void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
     float s = layout.Scale();
     bool video = ad.Showing() == AdOverlay::Kind::Rewarded;
     batch_.Solid(Px(layout, {0, 0, ext.x, ext.y}), video ? glm::vec4(0.04f, 0.09f, 0.07f, 0.97f) : glm::vec4(0.05f, 0.06f, 0.11f, 0.97f));
-    glm::vec4 card{ext.x / 2 - 520, ext.y / 2 - 330, 1040, 660};
+    glm::vec4 card = AdOverlay::CardRect(ext);
     batch_.RoundRect(Px(layout, card), 36 * s, {0.97f, 0.97f, 1.0f, 1});
-    glm::vec4 ink{0.1f, 0.1f, 0.16f, 1};
-    DrawText(video ? "Rewarded video" : "Advertisement", {card.x, card.y + card.w - 150, card.z, 110}, 64, "center", ink, true, layout);
     glm::vec4 logo{ext.x / 2 - 110, card.y + 230, 220, 220};
     batch_.Icon(Px(layout, logo), IconUv(video ? "play" : "logo"), {1, 1, 1, 1});
-    DrawText("Streak Test Ads", {card.x, card.y + 150, card.z, 60}, 40, "center", {0.3f, 0.3f, 0.4f, 1}, false, layout);
     if (video) {
         float t = std::min(1.0f, ad.Elapsed() / AdOverlay::kRewardedSeconds);
         glm::vec4 bar{card.x + 120, card.y + 70, card.z - 240, 34};
         batch_.RoundRect(Px(layout, bar), 17 * s, {0.85f, 0.86f, 0.9f, 1});
         batch_.RoundRect(Px(layout, {bar.x, bar.y, std::max(34.0f, bar.z * t), bar.w}), 17 * s, {0.15f, 0.7f, 0.35f, 1});
-        std::string line = ad.RewardEarned() ? "Reward earned! Close to collect it"
-                                             : "Reward in " + std::to_string(ad.SecondsLeft()) + " s - closing now gives no reward";
-        DrawText(line, {card.x, card.y + 110, card.z, 40}, 30, "center", ink, false, layout);
     }
     glm::vec4 close = AdOverlay::CloseButtonRect(ext);
     glm::vec2 c{(close.x + close.z / 2) * s, (close.y + close.w / 2) * s};
@@ -377,11 +400,10 @@ void UiRenderer::DrawAd(const AdOverlay& ad, const CanvasLayout& layout) {
     if (ad.CanClose()) {
         batch_.Circle(c, radius, ad.closePressed ? glm::vec4(0.75f, 0.75f, 0.8f, 1) : glm::vec4(1, 1, 1, 1));
         batch_.Circle(c, radius, {0.2f, 0.2f, 0.3f, 1}, 4 * s);
-        DrawText("\u2715", close, 60, "center", ink, true, layout);
     } else {
         batch_.Circle(c, radius, {0.4f, 0.4f, 0.45f, 0.9f});
-        DrawText(std::to_string(ad.SecondsLeft()), close, 54, "center", {1, 1, 1, 1}, true, layout);
     }
+    for (const auto& line : ad.Lines(ext)) DrawText(line.text, line.rect, line.size, "center", line.color, line.bold, layout);
 }
 
 void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRenderer::View& view, const Overlays& ov) {

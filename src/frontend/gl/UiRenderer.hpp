@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/gl/AdOverlay.hpp"
 #include "frontend/common/CanvasLayout.hpp"
@@ -45,6 +47,20 @@ public:
     // Draws a hero look's 3D model into a pixel rectangle (the shop's stands, images whose icon is "stand");
     // unset, the portraits stay flat pictures.
     std::function<void(const std::string& look, glm::vec4 pixelRect)> drawStand;
+
+    // How a text is set in `rect` (canvas units of `layout`): its letters' size (window pixels from the
+    // lowest descent to the highest ascent), its lines, and the block they take (drawing pixels, origin at
+    // the window's bottom-left). Nothing is set without a font.
+    struct TextSetting {
+        float pixelSize = 0.0f;
+        float lineHeight = 0.0f;
+        std::vector<std::string> lines;
+        glm::vec4 block{0.0f};
+    };
+    TextSetting SetText(const std::string& text, glm::vec4 rect, float fontSize, const std::string& align, bool bold,
+                        const CanvasLayout& layout) const;
+    // Where the label of `button` drawn at `rect` goes, and its size (both canvas units).
+    std::pair<glm::vec4, float> LabelOf(const platform::Button& button, glm::vec4 rect, const CanvasLayout& layout) const;
 
     // Where the minimap sits on a canvas of `extent` (reference units).
     static glm::vec4 MinimapRect(glm::vec2 extent);

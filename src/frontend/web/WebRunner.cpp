@@ -10,6 +10,7 @@
 #include "frontend/common/CanvasLayout.hpp"
 #include "frontend/common/PointerTarget.hpp"
 #include "frontend/gl/PresentedFrame.hpp"
+#include "frontend/gl/ScreenSurvey.hpp"
 #include "frontend/web/WebAudio.hpp"
 #include "frontend/web/WebBench.hpp"
 #include "frontend/web/WebInput.hpp"
@@ -67,6 +68,7 @@ struct WebGame {
         last = now;
         pixels = WebPage::FitCanvas();
         input.SetCanvas(pixels, WebPage::PixelRatio());
+        engine.pixelsPerPoint = float(WebPage::PixelRatio());
         FollowFocus();
         // Before the first tap the page may not play sound: one-shots are dropped.
         if (!frame.Frame(elapsed, pixels, audio.Started() ? &audio.GetMixer() : nullptr)) return End();
@@ -98,6 +100,15 @@ EM_JS(void, streak_define_widget_lookup, (), {
         return UTF8ToString(_streak_pointer_target(x - r.left, y - r.top));
     };
     Module.streakAdCloseRect = (earned) => onPage(_streak_ad_close_rect(earned ? 1 : 0));
+    // Every control and text on screen now (ScreenSurvey), rectangles moved to the page's CSS pixels.
+    Module.streakSurvey = () => {
+        const r = Module.canvas.getBoundingClientRect();
+        const move = (v) => v && [r.left + v[0], r.top + v[1], v[2], v[3]];
+        return JSON.parse(UTF8ToString(_streak_survey())).map((w) => {
+            for (const k of ["drawn", "touch", "block", "within"]) if (w[k]) w[k] = move(w[k]);
+            return w;
+        });
+    };
     Module.streakState = () => _streak_state();
     Module.streakBenchLevel = (first, count) => _streak_bench_level(first, count);
     Module.streakBenchLoadLevel = (number) => _streak_bench_load_level(number);
@@ -202,8 +213,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* streak_pointer_target(float cssX, fl
     double ratio = WebPage::PixelRatio();
     PointerTarget t = PointerTarget::At(g_game->engine, glm::vec2(g_game->frame.Pixels()),
                                         glm::vec2(float(cssX * ratio), float(cssY * ratio)));
-    name = t.kind == PointerTarget::Kind::Banner ? "banner" : t.object ? t.object->name : "";
+    platform::Component* control = t.button ? static_cast<platform::Component*>(t.button)
+                                   : t.slider ? static_cast<platform::Component*>(t.slider)
+                                   : t.joystick ? static_cast<platform::Component*>(t.joystick) : nullptr;
+    name = t.kind == PointerTarget::Kind::Banner ? "banner"
+           : control                            ? control->GetObject().name
+           : t.object                           ? t.object->name : "";
     return name.c_str();
+}
+
+// What ScreenSurvey sees now, as JSON (points are CSS pixels from the canvas's top-left).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* streak_survey() {
+    static std::string text;
+    if (!g_game || !g_game->frame.Renderer()) return "[]";
+    text = SurveyScreens(g_game->engine, g_game->frame.Renderer()->Ui(), g_game->frame.Ad(),
+                         glm::vec2(g_game->frame.Pixels())).dump();
+    return text.c_str();
 }
 
 // The close button of the ad overlay that shows, once it can be closed (CSS pixels, as above), or null.
@@ -297,6 +322,7 @@ int RunWeb(platform::Engine& e, const RunOptions& o) {
 
     game->pixels = WebPage::FitCanvas();
     game->input.SetCanvas(game->pixels, WebPage::PixelRatio());
+    e.pixelsPerPoint = float(WebPage::PixelRatio());
     game->last = emscripten_get_now();
     game->FollowFocus();
     emscripten_set_main_loop_arg(OnFrame, game, 0, EM_FALSE);

@@ -47,6 +47,9 @@ public:
     // The device's own safe area in window pixels, set by the frontend (the browser build from the page's
     // env(safe-area-inset-*)); the screens are laid out inside it and below the banner.
     ScreenInsets safeArea;
+    // Window pixels per point (a CSS pixel in the browser, a window point on the desktop), set by the
+    // frontend: what a finger's size and a readable letter are measured in.
+    float pixelsPerPoint = 1.0f;
     // Read-only game settings (data/settings.json): addresses, hosts.
     nlohmann::json settings = nlohmann::json::object();
     // Whether a key shortcut may press `button` now. The frontends set it to their pointer rule, so that a key

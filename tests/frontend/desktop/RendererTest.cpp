@@ -301,7 +301,8 @@ TEST_F(Drawing, WithTheBannerUpATopAnchoredWidgetIsDrawnBelowIt) {
     float band = platform::Ads::kBannerHeight;
     EXPECT_EQ(Count({0, 1080 - band, 1920, band}, red), 0) << "nothing of the screen under the banner";
     EXPECT_GT(Count({860, 1080 - band - 60, 200, 60}, red), 600) << "the widget just below it";
-    EXPECT_GT(AtCanvas({960, 1080 - band / 2}).r, 220) << "the banner's light strip";
+    // Its right end: the strip clear of its line of text.
+    EXPECT_GT(AtCanvas({1800, 1080 - band / 2}).r, 220) << "the banner's light strip";
 }
 
 TEST_F(Drawing, EveryCharacterKindDrawsItsOwnBodyAndAClipMovesItFromItsBindPose) {
