@@ -10,8 +10,10 @@
 namespace frontend {
 
 // Collects the screen's flat shapes (rectangles, rounded panels, circles, glyphs, icons, pictures) and draws
-// them in as few calls as it can: the font atlas and the icon atlas stay bound together, only a change between
-// the icon atlas and a picture texture starts a new call. Coordinates are pixels with the origin at the bottom-left.
+// them with a small program for each kind, in as few calls as it can: a shape joins the latest call of its
+// kind unless something it overlaps was drawn since, so what the player sees is as if drawn one by one in
+// order. A rounded panel's inside is plain colour; only its rim works out the rounded edge.
+// Coordinates are pixels with the origin at the bottom-left.
 class UiBatch {
 public:
     UiBatch() = default;
@@ -33,11 +35,6 @@ public:
     // A solid quad with free corners (counter-clockwise), for turned shapes.
     void SolidQuad(const glm::vec2 corners[4], glm::vec4 color);
 
-    // Between these only Solid and SolidQuad may be drawn: they go out in a call of their own with a
-    // plain-colour program, much cheaper per pixel on a software renderer (large areas such as the red
-    // flash round the screen's edge). Both flush.
-    void BeginFlat();
-    void EndFlat();
 
     // Restricts drawing to a pixel rectangle until cleared (x, y, width, height); flushes.
     void Clip(glm::vec4 rect);
@@ -48,21 +45,32 @@ private:
         glm::vec2 pos;
         glm::vec2 uv;
         uint32_t color;
-        float mode;
         glm::vec4 shape;  // half width, half height, corner radius, border
     };
-    void Push(glm::vec4 rect, glm::vec4 uv, glm::vec4 color, float mode, glm::vec4 shape);
+    enum class Kind { Solid, Glyph, Image, Round };
+    // Shapes of one kind (and texture) drawn in one call, with the bounds of each so that a later shape knows
+    // whether it may still join.
+    struct Run {
+        Kind kind;
+        GLuint texture;
+        std::vector<Vertex> vertices;
+        std::vector<glm::vec4> bounds;
+    };
+    // The run that a shape of `kind` covering `bounds` is to be added to.
+    Run& RunFor(Kind kind, GLuint texture, glm::vec4 bounds);
+    void Push(Kind kind, GLuint texture, glm::vec4 rect, glm::vec4 uv, uint32_t color, glm::vec4 shape);
+    void RoundPart(glm::vec4 rect, glm::vec2 centre, uint32_t color, glm::vec4 shape);
     void Flush();
 
-    GlProgram program_, flatProgram_;
+    GlProgram programs_[4];
+    GLint pixelsUniform_[4] = {-1, -1, -1, -1};
     GLuint vao_ = 0, vbo_ = 0;
-    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    size_t used_ = 0;  // runs_ in use; the rest keep their memory for the next frame
+    std::vector<Vertex> upload_;
     glm::ivec2 pixels_{1};
-    // The texture icons and pictures read (the icon atlas or a picture) and whether waiting vertices read it.
-    void SetImage(GLuint texture);
-    GLuint font_ = 0, icons_ = 0, image_ = 0;
-    bool usesImage_ = false;
-    bool clipping_ = false, flat_ = false;
+    GLuint font_ = 0, icons_ = 0;
+    bool clipping_ = false;
 };
 
 }  // namespace frontend

@@ -444,7 +444,6 @@ void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRendere
         glm::vec2 ext = edge.Extent();
         const int bands = 10;
         const float depth = 120.0f;
-        batch_.BeginFlat();
         for (int i = 0; i < bands; ++i) {
             float d = depth * float(i) / bands, w = depth / bands;
             float a = 0.5f * view.hurt * (1.0f - float(i) / bands) * (1.0f - float(i) / bands);
@@ -454,7 +453,6 @@ void UiRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const SceneRendere
             batch_.Solid(Px(edge, {d + w, d, ext.x - 2 * d - 2 * w, w}), red);
             batch_.Solid(Px(edge, {d + w, ext.y - d - w, ext.x - 2 * d - 2 * w, w}), red);
         }
-        batch_.EndFlat();
     }
     glm::vec4 b = CanvasLayout::BannerRect(e, window);
     if (ov.banner && b.w > 0) {

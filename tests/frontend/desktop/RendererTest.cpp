@@ -12,6 +12,7 @@
 #include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/desktop/GameWindow.hpp"
 #include "frontend/gl/OffscreenTarget.hpp"
+#include "frontend/gl/UiBatch.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Services.hpp"
@@ -342,6 +343,85 @@ TEST_F(Drawing, EveryCharacterKindDrawsItsOwnBodyAndAClipMovesItFromItsBindPose)
         for (auto& [other, picture] : kicks) EXPECT_GT(differing(kick, picture), 1500) << kind << " looks unlike " << other;
         kicks.push_back({kind, kick});
     }
+}
+
+// The screens' flat shapes straight through the batch, on black.
+class UiShapes : public ::testing::Test {
+protected:
+    UiBatch batch;
+    std::vector<uint8_t> px;
+    void SetUp() override {
+        if (!Gl::Get().ok) {
+            if (testing_support::MayRunWithoutDisplay()) GTEST_SKIP() << "no GL ES 3 context: " << Gl::Get().error;
+            FAIL() << "no GL ES 3 context: " << Gl::Get().error << " (" << testing_support::kNoDisplayHint << ")";
+        }
+        std::string error;
+        ASSERT_TRUE(batch.Init(error)) << error;
+    }
+    template <class F>
+    void Draw(F&& shapes) {
+        Gl::Get().target.Bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch.Begin(kSize, 0, 0);
+        shapes();
+        batch.End();
+        px = Gl::Get().target.Read();
+    }
+    // A pixel by the batch's coordinates (origin bottom-left).
+    Pixel At(int x, int y) const {
+        const uint8_t* p = &px[(size_t(kSize.y - 1 - y) * kSize.x + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(UiShapes, AShapeOverAnotherOfADifferentKindStaysOverIt) {
+    Draw([&] {
+        batch.RoundRect({20, 20, 200, 200}, 16, {1, 0, 0, 1});    // red panel
+        batch.Solid({120, 120, 200, 200}, {0, 1, 0, 1});          // green over its corner
+        batch.RoundRect({200, 200, 80, 80}, 12, {0, 0, 1, 1});    // blue over the green only
+        batch.RoundRect({400, 40, 100, 100}, 16, {1, 1, 0, 1});   // yellow, over nothing
+        batch.Circle({160, 60}, 30, {1, 1, 1, 1}, 4);             // a white ring on the red
+    });
+    struct Case {
+        int x, y;
+        Pixel want;
+        const char* what;
+    } cases[] = {{60, 180, {255, 0, 0}, "red alone"},        {160, 160, {0, 255, 0}, "green over red"},
+                 {240, 240, {0, 0, 255}, "blue over green"}, {300, 140, {0, 255, 0}, "green alone"},
+                 {450, 90, {255, 255, 0}, "yellow alone"},   {188, 60, {255, 255, 255}, "the ring's rim"},
+                 {160, 60, {255, 0, 0}, "red inside the ring"}};
+    for (const Case& c : cases) EXPECT_LE(At(c.x, c.y).Distance(c.want), 3) << c.what;
+}
+
+TEST_F(UiShapes, TranslucentPanelsAndRingsHaveNoSeamsAndRoundCorners) {
+    const glm::vec4 panel{40, 40, 300, 200}, frame{380, 40, 220, 200};
+    const float radius = 24, border = 5;
+    Draw([&] {
+        batch.RoundRect(panel, radius, {1, 1, 1, 0.5f});
+        batch.RoundRect(frame, radius, {1, 1, 1, 0.5f}, border);
+    });
+    // Every pixel of the panel clear of its corners and its edge's smoothing is the same half white: a
+    // piece drawn twice or left out would show as a line.
+    const Pixel half = At(int(panel.x + panel.z / 2), int(panel.y + panel.w / 2));
+    EXPECT_NEAR(half.r, 128, 3);
+    int uneven = 0;
+    for (int y = int(panel.y) + 1; y < int(panel.y + panel.w) - 1; ++y)
+        for (int x = int(panel.x) + 1; x < int(panel.x + panel.z) - 1; ++x) {
+            bool corner = (x < panel.x + radius || x >= panel.x + panel.z - radius) &&
+                          (y < panel.y + radius || y >= panel.y + panel.w - radius);
+            if (!corner) uneven += At(x, y).Distance(half) > 0;
+        }
+    EXPECT_EQ(uneven, 0);
+    EXPECT_EQ(At(int(panel.x) + 1, int(panel.y) + 1).r, 0) << "the corner is cut round";
+    // The frame: its rim half white all round, nothing inside or outside it.
+    for (auto [x, y] : {std::pair{frame.x + 2, frame.y + 100}, {frame.x + 110, frame.y + frame.w - 3},
+                        {frame.x + frame.z - 3, frame.y + 60}, {frame.x + 110, frame.y + 2}})
+        EXPECT_NEAR(At(int(x), int(y)).r, 128, 3) << "rim at " << x << ", " << y;
+    int inside = 0;
+    for (int y = int(frame.y + border) + 2; y < int(frame.y + frame.w - border) - 2; ++y)
+        for (int x = int(frame.x + radius); x < int(frame.x + frame.z - radius); ++x) inside += At(x, y).r > 0;
+    EXPECT_EQ(inside, 0);
 }
 
 }  // namespace
