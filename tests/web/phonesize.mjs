@@ -170,7 +170,8 @@ await browserTest(dist, async ({ page, problems, server, browser }) => {
   }
   async function levelEnds() {
   // The ends of a level: won (the built-in player plays level 1), the car crashed (level 5 left alone), the
-  // low-health offer and the game lost (level 8 left alone, the offer turned down).
+  // low-health offer and the game lost (level 7 left alone, among the groups round its start, the offer
+  // turned down).
   const ends = [
     ["?offline&level=1&autoplay", async (p) => { await shown(p, "Next", 120000); await pause(800); await measure(p, "level won"); }],
     ["?offline&level=5", async (p) => {
@@ -179,7 +180,7 @@ await browserTest(dist, async ({ page, problems, server, browser }) => {
       await pause(800);
       await measure(p, "level failed");
     }],
-    ["?offline&level=8", async (p) => {
+    ["?offline&level=7", async (p) => {
       await tap(p, "Objective Next");
       await shown(p, "Low Health Text", 120000);
       await pause(500);
