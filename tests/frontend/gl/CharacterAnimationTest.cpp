@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "flow/MenuHandler.hpp"
 #include "platform/anim/Animator.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/ProcessValues.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/look/Look.hpp"
 #include "platform/model/ModelLibrary.hpp"
+#include "platform/store/Preferences.hpp"
 
 namespace {
 
@@ -117,6 +126,39 @@ TEST(CharacterAnimation, EveryKindsDeathEndsLyingOnTheStreetWithNoLimbThroughIt)
             EXPECT_LT(lowest, 0.05f) << kind << " " << clip << ": the body rests on the street";
             EXPECT_LT(top, standing * 0.45f) << kind << " " << clip << ": lying down (a knee up at most), not crouching";
         }
+}
+
+// The figures the scenes lay on the street (the cutscenes' injured woman, level 3's), as placed: the clip
+// lays them down, so their objects only turn them about the vertical; tipped over as well, they would lie
+// with their legs in the air.
+TEST(CharacterAnimation, TheScenesLyingFiguresLieOnTheStreetAsPlaced) {
+    int seen = 0;
+    for (const char* scene : {"Menu", "Game"}) {
+        platform::ProcessValues::ResetAll();
+        platform::Engine e;
+        e.prefs = std::make_unique<platform::Preferences>();
+        e.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        e.scenes.SetBuildList({"Startup", "Menu", "Game"});
+        game::MenuHandler::levelIndex = 3;
+        ASSERT_TRUE(e.scenes.LoadNow(scene)) << e.FailMessage();
+        for (auto& o : e.scenes.Current().Objects()) {
+            const auto* m = o->Get<platform::Model>();
+            if (!m || !m->model.file || m->clip != "Lying") continue;
+            ++seen;
+            const platform::ModelFile& f = *m->model.file;
+            const glm::mat4 world = o->transform.WorldMatrix() * glm::translate(glm::mat4(1.0f), m->offset);
+            std::vector<glm::vec3> placed;
+            for (const glm::vec3& p : Skinned(f, CharacterAnimation::Sample(f, m->clip, 0.5f, true)))
+                placed.push_back(glm::vec3(world * glm::vec4(p, 1)));
+            float lowest = 0.0f;
+            const float top = Height(placed, lowest);
+            const float street = o->Parent() ? o->Parent()->transform.Position().y : 0.0f;
+            EXPECT_GT(lowest, street - 0.03f) << scene << " " << o->name << ": nothing sinks into the street";
+            EXPECT_LT(lowest, street + 0.05f) << scene << " " << o->name << ": she rests on the street";
+            EXPECT_LT(top - lowest, 0.75f) << scene << " " << o->name << ": lying flat (a knee up at most)";
+        }
+    }
+    EXPECT_GE(seen, 3);
 }
 
 TEST(CharacterAnimation, EveryKindHasTheClipsTheGameAsksFor) {
