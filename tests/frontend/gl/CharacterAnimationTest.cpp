@@ -171,3 +171,29 @@ TEST(CharacterAnimation, EveryKindHasTheClipsTheGameAsksFor) {
         EXPECT_LE(f->skins.at(0).joints.size(), size_t(platform::ModelFile::kMaxJoints)) << kind;
     }
 }
+
+// What a character is drawn with down the street: far fewer triangles, each one of the near body's own (its
+// place, colour, picture place and weights), with the same material and skin.
+TEST(CharacterAnimation, EveryKindsFarVersionIsItsOwnBodyWithFewerCorners) {
+    for (const char* kind : kKinds) {
+        auto f = Load(kind);
+        size_t near = 0, far = 0;
+        for (const platform::ModelPart& part : f->parts) {
+            if (part.farVersion || part.skin < 0) continue;
+            ASSERT_GE(part.far, 0) << kind;
+            const platform::ModelPart& down = f->parts[size_t(part.far)];
+            EXPECT_TRUE(down.farVersion);
+            EXPECT_EQ(down.material, part.material);
+            EXPECT_EQ(down.skin, part.skin);
+            near += part.indices.size();
+            far += down.indices.size();
+            for (const platform::ModelVertex& v : down.vertices) {
+                bool own = false;
+                for (const platform::ModelVertex& w : part.vertices)
+                    own = own || (v.position == w.position && v.uv == w.uv && v.color == w.color && v.weights == w.weights && v.joints == w.joints);
+                ASSERT_TRUE(own) << kind << ": a far corner that is not the body's";
+            }
+        }
+        EXPECT_LT(far * 10, near * 6) << kind << ": at most six tenths of the triangles";
+    }
+}
