@@ -255,8 +255,15 @@ void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world
     if (auto it = struck_.find(who); it != struck_.end()) flash = float(std::max(0.0, 1.0 - (now_ - it->second) / 0.16));
     const bool character = !f.skins.empty();
     const int look = m.texture.empty() ? -1 : TextureSlot(m.texture);
+    // A character so far away that its far versions' cells would span less than kFarCellPixels on the
+    // screen is drawn with them.
+    const float cell = platform::ModelFile::kFarCell * glm::length(glm::vec3(world[1]));
+    const float depth = std::max(glm::dot(glm::vec3(world[3]) - view_.position, view_.forward), 0.1f);
+    const bool far = character && cell * pixelsAtOneMetre_ < kFarCellPixels * depth;
     for (size_t i = 0; i < f.parts.size(); ++i) {
-        const platform::ModelPart& part = f.parts[i];
+        if (f.parts[i].farVersion) continue;
+        const size_t drawn = far && f.parts[i].far >= 0 ? size_t(f.parts[i].far) : i;
+        const platform::ModelPart& part = f.parts[drawn];
         const platform::ModelMaterial* mat = part.material >= 0 ? &f.materials[size_t(part.material)] : nullptr;
         glm::vec4 color{glm::vec3(m.color), m.color.a * alpha};
         int texture = kWhite, image = -1;
@@ -272,7 +279,7 @@ void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world
         } else if (character) {
             params.x += 0.5f;
         }
-        AddPart(m.model.file, int(i), texture, image, world, color, params);
+        AddPart(m.model.file, int(drawn), texture, image, world, color, params);
     }
     if (character) {
         float across = std::max(f.boundsMax.x - f.boundsMin.x, f.boundsMax.z - f.boundsMin.z);

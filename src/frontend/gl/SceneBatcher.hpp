@@ -133,6 +133,9 @@ private:
     static bool Encloses(const glm::mat4& box, glm::vec3 point, float margin);
     // Models smaller than kSmallModel (radius, metres) are drawn out to kNearReach + kReachPerMetre x radius.
     static constexpr float kSmallModel = 5.0f, kNearReach = 30.0f, kReachPerMetre = 18.0f;
+    // A character is drawn with its model's far versions where their cells (ModelFile::kFarCell) would span
+    // less than this many pixels: about 17 m away in a 720-pixel-high view, 9 m on a phone held sideways.
+    static constexpr float kFarCellPixels = 2.5f;
     void AddStaticModel(const platform::Model& m, const glm::mat4& world);
     int ModelMesh(const std::shared_ptr<const platform::ModelFile>& file);
     void Add(int mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);

@@ -39,6 +39,11 @@ struct ModelPart {
     std::vector<uint32_t> indices;
     int material = -1;
     int skin = -1;
+    // A skinned part's far version, drawn in its place where it spans few pixels: its corners gathered into
+    // cells of ModelFile::kFarCell metres (into ModelFile::parts; -1 for none). `farVersion` marks such a part,
+    // which is drawn only in place of the one that names it.
+    int far = -1;
+    bool farVersion = false;
 };
 
 struct ModelNode {
@@ -84,6 +89,7 @@ public:
     static constexpr int kMaxJoints = 64;        // a skin's bone palette
     static constexpr size_t kMaxVertices = 200000;  // in the whole file
     static constexpr int kMaxJsonDepth = 64;
+    static constexpr float kFarCell = 0.07f;  // metres: a far version's corners are this far apart at least
 
     // Reads a binary glTF file; null with the reason in `error` when it is refused.
     static std::shared_ptr<ModelFile> Parse(const std::string& bytes, std::string& error);

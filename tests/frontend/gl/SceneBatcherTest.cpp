@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -341,13 +342,33 @@ TEST_F(Batching, CharactersOfAModelFileShareOneDrawAPartEachWithABonePaletteOfTh
         ASSERT_EQ(g.items.size(), 2u) << "both thugs in one instanced draw";
         for (auto& it : g.items) firstBones.insert(it.params.y);
     }
-    EXPECT_EQ(groups, int(f.parts.size()));
+    EXPECT_EQ(groups, int(std::count_if(f.parts.begin(), f.parts.end(), [](const auto& p) { return !p.farVersion; })));
     EXPECT_EQ(firstBones, (std::set<float>{0.0f, float(joints)}));
     // The kicking one's palette is not the standing one's.
     float apart = 0.0f;
     for (size_t j = 0; j < joints; ++j)
         apart = std::max(apart, glm::length(glm::vec3(batcher.Bones()[j][3] - batcher.Bones()[joints + j][3])));
     EXPECT_GT(apart, 0.2f);
+}
+
+// Down the street a character spans a few dozen pixels: it is drawn with its parts' far versions, posed
+// by the same palette; one close by keeps its own parts.
+TEST_F(Batching, ACharacterFarFromTheCameraIsDrawnWithItsFarVersions) {
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    Camera().transform.SetPosition({0, 1, -6});
+    for (float z : {0.0f, 40.0f}) {
+        platform::Model& m = AddModel(Shape::Box, {0, 0, z});
+        m.model = {"Thug", library.Get("Thug")};
+    }
+    batcher.Build(e, size);
+    const platform::ModelFile& f = *library.Get("Thug");
+    std::map<bool, std::set<float>> drawnBy;  // far version or not -> the z of the characters drawn so
+    for (auto& g : batcher.Groups()) {
+        if (!g.file) continue;
+        for (auto& it : g.items) drawnBy[f.parts[size_t(g.part)].farVersion].insert(it.model[3].z);
+    }
+    EXPECT_EQ(drawnBy[false], (std::set<float>{0.0f}));
+    EXPECT_EQ(drawnBy[true], (std::set<float>{40.0f}));
 }
 
 TEST_F(Batching, TheShopStandShowsTheLookTurning) {
