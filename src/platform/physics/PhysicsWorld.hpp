@@ -50,7 +50,11 @@ private:
     struct Impl;
     struct Contact;
     void ReportExits(std::vector<Contact>& gone);
+    void Gather();
     void SeparateCharacters();
+    template <class CellNumber>
+    void FindOverlaps(uint32_t cells, CellNumber cellOf);
+    void PlaceRest();
     void Detach(Volume* v, bool report);
     // The volumes (indices in `volumes_`) whose cached ground bounds (with the cache margin) may meet the
     // ground rectangle min..max, in registration order; a superset, for the exact tests to sort out.
