@@ -131,7 +131,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Overlap> overlaps;
     std::vector<Push> overlapsByBody;
-    std::vector<uint32_t> bodyCell;
+    std::vector<uint32_t> bodyCell, bodyNear;
     std::vector<uint32_t> overlapStart;
 
     // Broad-phase grid.
@@ -612,23 +612,34 @@ void PhysicsWorld::FindOverlaps(uint32_t cells, CellNumber cellOf) {
         const uint32_t rank = static_cast<uint32_t>((q.cx - p.cx + 1) * 3 + (q.cz - p.cz + 1));
         overlaps.push_back({p.index, rank << Impl::kRankShift | q.index, 0.5f * (reach - dist) * dir});
     };
+    // A packed crowd has most of its neighbours near the reach: they are sifted first without a branch
+    // each, and the few close enough are then measured.
+    st.bodyNear.resize(n);
+    uint32_t* const near = st.bodyNear.data();
     static constexpr int kForward[4][2] = {{0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (uint32_t c = 0; c < cells; ++c) {
         const uint32_t end = st.bodyStart[c + 1];
         for (uint32_t k = st.bodyStart[c]; k < end; ++k) {
             const Impl::Filed& p = st.bodyFiled[k];
-            for (uint32_t m = k + 1; m < end; ++m) {
-                const Impl::Filed& q = st.bodyFiled[m];
-                if (q.cx == p.cx && q.cz == p.cz) test(p, q);
-            }
+            uint32_t found = 0;
+            auto sift = [&](uint32_t from, uint32_t to, int x, int z) {
+                for (uint32_t m = from; m < to; ++m) {
+                    const Impl::Filed& q = st.bodyFiled[m];
+                    const glm::vec2 d = q.at - p.at;
+                    const float far = (p.radius + q.radius) * 1.001f;
+                    const bool close = (q.cx == x) & (q.cz == z) & (q.y0 <= p.y1) & (q.y1 >= p.y0) &
+                                       (q.owner != p.owner) & (glm::dot(d, d) <= far * far);
+                    near[found] = m;
+                    found += close;
+                }
+            };
+            sift(k + 1, end, p.cx, p.cz);
             for (const auto& f : kForward) {
                 const int x = p.cx + f[0], z = p.cz + f[1];
                 const uint32_t nb = cellOf(x, z);
-                for (uint32_t m = st.bodyStart[nb]; m < st.bodyStart[nb + 1]; ++m) {
-                    const Impl::Filed& q = st.bodyFiled[m];
-                    if (q.cx == x && q.cz == z) test(p, q);
-                }
+                sift(st.bodyStart[nb], st.bodyStart[nb + 1], x, z);
             }
+            for (uint32_t i = 0; i < found; ++i) test(p, st.bodyFiled[near[i]]);
         }
     }
 }
