@@ -296,6 +296,7 @@ void PhysicsWorld::Impl::FindPairs() {
     isBig.assign(n, 0);
     big.clear();
     size_t total = 0;
+    int gx0 = std::numeric_limits<int>::max(), gz0 = gx0, gx1 = std::numeric_limits<int>::min(), gz1 = gx1;
     for (uint32_t i = 0; i < n; ++i) {
         if (restricted[i]) {
             isBig[i] = 2;  // neither in the grid nor in the big list
@@ -309,13 +310,26 @@ void PhysicsWorld::Impl::FindPairs() {
             big.push_back(i);
         } else {
             total += static_cast<size_t>(count);
+            gx0 = std::min(gx0, c.x0);
+            gx1 = std::max(gx1, c.x1);
+            gz0 = std::min(gz0, c.z0);
+            gz1 = std::max(gz1, c.z1);
         }
     }
 
-    // Counting sort of (cell, volume) entries into hash buckets.
+    // Counting sort of (cell, volume) entries into buckets: the cells themselves, row by row, when the
+    // volumes cover a rectangle of few enough of them (a street, a city block), so that neighbours are
+    // filed near one another; hash buckets otherwise.
+    const long long spanX = static_cast<long long>(gx1) - gx0 + 1, spanZ = static_cast<long long>(gz1) - gz0 + 1;
+    const bool dense = total > 0 && spanX * spanZ <= 4ll * static_cast<long long>(std::max<size_t>(total, 16));
     size_t buckets = 16;
-    while (buckets < total) buckets <<= 1;
+    if (dense) buckets = static_cast<size_t>(spanX * spanZ);
+    else
+        while (buckets < total) buckets <<= 1;
     const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+    auto bucketOf = [&](int x, int z) {
+        return dense ? static_cast<uint32_t>((x - gx0) * spanZ + (z - gz0)) : CellHash(x, z) & mask;
+    };
     // Every cell of every volume in the grid, with its bucket, in volume order; then sorted by bucket.
     bucketStart.assign(buckets + 1, 0);
     bucketTriggers.assign(buckets, 0);
@@ -328,7 +342,7 @@ void PhysicsWorld::Impl::FindPairs() {
         const uint32_t t = hot[i].trigger;
         for (int x = c.x0; x <= c.x1; ++x)
             for (int z = c.z0; z <= c.z1; ++z) {
-                const uint32_t b = CellHash(x, z) & mask;
+                const uint32_t b = bucketOf(x, z);
                 unsorted[at] = {i, x, z};
                 unsortedBucket[at++] = b;
                 ++bucketStart[b + 1];
@@ -487,8 +501,7 @@ inline void Prefetch(const void* p, size_t bytes) {
 }  // namespace
 
 // The step's one pass over the world's volumes, in registration order: whether each takes part, and the
-// layers and owner of those that do; the shapes of the character bodies, which part before the rest are
-// placed. The volumes and their objects lie wherever they were allocated, so each is asked for a few
+// layers and owner of those that do, and the shapes of most. The volumes and their objects lie wherever they were allocated, so each is asked for a few
 // volumes ahead of its turn.
 void PhysicsWorld::Gather() {
     Impl& st = *state_;
@@ -510,17 +523,20 @@ void PhysicsWorld::Gather() {
         if (!Takes(*v)) continue;
         const uint32_t g = static_cast<uint32_t>(st.live.size());
         const bool body = v->character && !v->isTrigger && v->shape == Volume::Shape::Capsule;
+        const Object* parent = v->GetObject().Parent();
         st.hot.push_back({{}, v->layerBit_, {}, v->layerMask_, &v->GetObject(), v->isTrigger ? 1u : 0u, v->serial_});
-        if (body) {
+        // A volume on a child object (an enemy's sight) is placed after the push-apart, once: its parent is
+        // likely to move, and its shape costs the most to work out.
+        const bool now = body || !parent;
+        if (now) {
             WorldShape& shape = st.shapes[g] = WorldShape::Of(*v);
             st.hot.back().min = shape.min;
             st.hot.back().max = shape.max;
-            st.characters.push_back(g);
+            if (body) st.characters.push_back(g);
         }
-        st.shaped.push_back(body ? 1 : 0);
+        st.shaped.push_back(now ? 1 : 0);
         st.live.push_back(v);
         st.liveIndex.push_back(static_cast<uint32_t>(k));
-        const Object* parent = v->GetObject().Parent();
         st.above.push_back({parent, parent && parent->Parent()});
     }
 }
