@@ -592,7 +592,7 @@ void PhysicsWorld::PlaceRest() {
 // and lists every overlapping pair once: each body meets the later bodies of its own cell and those of its
 // four forward neighbours.
 template <class CellNumber>
-void PhysicsWorld::FindOverlaps(uint32_t cells, CellNumber cellOf) {
+void PhysicsWorld::FindOverlaps(uint32_t cells, CellNumber cellOf, const BodyGrid& grid) {
     Impl& st = *state_;
     const auto& bodies = st.bodies;
     const uint32_t n = static_cast<uint32_t>(bodies.size());
@@ -638,22 +638,32 @@ void PhysicsWorld::FindOverlaps(uint32_t cells, CellNumber cellOf) {
         for (uint32_t k = st.bodyStart[c]; k < end; ++k) {
             const Impl::Filed& p = st.bodyFiled[k];
             uint32_t found = 0;
-            auto sift = [&](uint32_t from, uint32_t to, int x, int z) {
+            // The bodies from..to of row x whose cell lies within `spread` of z along the row.
+            auto sift = [&](uint32_t from, uint32_t to, int x, int z, int spread) {
                 for (uint32_t m = from; m < to; ++m) {
                     const Impl::Filed& q = st.bodyFiled[m];
                     const glm::vec2 d = q.at - p.at;
                     const float far = (p.radius + q.radius) * 1.001f;
-                    const bool close = (q.cx == x) & (q.cz == z) & (q.y0 <= p.y1) & (q.y1 >= p.y0) &
+                    const bool close = (q.cx == x) & (q.cz - z <= spread) & (z - q.cz <= spread) & (q.y0 <= p.y1) & (q.y1 >= p.y0) &
                                        (q.owner != p.owner) & (glm::dot(d, d) <= far * far);
                     near[found] = m;
                     found += close;
                 }
             };
-            sift(k + 1, end, p.cx, p.cz);
-            for (const auto& f : kForward) {
-                const int x = p.cx + f[0], z = p.cz + f[1];
-                const uint32_t nb = cellOf(x, z);
-                sift(st.bodyStart[nb], st.bodyStart[nb + 1], x, z);
+            if (grid.rowCells) {
+                // Filed row by row: the rest of this cell and the next one along the row lie together, and
+                // so do the three cells beside them in the next row.
+                const int zHi = std::min(p.cz + 1, grid.z1), zLo = std::max(p.cz - 1, grid.z0);
+                sift(k + 1, st.bodyStart[cellOf(p.cx, zHi) + 1], p.cx, p.cz, 1);
+                if (p.cx < grid.x1)
+                    sift(st.bodyStart[cellOf(p.cx + 1, zLo)], st.bodyStart[cellOf(p.cx + 1, zHi) + 1], p.cx + 1, p.cz, 1);
+            } else {
+                sift(k + 1, end, p.cx, p.cz, 0);
+                for (const auto& f : kForward) {
+                    const int x = p.cx + f[0], z = p.cz + f[1];
+                    const uint32_t nb = cellOf(x, z);
+                    sift(st.bodyStart[nb], st.bodyStart[nb + 1], x, z, 0);
+                }
             }
             for (uint32_t i = 0; i < found; ++i) test(p, st.bodyFiled[near[i]]);
         }
@@ -697,14 +707,17 @@ void PhysicsWorld::SeparateCharacters() {
     if (rows * cols <= 8ll * n) {
         const uint32_t count = static_cast<uint32_t>(rows * cols);
         const int w = static_cast<int>(cols);
-        FindOverlaps(count, [=](int x, int z) {
-            return x < x0 || x > x1 || z < z0 || z > z1 ? count : static_cast<uint32_t>((x - x0) * w + (z - z0));
-        });
+        FindOverlaps(
+            count,
+            [=](int x, int z) {
+                return x < x0 || x > x1 || z < z0 || z > z1 ? count : static_cast<uint32_t>((x - x0) * w + (z - z0));
+            },
+            {w, x1, z0, z1});
     } else {
         uint32_t buckets = 16;
         while (buckets < 2 * n) buckets <<= 1;
         const uint32_t mask = buckets - 1;
-        FindOverlaps(buckets, [=](int x, int z) { return CellHash(x, z) & mask; });
+        FindOverlaps(buckets, [=](int x, int z) { return CellHash(x, z) & mask; }, {0, 0, 0, 0});
     }
     auto& overlaps = st.overlaps;
     if (overlaps.empty()) return;

@@ -52,8 +52,13 @@ private:
     void ReportExits(std::vector<Contact>& gone);
     void Gather();
     void SeparateCharacters();
+    // The bodies' cells as a rectangle filed row by row (rowCells cells a row, the last row x1, the rows
+    // spanning z0..z1); rowCells 0 when they are filed in hash buckets.
+    struct BodyGrid {
+        int rowCells, x1, z0, z1;
+    };
     template <class CellNumber>
-    void FindOverlaps(uint32_t cells, CellNumber cellOf);
+    void FindOverlaps(uint32_t cells, CellNumber cellOf, const BodyGrid& grid);
     void PlaceRest();
     void Detach(Volume* v, bool report);
     // The volumes (indices in `volumes_`) whose cached ground bounds (with the cache margin) may meet the
