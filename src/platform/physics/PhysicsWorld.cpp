@@ -148,7 +148,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint8_t> restricted;
     std::vector<uint32_t> byLayer[32];
     std::vector<float> widths;
-    std::vector<uint32_t> bucketStart, bucketTriggers, fillTrigger, fillSolid;
+    std::vector<uint32_t> bucketStart, fillTrigger;
     std::vector<Entry> entries, unsorted;
     std::vector<uint32_t> unsortedBucket;
 
@@ -295,6 +295,8 @@ void PhysicsWorld::Impl::FindPairs() {
     cells.resize(n);
     isBig.assign(n, 0);
     big.clear();
+    // Only the triggers are filed in the grid, since every pair needs one: the triggers meet one another in
+    // their cells, and each solid then looks up the triggers filed in its own cells.
     size_t total = 0;
     int gx0 = std::numeric_limits<int>::max(), gz0 = gx0, gx1 = std::numeric_limits<int>::min(), gz1 = gx1;
     for (uint32_t i = 0; i < n; ++i) {
@@ -308,7 +310,7 @@ void PhysicsWorld::Impl::FindPairs() {
         if (count > kMaxCellsPerVolume) {
             isBig[i] = 1;
             big.push_back(i);
-        } else {
+        } else if (hot[i].trigger) {
             total += static_cast<size_t>(count);
             gx0 = std::min(gx0, c.x0);
             gx1 = std::max(gx1, c.x1);
@@ -317,63 +319,71 @@ void PhysicsWorld::Impl::FindPairs() {
         }
     }
 
-    // Counting sort of (cell, volume) entries into buckets: the cells themselves, row by row, when the
-    // volumes cover a rectangle of few enough of them (a street, a city block), so that neighbours are
-    // filed near one another; hash buckets otherwise.
-    const long long spanX = static_cast<long long>(gx1) - gx0 + 1, spanZ = static_cast<long long>(gz1) - gz0 + 1;
-    const bool dense = total > 0 && spanX * spanZ <= 4ll * static_cast<long long>(std::max<size_t>(total, 16));
-    size_t buckets = 16;
-    if (dense) buckets = static_cast<size_t>(spanX * spanZ);
-    else
-        while (buckets < total) buckets <<= 1;
-    const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-    auto bucketOf = [&](int x, int z) {
-        return dense ? static_cast<uint32_t>((x - gx0) * spanZ + (z - gz0)) : CellHash(x, z) & mask;
-    };
-    // Every cell of every volume in the grid, with its bucket, in volume order; then sorted by bucket.
-    bucketStart.assign(buckets + 1, 0);
-    bucketTriggers.assign(buckets, 0);
-    unsorted.resize(total);
-    unsortedBucket.resize(total);
-    size_t at = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (isBig[i]) continue;
-        const Cells& c = cells[i];
-        const uint32_t t = hot[i].trigger;
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int z = c.z0; z <= c.z1; ++z) {
-                const uint32_t b = bucketOf(x, z);
-                unsorted[at] = {i, x, z};
-                unsortedBucket[at++] = b;
-                ++bucketStart[b + 1];
-                bucketTriggers[b] += t;
-            }
-    }
-    for (size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-    fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
-    fillSolid.resize(buckets);
-    for (size_t b = 0; b < buckets; ++b) fillSolid[b] = bucketStart[b] + bucketTriggers[b];
-    entries.resize(total);
-    for (size_t k = 0; k < total; ++k) {
-        const uint32_t b = unsortedBucket[k];
-        entries[hot[unsorted[k].i].trigger ? fillTrigger[b]++ : fillSolid[b]++] = unsorted[k];
-    }
+    if (total > 0) {
+        // Counting sort of the triggers' (cell, volume) entries into buckets: the cells themselves, row by
+        // row, when the triggers cover a rectangle of few enough of them (a street, a city block), so that
+        // neighbours are filed near one another; hash buckets otherwise. A cell outside the rectangle is
+        // the empty bucket past the last.
+        const long long spanX = static_cast<long long>(gx1) - gx0 + 1, spanZ = static_cast<long long>(gz1) - gz0 + 1;
+        const bool dense = spanX * spanZ <= 4ll * static_cast<long long>(std::max<size_t>(total, 16));
+        size_t buckets = 16;
+        if (dense) buckets = static_cast<size_t>(spanX * spanZ);
+        else
+            while (buckets < total) buckets <<= 1;
+        const uint32_t mask = static_cast<uint32_t>(buckets - 1), none = static_cast<uint32_t>(buckets);
+        auto bucketOf = [&](int x, int z) {
+            if (!dense) return CellHash(x, z) & mask;
+            return x < gx0 || x > gx1 || z < gz0 || z > gz1 ? none
+                                                            : static_cast<uint32_t>((x - gx0) * spanZ + (z - gz0));
+        };
+        bucketStart.assign(buckets + 2, 0);
+        unsorted.resize(total);
+        unsortedBucket.resize(total);
+        size_t at = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (isBig[i] || !hot[i].trigger) continue;
+            const Cells& c = cells[i];
+            for (int x = c.x0; x <= c.x1; ++x)
+                for (int z = c.z0; z <= c.z1; ++z) {
+                    const uint32_t b = bucketOf(x, z);
+                    unsorted[at] = {i, x, z};
+                    unsortedBucket[at++] = b;
+                    ++bucketStart[b + 1];
+                }
+        }
+        for (size_t b = 0; b <= buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+        fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
+        entries.resize(total);
+        for (size_t k = 0; k < total; ++k) entries[fillTrigger[unsortedBucket[k]]++] = unsorted[k];
 
-    for (size_t b = 0; b < buckets; ++b) {
-        const uint32_t s = bucketStart[b], e = bucketStart[b + 1], t = s + bucketTriggers[b];
-        for (uint32_t p = s; p < t; ++p) {
-            const Entry& ep = entries[p];
-            const Hot& sp = hot[ep.i];
-            for (uint32_t q = p + 1; q < e; ++q) {
-                const Entry& eq = entries[q];
-                if (eq.x != ep.x || eq.z != ep.z) continue;  // another cell in the same bucket
-                const Hot& sq = hot[eq.i];
-                if (!BoundsOverlap(sp.min, sp.max, sq.min, sq.max)) continue;
-                if (CellOf(std::max(sp.min.x, sq.min.x), inv) != ep.x ||
-                    CellOf(std::max(sp.min.z, sq.min.z), inv) != ep.z)
-                    continue;  // this pair is tested in another cell
-                TestPair(ep.i, eq.i);
+        // Whether the pair p, q overlaps first in cell x, z: each pair is tested in one cell only.
+        auto here = [inv](const Hot& sp, const Hot& sq, int x, int z) {
+            return BoundsOverlap(sp.min, sp.max, sq.min, sq.max) && CellOf(std::max(sp.min.x, sq.min.x), inv) == x &&
+                   CellOf(std::max(sp.min.z, sq.min.z), inv) == z;
+        };
+        for (size_t b = 0; b < buckets; ++b) {
+            const uint32_t e = bucketStart[b + 1];
+            for (uint32_t p = bucketStart[b]; p < e; ++p) {
+                const Entry& ep = entries[p];
+                for (uint32_t q = p + 1; q < e; ++q) {
+                    const Entry& eq = entries[q];
+                    if (eq.x != ep.x || eq.z != ep.z) continue;  // another cell in the same bucket
+                    if (here(hot[ep.i], hot[eq.i], ep.x, ep.z)) TestPair(ep.i, eq.i);
+                }
             }
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            if (isBig[i] || hot[i].trigger) continue;
+            const Cells& c = cells[i];
+            const Hot& sq = hot[i];
+            for (int x = c.x0; x <= c.x1; ++x)
+                for (int z = c.z0; z <= c.z1; ++z) {
+                    const uint32_t b = bucketOf(x, z);
+                    for (uint32_t p = bucketStart[b]; p < bucketStart[b + 1]; ++p) {
+                        const Entry& ep = entries[p];
+                        if (ep.x == x && ep.z == z && here(hot[ep.i], sq, x, z)) TestPair(ep.i, i);
+                    }
+                }
         }
     }
     for (uint32_t g : big)
