@@ -321,15 +321,15 @@ void PhysicsWorld::Impl::FindPairs() {
 
     if (total > 0) {
         // Counting sort of the triggers' (cell, volume) entries into buckets: the cells themselves, row by
-        // row, when the triggers cover a rectangle of few enough of them (a street, a city block), so that
+        // row, when the triggers cover a rectangle of few enough of them (a few per volume), so that
         // neighbours are filed near one another; hash buckets otherwise. A cell outside the rectangle is
         // the empty bucket past the last.
         const long long spanX = static_cast<long long>(gx1) - gx0 + 1, spanZ = static_cast<long long>(gz1) - gz0 + 1;
-        const bool dense = spanX * spanZ <= 4ll * static_cast<long long>(std::max<size_t>(total, 16));
+        const bool dense = spanX * spanZ <= 8ll * static_cast<long long>(total + n);
         size_t buckets = 16;
         if (dense) buckets = static_cast<size_t>(spanX * spanZ);
         else
-            while (buckets < total) buckets <<= 1;
+            while (buckets < 2 * total) buckets <<= 1;
         const uint32_t mask = static_cast<uint32_t>(buckets - 1), none = static_cast<uint32_t>(buckets);
         auto bucketOf = [&](int x, int z) {
             if (!dense) return CellHash(x, z) & mask;
