@@ -36,6 +36,9 @@ public:
     // Pushes an upright capsule (foot point, radius, total height) out of every solid volume it overlaps;
     // returns the corrected foot point. `grounded` is written: true when something below held it up (the top
     // of a solid volume or the ground plane y = 0), false otherwise. Volumes on `ignore`'s object are skipped.
+    // Like the bounds it looks at, whether a volume is solid is taken as the last step found it (one that
+    // joined since, as it is at the first lookup after it joined): a trigger made solid between two steps
+    // blocks from the next step on.
     glm::vec3 ResolveCapsule(const glm::vec3& foot, float radius, float height, bool& grounded,
                              const Volume* ignore = nullptr) const;
     // Ground height (the top of solid volumes and y = 0) below a point.
