@@ -67,9 +67,10 @@ struct PhysicsWorld::Impl {
         uint32_t trigger;
         uint32_t serial;
     };
-    // The step's one pass over the volumes fills `live`, `shapes`, `hot` and `liveIndex` (where each sits in
-    // the world's volumes) with every volume that takes part, where it stood at the start of the step; the
-    // volumes the push-apart or a rigid body then moved are worked out again before the pair search.
+    // The step's one pass over the volumes fills `live`, `hot` and `liveIndex` (where each sits in the
+    // world's volumes) with every volume that takes part, and `shapes` for most of them where they stood at
+    // the start of the step; before the pair search, the rest are placed and those the push-apart or a
+    // rigid body moved are placed again. `shapes` is written in place and never shrinks.
     std::vector<Volume*> live;
     std::vector<WorldShape> shapes;
     std::vector<Hot> hot;
