@@ -55,6 +55,10 @@ bool SceneRenderer::Used(int program) {
     return true;
 }
 
+bool SceneRenderer::Dithered(int program) {
+    return program < kSky && (program - (program >= kModel ? kModel : kLit)) >= kFlavours;
+}
+
 bool SceneRenderer::Compile(int index, std::string& error) {
     using S = SceneShaders;
     GlProgram& p = programs_[index];
@@ -90,7 +94,7 @@ bool SceneRenderer::Prepare(std::string& error) {
 
 void SceneRenderer::WarmUp() {
     for (int i = 0; i < kPrograms; ++i)
-        if (Used(i) && !programs_[i].Id() && !failed_[i]) {
+        if (Used(i) && !Dithered(i) && !programs_[i].Id() && !failed_[i]) {
             Program(i);
             return;
         }

@@ -36,7 +36,8 @@ public:
     void LetGoOfUploadedModels() { letGoOfModels_ = true; }
     // Compiles every program not compiled yet; false with the compiler's log at the first that fails.
     bool Prepare(std::string& error);
-    // Compiles one program not compiled yet, if any: a frame's share of the start-up work left over.
+    // Compiles one program not compiled yet, if any (the dithered ones excepted: see Dithered): a frame's
+    // share of the start-up work left over.
     void WarmUp();
 
     // Draws into the framebuffer bound now, `size` pixels.
@@ -99,6 +100,9 @@ private:
     // vertex program (their shadow and facade flavours unused), the sky, the blur's rings.
     enum : int { kLit = 0, kModel = 2 * kFlavours, kSky = 4 * kFlavours, kBlur = kSky + 1, kPrograms = kBlur + kBlurs };
     static bool Used(int program);
+    // The dithered flavours wait until a character first fades: most programs a process compiles stay
+    // in its memory, and many a run never fades anyone.
+    static bool Dithered(int program);
     // Program `index`, compiled on first use; null (and the error printed once) when it does not compile.
     const GlProgram* Program(int index);
     bool Compile(int index, std::string& error);
