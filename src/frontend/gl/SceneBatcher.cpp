@@ -202,8 +202,16 @@ int SceneBatcher::ModelMesh(const std::shared_ptr<const platform::ModelFile>& fi
     return kMeshCount + int(modelFiles_.size() - 1);
 }
 
+// Marks the parts added while it lives as a faded character's.
+struct SceneBatcher::Fading {
+    bool& flag;
+    Fading(bool& f, bool on) : flag(f) { flag = on; }
+    ~Fading() { flag = false; }
+};
+
 void SceneBatcher::Add(int mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
-    if (color.a < 0.999f) transparent = true;
+    bool dithered = false;
+    if (!transparent && color.a < 0.999f) (fading_ ? dithered : transparent) = true;
     if (mesh == kSphere) {
         // A sphere under 10 pixels in radius on the screen shows no facets: the coarse one will do.
         float radius = 0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
@@ -213,32 +221,35 @@ void SceneBatcher::Add(int mesh, int texture, bool transparent, const glm::mat4&
     const int mode = int(params.x + 0.01f);
     const Shading shading = mode == 3 ? kGlow : mode == 4 || mode == 5 ? kShadow : kLit;
     for (Group& g : groups_)
-        if (g.mesh == mesh && g.texture == texture && g.transparent == transparent && g.shading == shading) {
+        if (g.mesh == mesh && g.texture == texture && g.transparent == transparent && g.shading == shading && !g.file &&
+            g.dithered == dithered) {
             g.items.push_back({model, color, params});
             return;
         }
     groups_.push_back({mesh, texture, transparent, shading, {}});
+    groups_.back().dithered = dithered;
     groups_.back().items.push_back({model, color, params});
 }
 
 void SceneBatcher::AddPart(const std::shared_ptr<const platform::ModelFile>& file, int part, int texture, int image,
                            const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
-    const bool transparent = color.a < 0.999f;
+    const bool dithered = fading_ && color.a < 0.999f, transparent = !dithered && color.a < 0.999f;
     const int mode = int(params.x + 0.01f);
     const Shading shading = mode == 3 ? kGlow : kLit;
     for (Group& g : groups_)
         if (g.file == file && g.part == part && g.texture == texture && g.image == image && g.transparent == transparent &&
-            g.shading == shading) {
+            g.shading == shading && g.dithered == dithered) {
             g.items.push_back({model, color, params});
             return;
         }
-    groups_.push_back({kBox, texture, transparent, shading, {}, file, part, image});
+    groups_.push_back({kBox, texture, transparent, shading, {}, file, part, image, dithered});
     groups_.back().items.push_back({model, color, params});
 }
 
 void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time,
                                 float alpha) {
     const platform::ModelFile& f = *m.model.file;
+    Fading fading(fading_, alpha < 1.0f);
     std::vector<float> skinBase(f.skins.size(), -1.0f);
     if (!f.skins.empty()) {
         // A per-character offset of the clock, so that a crowd does not march in step.
@@ -409,6 +420,7 @@ void SceneBatcher::AddEffect(const platform::Model& m, const platform::Object& o
 
 void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who,
                                float alpha) {
+    Fading fading(fading_, alpha < 1.0f);
     float height = std::max(m.size.y, 0.05f);
     float girth = (m.size.x / height) / (0.8f / 1.8f);
     auto parts = HumanoidPose::Pose(pose, height, girth);

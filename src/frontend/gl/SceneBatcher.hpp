@@ -61,6 +61,9 @@ public:
         std::shared_ptr<const platform::ModelFile> file = nullptr;
         int part = -1;
         int image = -1;
+        // A character faded out of the hero's way: drawn solid through a pattern that keeps its opacity's
+        // share of the pixels (see SceneShaders::LitFs), not blended, so that it hides its own limbs.
+        bool dithered = false;
     };
     // The camera of the frame.
     struct View {
@@ -160,6 +163,8 @@ private:
     std::map<uint64_t, double> struck_;  // enemies by creation index: when a blow last landed on them
     double heavyAt_ = -1e9, heroHitAt_ = -1e9;
     bool hasHero_ = false;
+    struct Fading;
+    bool fading_ = false;  // a faded character's parts are being added: they are dithered, not blended
     glm::vec3 hero_{0.0f};
 };
 

@@ -629,6 +629,16 @@ void ModelFile::Sample(const ModelClip& clip, float time, std::vector<NodePose>&
     }
 }
 
+void ModelFile::LetGoOfUploads() const {
+    auto* self = const_cast<ModelFile*>(this);
+    for (ModelPart& p : self->parts) {
+        std::vector<ModelVertex>().swap(p.vertices);
+        std::vector<uint32_t>().swap(p.indices);
+    }
+    for (Texture& t : self->images) std::vector<uint8_t>().swap(t.pixels);
+    self->letGo_ = true;
+}
+
 std::vector<glm::mat4> ModelFile::Globals(const std::vector<NodePose>& pose) const {
     std::vector<glm::mat4> g(nodes.size());
     for (size_t i = 0; i < nodes.size() && i < pose.size(); ++i) {

@@ -104,6 +104,12 @@ public:
     std::vector<ModelClip> clips;
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every part at rest
 
+    // The parts' corners and indices and the images' pixels are read only to be uploaded. A renderer that is
+    // the only one its process will ever have (the window's) lets them go once they are on the GPU; the
+    // rest (nodes, materials, skins, clips, bounds, the images' sizes) stays. Files are always made by Parse,
+    // so letting go through a shared const file is allowed; only the renderer's thread reads what goes.
+    void LetGoOfUploads() const;
+    bool LetGo() const { return letGo_; }
     int FindClip(const std::string& name) const;
     int FindNode(const std::string& name) const;
 
@@ -115,6 +121,9 @@ public:
     std::vector<glm::mat4> Globals(const std::vector<NodePose>& pose) const;
     // The bone matrices of `skin` (model space, from its bind pose to `globals`), appended to `out`.
     void Palette(int skin, const std::vector<glm::mat4>& globals, std::vector<glm::mat4>& out) const;
+
+private:
+    bool letGo_ = false;
 };
 
 // The placements of `a` and `b` mixed: 0 is `a`, 1 is `b`.

@@ -189,6 +189,9 @@ TEST_F(Batching, ACharacterBetweenTheCameraAndTheHeroFades) {
                 for (const platform::Object* o : {body, between, beside})
                     if (glm::distance(glm::vec2(at.x, at.z), glm::vec2(o->transform.Position().x, o->transform.Position().z)) < 1.0f) who = o;
                 ASSERT_NE(who, nullptr);
+                // The faded one is drawn solid through a pattern, not blended: its body hides its own limbs.
+                EXPECT_EQ(g.dithered, who == between);
+                EXPECT_FALSE(g.transparent);
                 auto [lo, hi] = alpha.try_emplace(who, 1.0f, 0.0f).first->second;
                 alpha[who] = {std::min(lo, it.color.a), std::max(hi, it.color.a)};
             }
@@ -198,6 +201,22 @@ TEST_F(Batching, ACharacterBetweenTheCameraAndTheHeroFades) {
         EXPECT_FLOAT_EQ(alpha[beside].first, 1.0f);
         EXPECT_FLOAT_EQ(alpha[body].first, 1.0f) << "the hero is never faded";
     }
+}
+
+// A box after a character of a model file gets a group of its own, not a place among the file's parts,
+// whatever order the scene lists them in.
+TEST_F(Batching, AShapeNeverJoinsAModelFilesGroup) {
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    Camera().transform.SetPosition({0, 1, -6});
+    AddModel(Shape::Box, {0, 0, 0}).model = {"Thug", library.Get("Thug")};
+    AddModel(Shape::Box, {2, 0, 0});
+    batcher.Build(e, size);
+    int boxes = 0;
+    for (auto& g : batcher.Groups()) {
+        if (g.file) EXPECT_EQ(g.items.size(), 1u) << "part " << g.part;
+        else if (g.mesh == SceneBatcher::kBox) boxes += int(g.items.size());
+    }
+    EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
