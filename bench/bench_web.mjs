@@ -9,6 +9,9 @@
 // loaded one after another in one page.
 //   node bench/bench_web.mjs [--dist build/web/dist] [--release build/release] [--runs 5] [--frames 600]
 //                            [--seconds 20] [--minutes 5] [--only budget] [--check]
+//                            [--only frames] [--against OTHER_DIST]
+// --only frames measures the main thread's frames only; --against OTHER_DIST measures another build's page
+// in turn with this one's, --runs times each.
 // --check is the short run of the tests: one run of each, a few frames and seconds, no minutes of play, and
 // the bench fails when what it measured is not what it says (level 10 on screen with its enemies, the frames
 // and samples counted, the second visit served by the service worker, each level loaded).
@@ -52,13 +55,17 @@ for (const name of ["streak.wasm", "streak.js", "streak.data", "index.html", "sw
 console.log("  " + "total".padEnd(21) + (total / 1e6).toFixed(2).padStart(7) + " MB   (" + (raw / 1e6).toFixed(2) + " MB unpacked)");
 
 const server = await serve(dist);
+// Another build's page (its dist/), measured in turn with this one for the main thread's figures.
+const againstDist = option("against", "");
+const against = againstDist ? await serve(path.resolve(againstDist)) : null;
 const { browser, close } = await launch();
 try {
-  if (only !== "budget") await desktopBeside();
+  if (only !== "budget" && only !== "frames") await desktopBeside();
   await phoneBudget();
 } finally {
   await close();
   server.stop();
+  if (against) against.stop();
 }
 console.log("\ndone, " + load());
 if (faults.length) {
@@ -206,26 +213,58 @@ function mbOf(bytes) { return (bytes / 1e6).toFixed(1) + " MB"; }
 async function phoneBudget() {
   // The main thread's share of a frame: the game's step, its sound and its drawing calls, timed inside the
   // page's frame (the GPU's own work goes on in the browser's GPU process and is not in it). Level 10 with
-  // the built-in player fighting, first as the machine runs, then with the CPU slowed four times.
+  // the built-in player fighting, first as the machine runs, then with the CPU slowed four times. With
+  // --against, another build's page is measured in turn with this one, run by run, so that the machine's
+  // load falls on both alike.
   console.log("\nmain thread per frame, level 10 played by the built-in player, phone emulation, " + seconds + " s each, " + load());
-  {
-    const context = await browser.createBrowserContext();
-    const { page, cdp } = await phoneIn(context);
-    await page.goto(server.url + "?offline&level=10&seed=1&autoplay", { waitUntil: "load" });
-    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
-    await new Promise((r) => setTimeout(r, 2000));
-    for (const rate of [1, 4]) {
-      await cdp.send("Emulation.setCPUThrottlingRate", { rate });
-      await page.evaluate(() => { window.Module.streakWork = []; });
-      await new Promise((r) => setTimeout(r, seconds * 1000));
-      const work = await page.evaluate(() => { const w = window.Module.streakWork; window.Module.streakWork = null; return w; });
-      claim(work && work.length > 0, "main-thread times sampled at " + rate + "x");
-      console.log("  CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + "   p50 " + pct(work, 0.5).toFixed(2).padStart(6) + " ms   p95 " +
-                  pct(work, 0.95).toFixed(2).padStart(6) + " ms   (" + work.length + " frames, target p95 <= 8 ms)");
+  const builds = [{ label: "this build", url: server.url, runs: [] }];
+  if (against) builds.push({ label: "--against", url: against.url, runs: [] });
+  const both = (v) => "p50 " + pct(v, 0.5).toFixed(2).padStart(6) + " ms, p95 " + pct(v, 0.95).toFixed(2).padStart(6) + " ms";
+  for (let run = 0; run < (against ? runs : 1); ++run) {
+    for (const build of builds) {
+      const context = await browser.createBrowserContext();
+      const { page, cdp } = await phoneIn(context);
+      await page.goto(build.url + "?offline&level=10&seed=1&autoplay", { waitUntil: "load" });
+      await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+      await new Promise((r) => setTimeout(r, 2000));
+      const figures = {};
+      for (const rate of [1, 4]) {
+        await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+        await page.evaluate(() => { window.Module.streakWork = []; window.Module.streakDrawWork = []; });
+        await new Promise((r) => setTimeout(r, seconds * 1000));
+        const [work, draw] = await page.evaluate(() => {
+          const w = [window.Module.streakWork, window.Module.streakDrawWork];
+          window.Module.streakWork = window.Module.streakDrawWork = null;
+          return w;
+        });
+        claim(work && work.length > 0, "main-thread times sampled at " + rate + "x (" + build.label + ")");
+        figures[rate] = { work, draw };
+        const line = "  " + (against ? "run " + (run + 1) + ", " + build.label.padEnd(10) + " " : "") +
+                     "CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + "   " + both(work) + "   (" + work.length + " frames" +
+                     (rate === 4 ? ", target p95 <= 8 ms)" : ")");
+        console.log(line);
+        // The frame's parts: its drawing calls, and the rest (the game's step with the built-in player,
+        // sound). A build without the drawing figure shows the whole frame only.
+        if (draw && draw.length === work.length)
+          console.log("      the game's step " + both(work.map((w, i) => w - draw[i])) + ";   its drawing calls " + both(draw));
+      }
+      build.runs.push(figures);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+      await context.close();
     }
-    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
-    await context.close();
   }
+  if (against) {
+    console.log("\n  " + runs + " runs in turn, median (least to most) of each run's figure, " + load());
+    for (const rate of [1, 4])
+      for (const p of [0.5, 0.95]) {
+        const of = (b) => b.runs.map((f) => pct(f[rate].work, p));
+        const ratio = builds[0].runs.map((f, i) => pct(f[rate].work, p) / pct(builds[1].runs[i][rate].work, p));
+        console.log("  CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + " p" + Math.round(p * 100) + ":  this build " +
+                    spread(of(builds[0]), (x) => x.toFixed(1) + " ms") + ",  --against " + spread(of(builds[1]), (x) => x.toFixed(1) + " ms") +
+                    ",  this / against " + spread(ratio, (x) => x.toFixed(2) + "x"));
+      }
+  }
+  if (only === "frames") return;
 
   // A first visit on 4G: nothing cached, nothing stored; the first frame is the consent dialog's, tapped
   // at once; then the menu. Then a second start in the same browser, from the service worker's cache.

@@ -72,7 +72,7 @@ struct WebGame {
         FollowFocus();
         // Before the first tap the page may not play sound: one-shots are dropped.
         if (!frame.Frame(elapsed, pixels, audio.Started() ? &audio.GetMixer() : nullptr)) return End();
-        WebBench::FrameWork(emscripten_get_now() - now);
+        WebBench::FrameWork(emscripten_get_now() - now, frame.drawMs);
     }
 };
 
