@@ -9,9 +9,9 @@
 // loaded one after another in one page.
 //   node bench/bench_web.mjs [--dist build/web/dist] [--release build/release] [--runs 5] [--frames 600]
 //                            [--seconds 20] [--minutes 5] [--only budget] [--check]
-//                            [--only frames] [--against OTHER_DIST]
-// --only frames measures the main thread's frames only; --against OTHER_DIST measures another build's page
-// in turn with this one's, --runs times each.
+//                            [--only frames|start] [--against OTHER_DIST]
+// --only frames measures the main thread's frames only, --only start the 4G starts only; --against
+// OTHER_DIST measures another build's page in turn with this one's, --runs times each.
 // --check is the short run of the tests: one run of each, a few frames and seconds, no minutes of play, and
 // the bench fails when what it measured is not what it says (level 10 on screen with its enemies, the frames
 // and samples counted, the second visit served by the service worker, each level loaded).
@@ -60,7 +60,7 @@ const againstDist = option("against", "");
 const against = againstDist ? await serve(path.resolve(againstDist)) : null;
 const { browser, close } = await launch();
 try {
-  if (only !== "budget" && only !== "frames") await desktopBeside();
+  if (only !== "budget" && only !== "frames" && only !== "start") await desktopBeside();
   await phoneBudget();
 } finally {
   await close();
@@ -216,6 +216,7 @@ async function phoneBudget() {
   // the built-in player fighting, first as the machine runs, then with the CPU slowed four times. With
   // --against, another build's page is measured in turn with this one, run by run, so that the machine's
   // load falls on both alike.
+  if (only !== "start") {
   console.log("\nmain thread per frame, level 10 played by the built-in player, phone emulation, " + seconds + " s each, " + load());
   const builds = [{ label: "this build", url: server.url, runs: [] }];
   if (against) builds.push({ label: "--against", url: against.url, runs: [] });
@@ -265,12 +266,16 @@ async function phoneBudget() {
       }
   }
   if (only === "frames") return;
+  }
 
   // A first visit on 4G: nothing cached, nothing stored; the first frame is the consent dialog's, tapped
   // at once; then the menu. Then a second start in the same browser, from the service worker's cache.
   console.log("\nstart on emulated 4G (9 Mbit/s down, 170 ms round trip), median of " + runs + ", " + load());
-  const firsts = [], menus = [], seconds2 = [];
-  for (let i = 0; i < runs; ++i) {
+  // With --against, the other build's page starts in turn with this one's, run by run.
+  const starts = [{ label: "", url: server.url, firsts: [], menus: [], seconds2: [] }];
+  if (against) starts.push({ label: "--against ", url: against.url, firsts: [], menus: [], seconds2: [] });
+  for (let i = 0; i < runs; ++i) for (const build of starts) {
+    const { firsts, menus, seconds2 } = build;
     const context = await browser.createBrowserContext();
     const { page, cdp } = await phoneIn(context);
     await cdp.send("Network.enable");
@@ -281,7 +286,7 @@ async function phoneBudget() {
         if (e.type === "scene") requestAnimationFrame(() => { window.streakSceneAt[e.name] ??= performance.now(); });
       };
     });
-    await page.goto(server.url + "?offline", { waitUntil: "load" });
+    await page.goto(build.url + "?offline", { waitUntil: "load" });
     await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
     firsts.push(await page.evaluate(() => window.streakSceneAt.Startup));
     await tap(page, "Ok");
@@ -296,14 +301,17 @@ async function phoneBudget() {
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
     claim(controlled, "the second visit is served by the service worker");
     seconds2.push(await page.evaluate(() => window.streakSceneAt.Startup));
-    console.log("    run " + (i + 1) + ": first visit, first frame " + firsts.at(-1).toFixed(0) + " ms, menu " + menus.at(-1).toFixed(0) +
+    console.log("    run " + (i + 1) + ": " + build.label + "first visit, first frame " + firsts.at(-1).toFixed(0) + " ms, menu " + menus.at(-1).toFixed(0) +
                 " ms; second visit" + (controlled ? " (from the service worker)" : " (NOT from the service worker)") + ", first frame " +
                 seconds2.at(-1).toFixed(0) + " ms");
     await context.close();
   }
-  console.log("  first visit, navigation to the first frame   " + ms(median(firsts)) + "   (target <= 2500 ms)");
-  console.log("  first visit, to the menu (consent tapped)    " + ms(median(menus)));
-  console.log("  second visit, to the first frame             " + ms(median(seconds2)) + "   (target <= 1000 ms)");
+  for (const { label, firsts, menus, seconds2 } of starts) {
+    console.log("  " + label + "first visit, navigation to the first frame   " + spread(firsts, ms) + "   (target <= 2500 ms)");
+    console.log("  " + label + "first visit, to the menu (consent tapped)    " + spread(menus, ms));
+    console.log("  " + label + "second visit, to the first frame             " + spread(seconds2, ms) + "   (target <= 1000 ms)");
+  }
+  if (only === "start") return;
 
   // Memory: the game's heap in use and its linear memory, and the page's JavaScript heap, after minutes of
   // level 10 (the built-in player fights and wins; the level is started again each time it ends), then
