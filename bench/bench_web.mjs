@@ -4,7 +4,8 @@
 // renderer on Mesa's software GL, both at 1280 x 720 with the same camera path. The machine's load average
 // is printed with the figures. Then the phone's budget: the main thread's time per frame of level 10 in
 // the phone emulation, unthrottled and under 4x CPU throttling (a mid-range phone); a first visit on an
-// emulated 4G network (9 Mbit/s down, 170 ms round trip) and a second from the service worker's cache;
+// emulated 4G network (9 Mbit/s down, 170 ms round trip) and a second from the service worker's cache (in
+// a new tab of the same browser);
 // the game's heap and the page's JavaScript heap after minutes of play at level 10 and over ten levels
 // loaded one after another in one page.
 //   node bench/bench_web.mjs [--dist build/web/dist] [--release build/release] [--runs 5] [--frames 600]
@@ -277,15 +278,20 @@ async function phoneBudget() {
   for (let i = 0; i < runs; ++i) for (const build of starts) {
     const { firsts, menus, seconds2 } = build;
     const context = await browser.createBrowserContext();
-    const { page, cdp } = await phoneIn(context);
-    await cdp.send("Network.enable");
-    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 });
-    await page.evaluateOnNewDocument(() => {
-      window.streakSceneAt = {};
-      window.onStreakEvent = (e) => {
-        if (e.type === "scene") requestAnimationFrame(() => { window.streakSceneAt[e.name] ??= performance.now(); });
-      };
-    });
+    // A tab on 4G that notes when each scene's first frame is on screen.
+    const open4G = async () => {
+      const { page, cdp } = await phoneIn(context);
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 });
+      await page.evaluateOnNewDocument(() => {
+        window.streakSceneAt = {};
+        window.onStreakEvent = (e) => {
+          if (e.type === "scene") requestAnimationFrame(() => { window.streakSceneAt[e.name] ??= performance.now(); });
+        };
+      });
+      return page;
+    };
+    let page = await open4G();
     await page.goto(build.url + "?offline", { waitUntil: "load" });
     await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
     firsts.push(await page.evaluate(() => window.streakSceneAt.Startup));
@@ -296,7 +302,12 @@ async function phoneBudget() {
       const r = await navigator.serviceWorker.getRegistration();
       return r && r.active && window.streakSyncs > 0 && window.streakStorageIdle();
     }, { polling: 100, timeout: 60000 });
-    await page.reload({ waitUntil: "load" });
+    // The second visit starts the game again as a player does, in a new tab of the same browser once the
+    // first is closed (a reload of the running tab would count the old game's teardown as well, 0.4 to
+    // 0.9 s of it on this machine).
+    await page.close();
+    page = await open4G();
+    await page.goto(build.url + "?offline", { waitUntil: "load" });
     await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
     claim(controlled, "the second visit is served by the service worker");
