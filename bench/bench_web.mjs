@@ -4,11 +4,15 @@
 // renderer on Mesa's software GL, both at 1280 x 720 with the same camera path. The machine's load average
 // is printed with the figures. Then the phone's budget: the main thread's time per frame of level 10 in
 // the phone emulation, unthrottled and under 4x CPU throttling (a mid-range phone); a first visit on an
-// emulated 4G network (9 Mbit/s down, 170 ms round trip) and a second from the service worker's cache;
+// emulated 4G network (9 Mbit/s down, 170 ms round trip) and a second from the service worker's cache (in
+// a new tab of the same browser);
 // the game's heap and the page's JavaScript heap after minutes of play at level 10 and over ten levels
 // loaded one after another in one page.
 //   node bench/bench_web.mjs [--dist build/web/dist] [--release build/release] [--runs 5] [--frames 600]
 //                            [--seconds 20] [--minutes 5] [--only budget] [--check]
+//                            [--only frames|start] [--against OTHER_DIST]
+// --only frames measures the main thread's frames only, --only start the 4G starts only; --against
+// OTHER_DIST measures another build's page in turn with this one's, --runs times each.
 // --check is the short run of the tests: one run of each, a few frames and seconds, no minutes of play, and
 // the bench fails when what it measured is not what it says (level 10 on screen with its enemies, the frames
 // and samples counted, the second visit served by the service worker, each level loaded).
@@ -52,13 +56,17 @@ for (const name of ["streak.wasm", "streak.js", "streak.data", "index.html", "sw
 console.log("  " + "total".padEnd(21) + (total / 1e6).toFixed(2).padStart(7) + " MB   (" + (raw / 1e6).toFixed(2) + " MB unpacked)");
 
 const server = await serve(dist);
+// Another build's page (its dist/), measured in turn with this one for the main thread's figures.
+const againstDist = option("against", "");
+const against = againstDist ? await serve(path.resolve(againstDist)) : null;
 const { browser, close } = await launch();
 try {
-  if (only !== "budget") await desktopBeside();
+  if (only !== "budget" && only !== "frames" && only !== "start") await desktopBeside();
   await phoneBudget();
 } finally {
   await close();
   server.stop();
+  if (against) against.stop();
 }
 console.log("\ndone, " + load());
 if (faults.length) {
@@ -206,43 +214,85 @@ function mbOf(bytes) { return (bytes / 1e6).toFixed(1) + " MB"; }
 async function phoneBudget() {
   // The main thread's share of a frame: the game's step, its sound and its drawing calls, timed inside the
   // page's frame (the GPU's own work goes on in the browser's GPU process and is not in it). Level 10 with
-  // the built-in player fighting, first as the machine runs, then with the CPU slowed four times.
+  // the built-in player fighting, first as the machine runs, then with the CPU slowed four times. With
+  // --against, another build's page is measured in turn with this one, run by run, so that the machine's
+  // load falls on both alike.
+  if (only !== "start") {
   console.log("\nmain thread per frame, level 10 played by the built-in player, phone emulation, " + seconds + " s each, " + load());
-  {
-    const context = await browser.createBrowserContext();
-    const { page, cdp } = await phoneIn(context);
-    await page.goto(server.url + "?offline&level=10&seed=1&autoplay", { waitUntil: "load" });
-    await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
-    await new Promise((r) => setTimeout(r, 2000));
-    for (const rate of [1, 4]) {
-      await cdp.send("Emulation.setCPUThrottlingRate", { rate });
-      await page.evaluate(() => { window.Module.streakWork = []; });
-      await new Promise((r) => setTimeout(r, seconds * 1000));
-      const work = await page.evaluate(() => { const w = window.Module.streakWork; window.Module.streakWork = null; return w; });
-      claim(work && work.length > 0, "main-thread times sampled at " + rate + "x");
-      console.log("  CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + "   p50 " + pct(work, 0.5).toFixed(2).padStart(6) + " ms   p95 " +
-                  pct(work, 0.95).toFixed(2).padStart(6) + " ms   (" + work.length + " frames, target p95 <= 8 ms)");
+  const builds = [{ label: "this build", url: server.url, runs: [] }];
+  if (against) builds.push({ label: "--against", url: against.url, runs: [] });
+  const both = (v) => "p50 " + pct(v, 0.5).toFixed(2).padStart(6) + " ms, p95 " + pct(v, 0.95).toFixed(2).padStart(6) + " ms";
+  for (let run = 0; run < (against ? runs : 1); ++run) {
+    for (const build of builds) {
+      const context = await browser.createBrowserContext();
+      const { page, cdp } = await phoneIn(context);
+      await page.goto(build.url + "?offline&level=10&seed=1&autoplay", { waitUntil: "load" });
+      await waitForEvent(page, (e) => e.type === "scene" && e.name === "Game");
+      await new Promise((r) => setTimeout(r, 2000));
+      const figures = {};
+      for (const rate of [1, 4]) {
+        await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+        await page.evaluate(() => { window.Module.streakWork = []; window.Module.streakDrawWork = []; });
+        await new Promise((r) => setTimeout(r, seconds * 1000));
+        const [work, draw] = await page.evaluate(() => {
+          const w = [window.Module.streakWork, window.Module.streakDrawWork];
+          window.Module.streakWork = window.Module.streakDrawWork = null;
+          return w;
+        });
+        claim(work && work.length > 0, "main-thread times sampled at " + rate + "x (" + build.label + ")");
+        figures[rate] = { work, draw };
+        const line = "  " + (against ? "run " + (run + 1) + ", " + build.label.padEnd(10) + " " : "") +
+                     "CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + "   " + both(work) + "   (" + work.length + " frames" +
+                     (rate === 4 ? ", target p95 <= 8 ms)" : ")");
+        console.log(line);
+        // The frame's parts: its drawing calls, and the rest (the game's step with the built-in player,
+        // sound). A build without the drawing figure shows the whole frame only.
+        if (draw && draw.length === work.length)
+          console.log("      the game's step " + both(work.map((w, i) => w - draw[i])) + ";   its drawing calls " + both(draw));
+      }
+      build.runs.push(figures);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+      await context.close();
     }
-    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
-    await context.close();
+  }
+  if (against) {
+    console.log("\n  " + runs + " runs in turn, median (least to most) of each run's figure, " + load());
+    for (const rate of [1, 4])
+      for (const p of [0.5, 0.95]) {
+        const of = (b) => b.runs.map((f) => pct(f[rate].work, p));
+        const ratio = builds[0].runs.map((f, i) => pct(f[rate].work, p) / pct(builds[1].runs[i][rate].work, p));
+        console.log("  CPU " + (rate === 1 ? "as it is  " : "slowed " + rate + "x") + " p" + Math.round(p * 100) + ":  this build " +
+                    spread(of(builds[0]), (x) => x.toFixed(1) + " ms") + ",  --against " + spread(of(builds[1]), (x) => x.toFixed(1) + " ms") +
+                    ",  this / against " + spread(ratio, (x) => x.toFixed(2) + "x"));
+      }
+  }
+  if (only === "frames") return;
   }
 
   // A first visit on 4G: nothing cached, nothing stored; the first frame is the consent dialog's, tapped
   // at once; then the menu. Then a second start in the same browser, from the service worker's cache.
   console.log("\nstart on emulated 4G (9 Mbit/s down, 170 ms round trip), median of " + runs + ", " + load());
-  const firsts = [], menus = [], seconds2 = [];
-  for (let i = 0; i < runs; ++i) {
+  // With --against, the other build's page starts in turn with this one's, run by run.
+  const starts = [{ label: "", url: server.url, firsts: [], menus: [], seconds2: [] }];
+  if (against) starts.push({ label: "--against ", url: against.url, firsts: [], menus: [], seconds2: [] });
+  for (let i = 0; i < runs; ++i) for (const build of starts) {
+    const { firsts, menus, seconds2 } = build;
     const context = await browser.createBrowserContext();
-    const { page, cdp } = await phoneIn(context);
-    await cdp.send("Network.enable");
-    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 });
-    await page.evaluateOnNewDocument(() => {
-      window.streakSceneAt = {};
-      window.onStreakEvent = (e) => {
-        if (e.type === "scene") requestAnimationFrame(() => { window.streakSceneAt[e.name] ??= performance.now(); });
-      };
-    });
-    await page.goto(server.url + "?offline", { waitUntil: "load" });
+    // A tab on 4G that notes when each scene's first frame is on screen.
+    const open4G = async () => {
+      const { page, cdp } = await phoneIn(context);
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 });
+      await page.evaluateOnNewDocument(() => {
+        window.streakSceneAt = {};
+        window.onStreakEvent = (e) => {
+          if (e.type === "scene") requestAnimationFrame(() => { window.streakSceneAt[e.name] ??= performance.now(); });
+        };
+      });
+      return page;
+    };
+    let page = await open4G();
+    await page.goto(build.url + "?offline", { waitUntil: "load" });
     await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
     firsts.push(await page.evaluate(() => window.streakSceneAt.Startup));
     await tap(page, "Ok");
@@ -252,19 +302,27 @@ async function phoneBudget() {
       const r = await navigator.serviceWorker.getRegistration();
       return r && r.active && window.streakSyncs > 0 && window.streakStorageIdle();
     }, { polling: 100, timeout: 60000 });
-    await page.reload({ waitUntil: "load" });
+    // The second visit starts the game again as a player does, in a new tab of the same browser once the
+    // first is closed (a reload of the running tab would count the old game's teardown as well, 0.4 to
+    // 0.9 s of it on this machine).
+    await page.close();
+    page = await open4G();
+    await page.goto(build.url + "?offline", { waitUntil: "load" });
     await page.waitForFunction(() => window.streakSceneAt.Startup, { polling: 20, timeout: 60000 });
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
     claim(controlled, "the second visit is served by the service worker");
     seconds2.push(await page.evaluate(() => window.streakSceneAt.Startup));
-    console.log("    run " + (i + 1) + ": first visit, first frame " + firsts.at(-1).toFixed(0) + " ms, menu " + menus.at(-1).toFixed(0) +
+    console.log("    run " + (i + 1) + ": " + build.label + "first visit, first frame " + firsts.at(-1).toFixed(0) + " ms, menu " + menus.at(-1).toFixed(0) +
                 " ms; second visit" + (controlled ? " (from the service worker)" : " (NOT from the service worker)") + ", first frame " +
                 seconds2.at(-1).toFixed(0) + " ms");
     await context.close();
   }
-  console.log("  first visit, navigation to the first frame   " + ms(median(firsts)) + "   (target <= 2500 ms)");
-  console.log("  first visit, to the menu (consent tapped)    " + ms(median(menus)));
-  console.log("  second visit, to the first frame             " + ms(median(seconds2)) + "   (target <= 1000 ms)");
+  for (const { label, firsts, menus, seconds2 } of starts) {
+    console.log("  " + label + "first visit, navigation to the first frame   " + spread(firsts, ms) + "   (target <= 2500 ms)");
+    console.log("  " + label + "first visit, to the menu (consent tapped)    " + spread(menus, ms));
+    console.log("  " + label + "second visit, to the first frame             " + spread(seconds2, ms) + "   (target <= 1000 ms)");
+  }
+  if (only === "start") return;
 
   // Memory: the game's heap in use and its linear memory, and the page's JavaScript heap, after minutes of
   // level 10 (the built-in player fights and wins; the level is started again each time it ends), then

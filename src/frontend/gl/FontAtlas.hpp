@@ -42,6 +42,14 @@ public:
 
     static std::vector<uint32_t> DecodeUtf8(std::string_view s);
 
+    // The characters every bake holds.
+    static std::vector<uint32_t> Characters();
+    // The font file `ttf` cut down to what the atlas reads of it: the glyphs of Characters() (and the parts
+    // of those made of others) keep their outlines, every other glyph is left empty, glyph numbers, metrics
+    // and the character map stay as they are, and only the tables stb_truetype reads are kept. An atlas
+    // baked from it is the one baked from the whole font. Empty, with `error` set, when `ttf` cannot be read.
+    static std::vector<uint8_t> KeepOwnGlyphs(const std::vector<uint8_t>& ttf, std::string& error);
+
 private:
     struct Baked {
         float size = 0;

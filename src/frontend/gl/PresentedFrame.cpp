@@ -1,6 +1,7 @@
 #include "frontend/gl/PresentedFrame.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "frontend/common/CanvasLayout.hpp"
 #include "frontend/sound/Mixer.hpp"
@@ -86,9 +87,11 @@ bool PresentedFrame::Frame(double realSeconds, glm::ivec2 pixels, Mixer* mixer) 
 
 void PresentedFrame::Redraw() {
     if (!renderer_) return;
+    auto start = std::chrono::steady_clock::now();
     overlays_.banner = platform::Ads::Of(engine_).bannerShown;
     overlays_.stats = stats;
     renderer_->Draw(engine_, pixels_, overlays_);
+    drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PresentedFrame::LoseContext() {

@@ -70,6 +70,9 @@ public:
     // Hears "first-update" once the first frame has run and "first-draw" once it is drawn (the window's
     // start-up times).
     std::function<void(const char*)> onFirstFrame;
+    // How long the last frame's drawing calls took on this thread, in milliseconds (the rest of a frame's
+    // time is the game's step, its sound and its overlays; the page's budget figures part them).
+    double drawMs = 0.0;
 
     static constexpr float kScriptFrame = 1.0f / 60.0f;
     static constexpr float kLongestFrame = 0.1f;

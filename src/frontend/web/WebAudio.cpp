@@ -44,7 +44,8 @@ EM_JS(void, streak_audio_pause, (int paused), {
     const a = Module.streakAudio;
     if (!a) return;
     a.paused = !!paused;
-    if (!a.node) return;
+    // A context made inside a tap runs at once: one made while the game is paused is held still.
+    if (!a.node && !paused) return;
     (paused ? a.ctx.suspend() : a.ctx.resume()).catch(() => {});
 });
 EM_JS(int, streak_audio_started, (), {
@@ -61,19 +62,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE void streak_mix(float* out, int frames) {
 
 namespace frontend {
 
-WebAudio::WebAudio() : rate_(streak_audio_open()), mixer_(std::make_unique<Mixer>(rate_ > 0 ? rate_ : 44100)) {
-    g_mixer = mixer_.get();
+WebAudio::~WebAudio() {
+    if (mixer_ && g_mixer == mixer_.get()) g_mixer = nullptr;
 }
 
-WebAudio::~WebAudio() {
-    if (g_mixer == mixer_.get()) g_mixer = nullptr;
+void WebAudio::Seed(uint64_t seed) {
+    seed_ = seed;
+    if (mixer_) mixer_->Seed(seed);
 }
 
 void WebAudio::Start() {
+    if (!opened_) {
+        opened_ = true;
+        rate_ = streak_audio_open();
+        if (Available()) {
+            mixer_ = std::make_unique<Mixer>(rate_);
+            mixer_->Seed(seed_);
+            g_mixer = mixer_.get();
+            if (paused_) streak_audio_pause(1);
+        }
+    }
     if (Available()) streak_audio_start(kBufferFrames);
 }
 
 void WebAudio::SetPaused(bool paused) {
+    paused_ = paused;
     if (Available()) streak_audio_pause(paused ? 1 : 0);
 }
 

@@ -16,8 +16,9 @@
 
 namespace {
 
-EM_JS(void, streak_frame_work, (double ms), {
+EM_JS(void, streak_frame_work, (double ms, double drawMs), {
     if (Module.streakWork) Module.streakWork.push(ms);
+    if (Module.streakDrawWork) Module.streakDrawWork.push(drawMs);
 });
 
 }  // namespace
@@ -28,7 +29,7 @@ std::function<void(int)> WebBench::loadLevel;
 
 double WebBench::HeapInUse() { return double(mallinfo().uordblks); }
 
-void WebBench::FrameWork(double ms) { streak_frame_work(ms); }
+void WebBench::FrameWork(double ms, double drawMs) { streak_frame_work(ms, drawMs); }
 
 void WebBench::LevelFrames(platform::Engine& engine, FrameRenderer& renderer, int first, int count) {
     constexpr int kWidth = 1280, kHeight = 720;

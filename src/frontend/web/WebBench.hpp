@@ -24,9 +24,10 @@ public:
     static std::function<void(int number)> loadLevel;
     // Bytes the game's heap holds allocated now (not the linear memory's size, which never shrinks).
     static double HeapInUse();
-    // The main thread's time of the frame just run (the game's step, sound, drawing calls), handed to the
-    // page's benchmark while it listens (Module.streakWork is an array).
-    static void FrameWork(double ms);
+    // The main thread's time of the frame just run (the game's step, sound, drawing calls) and the drawing
+    // calls' share of it, handed to the page's benchmark while it listens (Module.streakWork and
+    // Module.streakDrawWork are arrays).
+    static void FrameWork(double ms, double drawMs);
 };
 
 }  // namespace frontend

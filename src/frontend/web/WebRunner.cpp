@@ -31,7 +31,7 @@ namespace {
 // presented frame: the canvas's size, the page's visibility, touches and keys, the GL context's loss.
 struct WebGame {
     WebGame(platform::Engine& e, const RunOptions& o) : engine(e), input(e), frame(e, o, input) {
-        audio.GetMixer().Seed(o.seed.value_or(platform::Engine::kDefaultSeed));
+        audio.Seed(o.seed.value_or(platform::Engine::kDefaultSeed));
     }
     platform::Engine& engine;
     WebInput input;
@@ -72,7 +72,7 @@ struct WebGame {
         FollowFocus();
         // Before the first tap the page may not play sound: one-shots are dropped.
         if (!frame.Frame(elapsed, pixels, audio.Started() ? &audio.GetMixer() : nullptr)) return End();
-        WebBench::FrameWork(emscripten_get_now() - now);
+        WebBench::FrameWork(emscripten_get_now() - now, frame.drawMs);
     }
 };
 
