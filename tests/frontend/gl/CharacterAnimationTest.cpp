@@ -161,6 +161,80 @@ TEST(CharacterAnimation, TheScenesLyingFiguresLieOnTheStreetAsPlaced) {
     EXPECT_GE(seen, 3);
 }
 
+// The woman the hero carries off (level 3's, the first cutscene's), as placed under her carrier and posed by
+// "Carried" while the carrier runs: she rides on its back, in sight behind it. Not sunk into its body or the
+// street, not off to a side, not shrunk or faded.
+TEST(CharacterAnimation, TheCarriedWomenRideOnTheHerosBack) {
+    int seen = 0;
+    for (const char* scene : {"Menu", "Game"}) {
+        platform::ProcessValues::ResetAll();
+        platform::Engine e;
+        e.prefs = std::make_unique<platform::Preferences>();
+        e.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        e.scenes.SetBuildList({"Startup", "Menu", "Game"});
+        game::MenuHandler::levelIndex = 3;
+        ASSERT_TRUE(e.scenes.LoadNow(scene)) << e.FailMessage();
+        for (auto& o : e.scenes.Current().Objects()) {
+            const auto* m = o->Get<platform::Model>();
+            if (!m || !m->model.file || m->clip != "Carried") continue;
+            ++seen;
+            const std::string what = std::string(scene) + " " + o->name;
+            // The carrier: the character drawn by her parent, or by one of her parent's other children.
+            platform::Object* parent = o->Parent();
+            ASSERT_NE(parent, nullptr) << what;
+            const platform::Object* carrier = nullptr;
+            const platform::Model* body = nullptr;
+            auto consider = [&](const platform::Object& c) {
+                const auto* cm = c.Get<platform::Model>();
+                if (!body && &c != o.get() && cm && cm->model.file && !cm->model.file->skins.empty()) carrier = &c, body = cm;
+            };
+            consider(*parent);
+            for (const auto& c : parent->Children()) consider(*c);
+            ASSERT_NE(body, nullptr) << what;
+            // Both in the carrier's own space, as drawn: the carrier mid-stride.
+            const glm::mat4 bodyWorld = carrier->transform.WorldMatrix() * glm::translate(glm::mat4(1.0f), body->offset);
+            const glm::mat4 toBody = glm::inverse(bodyWorld);
+            const glm::mat4 world = o->transform.WorldMatrix() * glm::translate(glm::mat4(1.0f), m->offset);
+            const platform::ModelFile& hf = *body->model.file;
+            const std::vector<glm::vec3> hero = Skinned(hf, CharacterAnimation::Sample(hf, "Run", 0.3f, true));
+            std::vector<glm::vec3> her;
+            for (const glm::vec3& p : Skinned(*m->model.file, CharacterAnimation::Sample(*m->model.file, m->clip, 0.5f, true)))
+                her.push_back(glm::vec3(toBody * world * glm::vec4(p, 1)));
+            glm::vec3 lo(1e9f), hi(-1e9f);
+            for (const glm::vec3& p : hero) lo = glm::min(lo, p), hi = glm::max(hi, p);
+            const float waist = lo.y + 0.55f * (hi.y - lo.y);
+            // The hero's trunk, between the waist and the shoulders: where its back is.
+            const float shoulders = lo.y + 0.8f * (hi.y - lo.y);
+            auto trunk = [&](const glm::vec3& p) { return p.y > waist && p.y < shoulders && std::abs(p.x) < 0.15f; };
+            float back = 1e9f;
+            for (const glm::vec3& p : hero)
+                if (trunk(p)) back = std::min(back, p.z);
+            size_t above = 0, inside = 0, near = 0;
+            glm::vec3 herLo(1e9f), herHi(-1e9f), mid(0.0f);
+            for (const glm::vec3& p : her) {
+                herLo = glm::min(herLo, p), herHi = glm::max(herHi, p), mid += p / float(her.size());
+                above += p.y > waist;
+                inside += trunk(p) && p.z > back;
+                near += glm::all(glm::greaterThan(p, lo - 0.5f)) && glm::all(glm::lessThan(p, hi + 0.5f));
+            }
+            auto text = [](const glm::vec3& p) {
+                return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+            };
+            const std::string where = what + ": from " + text(herLo) + " to " + text(herHi) +
+                                      " by the hero, its back at z " + std::to_string(back);
+            EXPECT_GT(above, her.size() * 7 / 10) << where << ": mostly above the hero's waist";
+            EXPECT_GT(herLo.y, lo.y + 0.2f) << where << ": her feet off the street";
+            EXPECT_EQ(near, her.size()) << where << ": within half a metre of the hero";
+            EXPECT_LT(herLo.z, back - 0.2f) << where << ": seen behind the hero's back";
+            EXPECT_LT(inside, her.size() / 10) << where << ": not inside the hero's body";
+            EXPECT_LT(std::abs(mid.x), 0.2f) << where << ": on its back, not off to a side";
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(glm::length(glm::vec3(world[c])), 1.0f, 0.01f) << what << ": her own size";
+            EXPECT_EQ(m->color.a, 1.0f) << what << ": not faded";
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 TEST(CharacterAnimation, EveryKindHasTheClipsTheGameAsksFor) {
     const char* clips[] = {"Idle", "Walk", "Run", "Sprint", "Punching1", "Punching2", "Kicking", "Fireball", "Storm",
                            "PunchReaction", "KickReaction", "FireballReaction", "Death", "Attacking", "Clap",
