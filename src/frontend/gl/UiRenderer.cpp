@@ -153,6 +153,8 @@ std::string UiRenderer::IconName(const platform::Image& image) {
 void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout, bool texts) {
     auto* button = o.Get<platform::Button>();
     if (button && !button->Enabled()) button = nullptr;
+    // A button of a covered popup goes whole with its label: a blank face would look like a control.
+    if (button && !texts) return;
     bool imageDrawn = false;
     // What is marked to jolt (the health bar) shakes when the hero is struck.
     bool jolted = false;
