@@ -24,10 +24,18 @@ void main() {
 }
 )";
 
-// Plain colour reads nothing, a glyph the font's coverage, an icon or a picture its texture. A triangle is
-// all of one kind, so the software renderer, which shades a triangle a block of pixels at a time, takes
-// one branch for all of them.
-const char* kFs = R"(#version 300 es
+// Two programs: plain colour, which reads nothing (most of the screens' pixels: panels, buttons' faces, the
+// minimap, the joystick), and words and pictures, which read the font's coverage for a glyph or the texture
+// for an icon or a picture. The software renderer runs every branch of a shader for every pixel, so one
+// program for both would have the plain pixels read a texture too (half as dear again for the HUD).
+const char* kPlainFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+const char* kTexturedFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -38,7 +46,8 @@ out vec4 outColor;
 void main() {
     vec4 c = vColor;
     if (vKind > 1.5) c *= texture(uImage, vUv);
-    else if (vKind > 0.5) c.a *= texture(uFont, vUv).r;
+    else c.a *= texture(uFont, vUv).r;
+    if (c.a <= 0.002) discard;
     outColor = c;
 }
 )";
@@ -77,11 +86,13 @@ UiBatch::~UiBatch() {
 }
 
 bool UiBatch::Init(std::string& error) {
-    if (!program_.Build(kVs, kFs, error)) return false;
-    program_.Use();
-    pixelsUniform_ = program_.Uniform("uPixels");
-    glUniform1i(program_.Uniform("uFont"), 0);
-    glUniform1i(program_.Uniform("uImage"), 1);
+    if (!programs_[0].Build(kVs, kPlainFs, error) || !programs_[1].Build(kVs, kTexturedFs, error)) return false;
+    for (int i = 0; i < 2; ++i) {
+        programs_[i].Use();
+        pixelsUniform_[i] = programs_[i].Uniform("uPixels");
+        if (GLint u = programs_[i].Uniform("uFont"); u >= 0) glUniform1i(u, 0);
+        if (GLint u = programs_[i].Uniform("uImage"); u >= 0) glUniform1i(u, 1);
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -133,18 +144,25 @@ void UiBatch::Flush() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Vertex)), upload_.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uploadIndices_.size() * sizeof(uint32_t)), uploadIndices_.data(),
                  GL_STREAM_DRAW);
-    program_.Use();
-    glUniform2f(pixelsUniform_, float(pixels_.x), float(pixels_.y));
+    for (int i = 0; i < 2; ++i) {
+        programs_[i].Use();
+        glUniform2f(pixelsUniform_[i], float(pixels_.x), float(pixels_.y));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_);
     glActiveTexture(GL_TEXTURE1);
     GLuint bound = ~0u;
+    int program = -1;
     size_t first = 0;
     for (size_t i = 0; i < used_; ++i) {
         const Run& run = runs_[i];
         if (run.indices.empty()) continue;
+        if (int(run.textured) != program) {
+            program = int(run.textured);
+            programs_[program].Use();
+        }
         GLuint texture = run.texture ? run.texture : icons_;
-        if (texture != bound) {
+        if (run.textured && texture != bound) {
             glBindTexture(GL_TEXTURE_2D, texture);
             bound = texture;
         }
@@ -159,13 +177,14 @@ void UiBatch::Flush() {
     used_ = 0;
 }
 
-UiBatch::Run& UiBatch::RunFor(GLuint texture, glm::vec4 bounds) {
-    // Back through the latest runs: a picture may join a run of its texture if nothing drawn after that one
-    // lies under it. What reads no picture joins the latest run.
+UiBatch::Run& UiBatch::RunFor(bool textured, GLuint texture, glm::vec4 bounds) {
+    // Back through the latest runs: the shape may join a run of its program (and picture) if nothing drawn
+    // after that one lies under it, so what the player sees is as if drawn one by one in order. A few runs
+    // back is far enough for a screen's interleaved panels, words and icons.
     const size_t look = 24;
     for (size_t i = used_; i > 0 && used_ - i < look; --i) {
         Run& run = runs_[i - 1];
-        if (texture == 0 || run.texture == 0 || run.texture == texture) {
+        if (run.textured == textured && (texture == 0 || run.texture == 0 || run.texture == texture)) {
             if (!run.texture) run.texture = texture;
             return run;
         }
@@ -179,6 +198,7 @@ UiBatch::Run& UiBatch::RunFor(GLuint texture, glm::vec4 bounds) {
     }
     if (used_ == runs_.size()) runs_.emplace_back();
     Run& run = runs_[used_++];
+    run.textured = textured;
     run.texture = texture;
     run.vertices.clear();
     run.indices.clear();
@@ -186,7 +206,7 @@ UiBatch::Run& UiBatch::RunFor(GLuint texture, glm::vec4 bounds) {
     return run;
 }
 
-void UiBatch::Commit(GLuint texture, glm::vec4 bounds) {
+void UiBatch::Commit(bool textured, GLuint texture, glm::vec4 bounds) {
     const Vertex* v = shapeVertices_.data();
     bool cut = false;
     if (clipping_) {
@@ -196,7 +216,7 @@ void UiBatch::Commit(GLuint texture, glm::vec4 bounds) {
         cut = bounds.x < clip_.x || bounds.y < clip_.y || bounds.x + bounds.z > clip_.z || bounds.y + bounds.w > clip_.w;
         bounds = {lo, hi - lo};
     }
-    Run& run = RunFor(texture, bounds);
+    Run& run = RunFor(textured, texture, bounds);
     run.bounds.push_back(bounds);
     const uint32_t base = uint32_t(run.vertices.size());
     if (!cut) {
@@ -242,7 +262,7 @@ void UiBatch::Quad(Kind kind, GLuint texture, glm::vec4 r, glm::vec4 uv, uint32_
                       {{r.x + r.z, r.y + r.w}, {uv.z, uv.y}, c, kind, {}},
                       {{r.x, r.y + r.w}, {uv.x, uv.y}, c, kind, {}}};
     shape_ = {0, 1, 2, 0, 2, 3};
-    Commit(texture, r);
+    Commit(kind != kPlain, texture, r);
 }
 
 void UiBatch::Solid(glm::vec4 r, glm::vec4 color) {
@@ -315,13 +335,33 @@ void UiBatch::RoundRect(glm::vec4 r, float radius, glm::vec4 color, float border
         }
     }
     if (border <= 0.0f) {
-        // The inside: a fan round the middle.
-        const uint32_t middle = uint32_t(shapeVertices_.size()), in = uint32_t((count - 1) * points);
-        shapeVertices_.push_back({centre, {0, 0}, Pack(color), kPlain, {}});
-        for (int i = 0; i < points; ++i)
-            shape_.insert(shape_.end(), {middle, in + uint32_t(i), in + uint32_t((i + 1) % points)});
+        // The inside: three bands across (the middle one the whole width, the top and bottom ones between
+        // the corners) and a small fan in each corner. The rasteriser shades the blocks along every edge
+        // once for each triangle beside it, so long thin triangles (a fan from the middle) would shade much
+        // of a panel twice.
+        const uint32_t in = uint32_t((count - 1) * points), n = uint32_t(steps);
+        const uint32_t c = Pack(color);
+        const uint32_t first = uint32_t(shapeVertices_.size());
+        // The corners' middles, counter-clockwise from the bottom-right, as their arcs are.
+        for (int q = 0; q < 4; ++q) {
+            const Vertex& arcStart = shapeVertices_[in + uint32_t(q) * (n + 1)];
+            const Vertex& arcEnd = shapeVertices_[in + uint32_t(q) * (n + 1) + n];
+            // A corner's middle lies level with one end of its arc and in line with the other.
+            glm::vec2 m = (q % 2 == 0) ? glm::vec2(arcStart.pos.x, arcEnd.pos.y) : glm::vec2(arcEnd.pos.x, arcStart.pos.y);
+            shapeVertices_.push_back({m, {0, 0}, c, kPlain, {}});
+        }
+        const uint32_t br = first, tr = first + 1, tl = first + 2, bl = first + 3;
+        auto arc = [&](int q, uint32_t i) { return in + uint32_t(q) * (n + 1) + i; };
+        // The middle band: from the bottom-right arc's end to the top-right arc's start, across to the left.
+        shape_.insert(shape_.end(), {arc(0, n), arc(1, 0), arc(2, n), arc(0, n), arc(2, n), arc(3, 0)});
+        // The top band, between the upper corners' middles and the top edge; the bottom band likewise.
+        shape_.insert(shape_.end(), {tr, arc(1, n), arc(2, 0), tr, arc(2, 0), tl});
+        shape_.insert(shape_.end(), {bl, arc(3, n), arc(0, 0), bl, arc(0, 0), br});
+        // A quarter disc in each corner, round its middle.
+        for (int q = 0; q < 4; ++q)
+            for (uint32_t i = 0; i < n; ++i) shape_.insert(shape_.end(), {first + uint32_t(q), arc(q, i), arc(q, i + 1)});
     }
-    Commit(0, {r.x - 1, r.y - 1, r.z + 2, r.w + 2});
+    Commit(false, 0, {r.x - 1, r.y - 1, r.z + 2, r.w + 2});
 }
 
 void UiBatch::Circle(glm::vec2 c, float radius, glm::vec4 color, float border) {
@@ -348,7 +388,7 @@ void UiBatch::SolidQuad(const glm::vec2 q[4], glm::vec4 color) {
     shapeVertices_.clear();
     for (int i = 0; i < 4; ++i) shapeVertices_.push_back({q[i], {0, 0}, c, kPlain, {}});
     shape_ = {0, 1, 2, 0, 2, 3};
-    Commit(0, {lo, hi - lo});
+    Commit(false, 0, {lo, hi - lo});
 }
 
 void UiBatch::Clip(glm::vec4 r) {

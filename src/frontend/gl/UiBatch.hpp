@@ -10,11 +10,11 @@
 namespace frontend {
 
 // Collects the screen's flat shapes (rectangles, rounded panels, circles and rings, glyphs, icons, pictures)
-// as triangles and draws them in painter's order with one small program: a corner's colour, times the font's
-// coverage for a glyph or the texture for an icon or a picture, nothing for plain colour. Rounded shapes are
-// cut into triangles here, with a fringe one pixel wide whose colour fades out to smooth the edge, so no
-// pixel works out a distance. Everything the atlases hold goes in one call; a picture with a texture of its
-// own starts a call unless the shapes since the last call of its texture leave it uncovered.
+// as triangles and draws them in painter's order with two small programs: plain colour, and a corner's
+// colour times the font's coverage (a glyph) or a texture (an icon, a picture). Rounded shapes are cut into
+// triangles here, with a fringe one pixel wide whose colour fades out to smooth the edge, so no pixel works
+// out a distance. A shape joins the latest call of its program (and picture) unless something it overlaps
+// was drawn since, so a screen takes a few calls and looks as if drawn one shape at a time.
 // Coordinates are pixels with the origin at the bottom-left.
 class UiBatch {
 public:
@@ -51,23 +51,25 @@ private:
         uint32_t color;
         uint8_t kind, pad[3];
     };
-    // Triangles drawn in one call with one picture texture (0: none needed yet), with the bounds of each
-    // shape so that a later picture knows whether it may still join.
+    // Triangles drawn in one call of one program, with one picture texture (0: none needed yet), with the
+    // bounds of each shape so that a later shape knows whether it may still join.
     struct Run {
+        bool textured = false;
         GLuint texture = 0;
         std::vector<Vertex> vertices;
         std::vector<uint32_t> indices;
         std::vector<glm::vec4> bounds;
     };
-    // The run that a shape reading `texture` (0: none) covering `bounds` is to be added to.
-    Run& RunFor(GLuint texture, glm::vec4 bounds);
+    // The run that a shape of the plain or the textured program reading `texture` (0: none but the font)
+    // covering `bounds` is to be added to.
+    Run& RunFor(bool textured, GLuint texture, glm::vec4 bounds);
     // Adds the triangles gathered in shape_ (indices into shapeVertices_), cut to the clip if one is set.
-    void Commit(GLuint texture, glm::vec4 bounds);
+    void Commit(bool textured, GLuint texture, glm::vec4 bounds);
     void Quad(Kind kind, GLuint texture, glm::vec4 rect, glm::vec4 uv, uint32_t color);
     void Flush();
 
-    GlProgram program_;
-    GLint pixelsUniform_ = -1;
+    GlProgram programs_[2];  // plain colour, textured
+    GLint pixelsUniform_[2] = {-1, -1};
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::vector<Run> runs_;
     size_t used_ = 0;  // runs_ in use; the rest keep their memory for the next frame
