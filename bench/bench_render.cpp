@@ -202,6 +202,8 @@ void BM_WhereTheMemoryGoes(benchmark::State& state) {
         return;
     }
     frontend::UiRenderer::Overlays overlays;
+    // As the window does: the character files let go of what they uploaded (this level's files are its own).
+    level.renderer.Scene().LetGoOfUploadedModels();
     long long frame = 0;
     for (auto _ : state) {
         for (int i = 0; i < 120; ++i) {

@@ -48,9 +48,9 @@ walk='frames 2\npress Objective Next\njoystick 0 1\nwait 1.2\njoystick 0 0\nwait
 shoot level1-fight "${walk}press Punch\nwait 0.12\nscreenshot level1-fight\n" --level 1
 # The first thug down: the fight script's first blows, then a step aside so the camera sees past the hero.
 first_down="$(grep -v '^#' tests/e2e/scripts/level1.txt | head -15)"
-shoot knocked-down "${first_down}\nwait 0.5\njoystick -1 0\nwait 0.25\njoystick 0 0\nwait 0.3\nscreenshot knocked-down\n" --level 1
+shoot knocked-down "${first_down}\nwait 0.5\njoystick -1 0\nwait 0.45\njoystick 0 0\nwait 0.3\nscreenshot knocked-down\n" --level 1
 shoot fireball "frames 2\npress Objective Next\njoystick 0 1\nwait 0.6\njoystick 0 0\nwait 0.2\nkey F\nwait 1.15\nscreenshot fireball\n" --level 1
-shoot storm "frames 2\npress Objective Next\njoystick 0 1\nwait 0.6\njoystick 0 0\nwait 0.2\nkey T\nwait 1.2\nscreenshot storm\n" --level 1
+shoot storm "frames 2\npress Objective Next\njoystick 0 1\nwait 0.6\njoystick 0 0\nwait 0.2\nkey T\nwait 0.7\nscreenshot storm\n" --level 1
 shoot high-speed "frames 2\npress Objective Next\npress Blur\njoystick 0 1\nwait 0.8\nscreenshot high-speed\n" --level 1
 shoot level-won "${fight}\nwait 4.4\nscreenshot level-won\n" --level 1
 # The three lighting treatments, cycled from the pause menu's "Sky" button.

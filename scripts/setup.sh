@@ -7,7 +7,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev fonts-dejavu-core libtinygltf-dev
   blender
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth
+  xvfb xauth sox
   emscripten nodejs chromium
 )
 missing=()

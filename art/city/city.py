@@ -401,19 +401,27 @@ def roof_hut():
 
 
 def finish_arch():
-    """A gate over the road (10 m between its posts, across X) with a chequered banner and a glowing band
-    on the street beneath it."""
+    """A gate over the road (10 m between its posts, across X) with a chequered banner. Its lights are
+    FinishLights, a model of their own, so that they can breathe while the gate stands."""
     m = Model("FinishArch")
     for x in (-5.4, 5.4):
         m.box("Trim", (0.6, 0.6, 5.8), (x, 0, 2.9))
-        m.box("GlowFinish", (0.64, 0.64, 0.3), (x, 0, 4.5))
-        m.box("GlowFinish", (0.64, 0.64, 0.3), (x, 0, 1.2))
     m.box("Trim", (11.4, 0.7, 0.5), (0, 0, 6.0))
     n = 16
     for k in range(n):
         for row in range(2):
             m.box("White" if (k + row) % 2 == 0 else "Black", (10.8 / n, 0.1, 0.45),
                   (-5.4 + (k + 0.5) * 10.8 / n, -0.05, 5.3 - row * 0.45))
+    m.write()
+
+
+def finish_lights():
+    """The finish gate's lights: bands round its posts, a strip under the banner, light along the posts'
+    inner faces and a glowing band on the street beneath."""
+    m = Model("FinishLights")
+    for x in (-5.4, 5.4):
+        m.box("GlowFinish", (0.64, 0.64, 0.3), (x, 0, 4.5))
+        m.box("GlowFinish", (0.64, 0.64, 0.3), (x, 0, 1.2))
     m.box("GlowFinish", (10.8, 0.3, 0.12), (0, 0, 4.95))
     for x in (-5.08, 5.08):
         # Light along the posts' inner faces, so the gate reads as a lit frame from down the street.
@@ -423,13 +431,20 @@ def finish_arch():
 
 
 def rescue_ring():
-    """Where the rescued person is brought: a glowing ring on the ground, a thinner one floating above it
-    and a beacon cross on a post."""
+    """Where the rescued person is brought: a glowing ring on the ground. The beacon over it is
+    RescueBeacon."""
     m = Model("RescueRing")
     m.ring("GlowRescue", 3.0, 0.35, 0.06, segments=24)
+    m.write()
+
+
+def rescue_beacon():
+    """A thinner ring floating over the rescue ring, a smaller one above it and a beacon cross on a post.
+    The post reaches 0.3 m into the street, so that it stays planted while the beacon bobs."""
+    m = Model("RescueBeacon")
     m.ring("GlowRescue", 2.6, 0.1, 0.1, (0, 0, 1.6), segments=24)
     m.ring("GlowRescue", 2.2, 0.08, 0.08, (0, 0, 3.0), segments=20)
-    m.cyl("White", 0.12, 4.0, (0, 0, 2.0), segments=6)
+    m.cyl("White", 0.12, 4.3, (0, 0, 1.85), segments=6)
     m.box("GlowRescue", (0.5, 0.2, 1.5), (0, 0, 4.6))
     m.box("GlowRescue", (1.5, 0.2, 0.5), (0, 0, 4.6))
     m.write()
@@ -457,7 +472,7 @@ def skyline():
 def main():
     os.makedirs(OUT, exist_ok=True)
     for build in (street_lamp, bench, hydrant, tree, traffic_light, sedan, hatchback, van, sports, runaway,
-                  shop_front, water_tower, roof_hut, finish_arch, rescue_ring, skyline):
+                  shop_front, water_tower, roof_hut, finish_arch, finish_lights, rescue_ring, rescue_beacon, skyline):
         build()
 
 

@@ -52,6 +52,7 @@ inline constexpr const char* Punching1 = "Punching1";
 inline constexpr const char* Punching2 = "Punching2";
 inline constexpr const char* Kicking = "Kicking";
 inline constexpr const char* Fireball = "Fireball";
+inline constexpr const char* Storm = "Storm";
 inline constexpr const char* Speed = "Speed";
 inline constexpr const char* PunchReaction = "PunchReaction";
 inline constexpr const char* KickReaction = "KickReaction";

@@ -185,6 +185,8 @@ void PlayerControls::TornadoFunction() { StartRoutine(TornadoFunctionWait()); }
 
 Routine PlayerControls::TornadoFunctionWait() {
     if (tornadoButton) tornadoButton->interactable = false;
+    // The hero raises its arms and whirls as the storm rises in front of it.
+    if (auto* anim = HeroAnimator()) anim->SetTrigger(params::Storm);
     co_await Wait(0.2f);
     PlayHitSound(stormSound);
     if (Tornado && TornadoPosition)

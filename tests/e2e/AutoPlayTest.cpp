@@ -67,7 +67,7 @@ TEST(AutoPlay, KitingWithFireballsAloneWinsTheFirstLevel) {
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(run.Of("autoplay").size(), 1u);
     EXPECT_EQ(run.Of("autoplay")[0]["result"], "won");
-    EXPECT_GE(run.CountLogs("ButtonClick"), 12) << "four fireballs for each of the three thugs";
+    EXPECT_GE(run.CountLogs("ButtonClick"), 20) << "four fireballs for each of the five thugs";
 }
 
 namespace {

@@ -21,8 +21,8 @@ TEST(Fight, LevelOptionChoosesTheLevelBroughtIntoRange) {
         int enemies;   // the count the level starts with
         bool said;     // a log line tells of the change
     };
-    for (Case c : {Case{4, 0, 4, 5, false}, Case{10, 0, 10, 11, false}, Case{0, 0, 1, 3, true}, Case{0, 6, 6, 7, true},
-                   Case{12, 0, 10, 11, true}, Case{-3, 0, 1, 3, true}}) {
+    for (Case c : {Case{4, 0, 4, 5, false}, Case{10, 0, 10, 11, false}, Case{0, 0, 1, 5, true}, Case{0, 6, 6, 7, true},
+                   Case{12, 0, 10, 11, true}, Case{-3, 0, 1, 5, true}}) {
         SCOPED_TRACE("--level " + std::to_string(c.level));
         TempDir dir("fight-level");
         if (c.unlocked) std::ofstream(dir.path / "progress.json") << "{\"Levels Unlocked\": " << c.unlocked << "}";
@@ -43,13 +43,14 @@ TEST(Fight, LevelOptionChoosesTheLevelBroughtIntoRange) {
 
 TEST(Fight, LevelOneIsWonWithTheRealControls) {
     TempDir dir("fight-win");
-    // Walk up the street until the three thugs notice the hero, let them come, then punch and kick.
+    // Walk up the street until the three thugs notice the hero, let them come, then punch and kick; then on
+    // to the two who stand alone further up.
     const std::string script = testing_support::ReadTestScript("level1.txt") + "state\nwait 5\nstate\n";
     GameRun run = RunGame(dir.path, script, {"--level", "1", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0]["targetEnemies"], 0) << "all three thugs are down";
+    EXPECT_EQ(states[0]["targetEnemies"], 0) << "all five thugs are down";
     EXPECT_GT(states[0]["playerHealth"].get<float>(), 0.0f);
     EXPECT_GE(run.CountLogs("Enemy is attacking the player"), 1) << "the thugs fought back";
 
@@ -84,7 +85,7 @@ state
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0]["targetEnemies"], 3);
+    EXPECT_EQ(states[0]["targetEnemies"], 5);
     EXPECT_EQ(states[0]["timescale"], 1.0) << "still playing after 259.5 s";
     EXPECT_EQ(run.CountLogs("Times Up"), 1);
     EXPECT_EQ(states[1]["timescale"], 0.0);

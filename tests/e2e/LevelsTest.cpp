@@ -59,13 +59,15 @@ TEST(Levels, ZoneLevelsAreWonByTheirObjectives) {
         // Through the thugs round the injured woman, and on to the hospital that her pickup opens (the
         // built-in player's session).
         {3, testing_support::ReadTestScript("level3.txt") + "state\n", 1, nullptr},
-        // In high-speed mode the hero catches the runaway car; the win comes 3 s after the stop.
-        {5, Walk(5, true) + "wait 3.5\nstate\n", 0, nullptr},
+        // In bursts of high speed as the bar refills the hero catches the runaway car round its corner; the
+        // win comes 3 s after the stop (the built-in player's session).
+        {5, testing_support::ReadTestScript("level5.txt") + "state\n", 0, nullptr},
         // Past the stonemen by the car into the zone beside it, in, and across the city into the finish (the
         // built-in player's session).
         {8, testing_support::ReadTestScript("level8.txt") + "state\n", 1, "OnCar"},
-        // The runaway car, past the superheroes along its street.
-        {9, Walk(5, true) + "wait 3.5\nstate\n", 0, nullptr},
+        // The runaway car, past the superheroes along its street and round the corner (the built-in
+        // player's session).
+        {9, testing_support::ReadTestScript("level9.txt") + "state\n", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -84,16 +86,15 @@ TEST(Levels, ZoneLevelsAreWonByTheirObjectives) {
 
 // The objective panel holds the level: read for as long as the player likes, the runaway car has not set
 // off and the enemies have not come; the chase starts at OK, so the car is caught however late it is
-// pressed.
+// pressed (the built-in player chases it from OK on).
 TEST(Levels, TheLevelWaitsBehindItsObjectiveAndTheCarLevelsAreWonWithOkPressedLate) {
     for (int level : {5, 9}) {
         for (double late : {0.0, 2.0, 20.0}) {
             SCOPED_TRACE("level " + std::to_string(level) + ", OK after " + std::to_string(late) + " s");
             TempDir dir("levels-late-ok");
             GameRun run = RunGame(dir.path,
-                                  "frames 2\nstate\nwait " + std::to_string(late) + "\nstate\npress Objective Next\n" +
-                                      "press Blur\njoystick 0 1\nwait 5\njoystick 0 0\nwait 3.5\nstate\n",
-                                  {"--level", std::to_string(level), "--seed", "3"});
+                                  "frames 2\nstate\nwait " + std::to_string(late) + "\nstate\npress Objective Next\n",
+                                  {"--level", std::to_string(level), "--seed", "3", "--autoplay"});
             ASSERT_EQ(run.status, 0) << run.output;
             auto states = run.Of("state");
             ASSERT_EQ(states.size(), 3u);
@@ -134,7 +135,7 @@ TEST(Levels, RescueNeedsThePickupAndTheRunawayCarOutrunsTheWalkingHero) {
     // "Pause" (its key: the button itself lies under the panel's dim) is not taken under the level-failed
     // panel, so no "Resume" can set the lost level running again; its "Restart" plays the same level again,
     // held behind its objective panel until OK.
-    GameRun run = RunGame(crash.path, Walk(18) + "state\nkey Escape\nframes 2\nstate\npress Restart\nframes 2\nstate\n",
+    GameRun run = RunGame(crash.path, Walk(22) + "state\nkey Escape\nframes 2\nstate\npress Restart\nframes 2\nstate\n",
                           {"--level", "5"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.CountLogs("Car has Crashed"), 1);
@@ -161,7 +162,7 @@ TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_LE(states[0]["playerHealth"].get<float>(), 0.0f);
-    EXPECT_EQ(states[0]["targetEnemies"], 3);
+    EXPECT_EQ(states[0]["targetEnemies"], 5);
     EXPECT_EQ(run.CountLogs("Hit by Enemy Hand"), 20) << "the 20th hit is the last";
     // The objective held until OK, the offer stopping time and its "Close" starting it, slow motion at the
     // death, the game-over panel stopping time 3 s of game time later, "Restart", and the restarted level
@@ -179,7 +180,7 @@ TEST(Levels, TheHeroDiesAmongTheThugsAndTheGameIsOver) {
     // player behind its objective.
     EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));
     EXPECT_EQ(states[1]["playerHealth"], 100.0);
-    EXPECT_EQ(states[1]["targetEnemies"], 3);
+    EXPECT_EQ(states[1]["targetEnemies"], 5);
     EXPECT_EQ(states[1]["screen"], "Objective");
     EXPECT_EQ(states[1]["levelIndex"], 1);
 }
@@ -190,8 +191,8 @@ TEST(Levels, PauseHoldsTheRunawayCarAndResumeLetsItRunOn) {
     // hero still catches it. "Sky" cycles the lighting while paused.
     GameRun run = RunGame(dir.path,
                           "frames 2\npress Objective Next\npress Pause\nwait 30\npress Sky\npress Sky\npress Sky\n"
-                          "state\npress Resume\npress Blur\njoystick 0 1\nwait 5\njoystick 0 0\nwait 3.5\nstate\n",
-                          {"--level", "5", "--seed", "3"});
+                          "state\npress Resume\n",
+                          {"--level", "5", "--seed", "3", "--autoplay"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
@@ -237,7 +238,7 @@ TEST(Levels, PauseAsksForAnInterstitialAtAPublishersPace) {
 
 TEST(Levels, NextAfterLevelNineStartsLevelTenAndAfterLevelTenGoesToTheMenu) {
     TempDir nine("levels-next9");
-    GameRun run = RunGame(nine.path, Walk(5, true) + "wait 3.5\npress Next\nframes 2\nstate\n",
+    GameRun run = RunGame(nine.path, testing_support::ReadTestScript("level9.txt") + "press Next\nframes 2\nstate\n",
                           {"--level", "9", "--seed", "3"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Scenes(run), (std::vector<std::string>{"Game", "Game"}));

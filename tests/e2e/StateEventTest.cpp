@@ -30,7 +30,7 @@ TEST(StateEvent, ShowsTheHeroTheEnemiesAndTheScreen) {
     EXPECT_EQ(hero["facing"], 0.0);
     EXPECT_EQ(hero["highSpeed"], false);
     EXPECT_EQ(hero["energy"], 1.0);
-    ASSERT_EQ(states[0]["enemies"].size(), 3u);
+    ASSERT_EQ(states[0]["enemies"].size(), 5u);
     for (auto& en : states[0]["enemies"]) {
         EXPECT_EQ(en["kind"], "thug");
         EXPECT_EQ(en["health"], 100.0);
@@ -38,7 +38,7 @@ TEST(StateEvent, ShowsTheHeroTheEnemiesAndTheScreen) {
     }
     EXPECT_EQ(states[0]["enemies"][1]["position"], json::array({0.0, 0.0, -15.0}));
     EXPECT_TRUE(states[0]["car"].is_null());
-    EXPECT_EQ(states[0]["minimap"].size(), 4u) << "the hero and the three thugs";
+    EXPECT_EQ(states[0]["minimap"].size(), 6u) << "the hero and the five thugs";
     // Walked north: the hero has moved up the street and the thugs have seen it.
     EXPECT_GT(states[2]["hero"]["position"][2].get<double>(), -28.0);
     int awake = 0;
@@ -70,7 +70,7 @@ TEST(StateEvent, ShowsTheRunawayCarAndThePausePanel) {
     GameRun run = PlayLevel("frames 2\npress Objective Next\nwait 1\nstate\npress Pause\nstate\n", 9);
     auto states = run.Of("state");
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0]["car"]["speed"], 12.0);
+    EXPECT_EQ(states[0]["car"]["speed"], 9.0);
     EXPECT_EQ(states[0]["car"]["driven"], false);
     EXPECT_EQ(states[0]["car"]["facing"], -90.0);
     // The four superheroes round the start and the eleven along the car's street.

@@ -36,12 +36,12 @@ state
     EXPECT_EQ(states[0]["scene"], "Game");
     EXPECT_EQ(states[0]["levelIndex"], 1);
     EXPECT_EQ(states[0]["characterIndex"], 1);
-    EXPECT_EQ(states[1]["targetEnemies"], 0) << "the three thugs are down";
+    EXPECT_EQ(states[1]["targetEnemies"], 0) << "the five thugs are down";
     EXPECT_EQ(states[1]["timescale"], 0.0) << "the level-won panel stops the game";
     EXPECT_EQ(states[2]["scene"], "Game");
     EXPECT_EQ(states[2]["levelIndex"], 2);
     EXPECT_EQ(states[2]["screen"], "Objective") << "level 2 waits for the player";
-    EXPECT_EQ(states[2]["targetEnemies"], 5) << "level 2's five thugs";
+    EXPECT_EQ(states[2]["targetEnemies"], 6) << "level 2's six thugs";
     EXPECT_EQ(run.PrefWrites("Current Cash"), std::vector<int>{100});
     auto progress = ReadProgress(dir.path);
     EXPECT_EQ(progress["Current Cash"], 100);

@@ -42,8 +42,8 @@ struct LevelCase {
     std::map<std::string, int> enemies;
 };
 const LevelCase kLevels[] = {
-    {1, "Defeat the 3 thugs", {{"Civilian", 3}}},
-    {2, "Defeat the 5 thugs", {{"Civilian", 5}}},
+    {1, "Defeat the 5 thugs", {{"Civilian", 5}}},
+    {2, "Defeat the 6 thugs", {{"Civilian", 6}}},
     {3, nullptr, {}},
     {4, "Defeat the 5 enemies", {{"Civilian", 1}, {"Stoneman", 4}}},
     {5, nullptr, {}},

@@ -5,6 +5,7 @@
 
 #include "flow/GameVocabulary.hpp"
 #include "flow/MenuHandler.hpp"
+#include "frontend/gl/CharacterAnimation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
@@ -109,6 +110,22 @@ TEST_F(HeroInGameTest, FireballAndStormButtonsLaunchTheShippedTemplates) {
     EXPECT_NEAR(glm::dot(v, forward), 25.0f, 1e-3f);
     Seconds(5.0);
     EXPECT_TRUE(With<game::BoxColliderScript>().empty());
+}
+
+// The storm button raises the storm in the hero's arms: its controller starts the "Storm" clip, which the
+// hero's model plays to its end, and the hero is back in its stance afterwards.
+TEST_F(HeroInGameTest, TheStormButtonPlaysTheHerosStormClip) {
+    Play(1, 1);
+    Object* body = At("/Hero/Body");
+    auto* anim = body->Get<platform::Animator>();
+    const platform::ModelFile& model = *body->Get<platform::Model>()->model.file;
+    ASSERT_TRUE(Press("Storm"));
+    Frame();
+    EXPECT_EQ(anim->clip, game::params::Storm);
+    Seconds(0.6);  // the storm has risen; the arms are still up
+    EXPECT_EQ(frontend::CharacterAnimation::Choose(model, anim, "Idle", 0.0f).clip, "Storm");
+    Seconds(1.0);
+    EXPECT_EQ(frontend::CharacterAnimation::Choose(model, anim, "Idle", 0.0f).clip, "Idle");
 }
 
 TEST_F(HeroInGameTest, HighSpeedRunBlursAndAJumpAfterItSlowsTime) {

@@ -169,13 +169,15 @@ await browserTest(dist, async ({ page, problems, server, browser }) => {
 
   }
   async function levelEnds() {
-  // The ends of a level: won (the built-in player plays level 1), the car crashed (level 5 left alone), the
-  // low-health offer and the game lost (level 7 left alone, among the groups round its start, the offer
-  // turned down).
+  // The ends of a level: won (the built-in player plays level 1), the car crashed (level 5: the hero walks
+  // up the street away from the superheroes round its start while the car runs some 20 s to its crash, in
+  // tenth-of-a-second frames so that a slow software renderer still gets there in time), the low-health
+  // offer and the game lost (level 7 left alone, among the groups round its start, the offer turned down).
+  const crash = "data:text/plain," + encodeURIComponent(["frame 0.1 40", "press Objective Next", "joystick 0 1",
+                                                         "frame 0.1 220", "joystick 0 0", "frame 0.1 100", ""].join("\n"));
   const ends = [
     ["?offline&level=1&autoplay", async (p) => { await shown(p, "Next", 120000); await pause(800); await measure(p, "level won"); }],
-    ["?offline&level=5", async (p) => {
-      await tap(p, "Objective Next");
+    ["?offline&level=5&script=" + encodeURIComponent(crash), async (p) => {
       await shown(p, "Level Failed Text", 120000);
       await pause(800);
       await measure(p, "level failed");

@@ -99,6 +99,9 @@ int RunDesktop(platform::Engine& e, const RunOptions& o) {
         return 1;
     }
     if (!warning.empty()) std::fprintf(stderr, "streak: %s\n", warning.c_str());
+    // The window's context lasts as long as the process, and its renderer is the only one: what the model
+    // files hand the GPU need not be kept beside it.
+    frame.Renderer()->Scene().LetGoOfUploadedModels();
     audio.emplace(sounds.get());
     audio->GetMixer().Seed(o.seed.value_or(platform::Engine::kDefaultSeed));
     times.Mark("sound-bank-wait");

@@ -63,6 +63,9 @@ void FrameRenderer::Draw(platform::Engine& e, glm::ivec2 pixels, const UiRendere
     ui_.drawStand = [&](const std::string& look, glm::vec4 rect) { scene_.RenderStand(look, rect, pixels, time, hero); };
     ui_.Draw(e, pixels, scene_.LastView(), ov);
     drawCalls_ = DrawCounter::Calls();
+    // The world's programs that the first frame did not need are compiled one a frame after it, so that
+    // neither the first frame nor a later one waits on them all.
+    if (framesDrawn_++ > 0) scene_.WarmUp();
 }
 
 }  // namespace frontend

@@ -29,6 +29,7 @@ public:
     void Draw(platform::Engine& engine, glm::ivec2 pixels, const UiRenderer::Overlays& overlays);
     int DrawCalls() const { return drawCalls_; }
     const SceneRenderer& Scene() const { return scene_; }
+    SceneRenderer& Scene() { return scene_; }
     const UiRenderer& Ui() const { return ui_; }
 
     // The DejaVu font file `fileName` ("DejaVuSans.ttf"): beside the program (fonts/), in the build's copy,
@@ -39,6 +40,7 @@ private:
     SceneRenderer scene_;
     UiRenderer ui_;
     int drawCalls_ = 0;
+    long long framesDrawn_ = 0;
 };
 
 }  // namespace frontend

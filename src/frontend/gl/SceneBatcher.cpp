@@ -202,8 +202,16 @@ int SceneBatcher::ModelMesh(const std::shared_ptr<const platform::ModelFile>& fi
     return kMeshCount + int(modelFiles_.size() - 1);
 }
 
+// Marks the parts added while it lives as a faded character's.
+struct SceneBatcher::Fading {
+    bool& flag;
+    Fading(bool& f, bool on) : flag(f) { flag = on; }
+    ~Fading() { flag = false; }
+};
+
 void SceneBatcher::Add(int mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
-    if (color.a < 0.999f) transparent = true;
+    bool dithered = false;
+    if (!transparent && color.a < 0.999f) (fading_ ? dithered : transparent) = true;
     if (mesh == kSphere) {
         // A sphere under 10 pixels in radius on the screen shows no facets: the coarse one will do.
         float radius = 0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
@@ -213,32 +221,35 @@ void SceneBatcher::Add(int mesh, int texture, bool transparent, const glm::mat4&
     const int mode = int(params.x + 0.01f);
     const Shading shading = mode == 3 ? kGlow : mode == 4 || mode == 5 ? kShadow : kLit;
     for (Group& g : groups_)
-        if (g.mesh == mesh && g.texture == texture && g.transparent == transparent && g.shading == shading) {
+        if (g.mesh == mesh && g.texture == texture && g.transparent == transparent && g.shading == shading && !g.file &&
+            g.dithered == dithered) {
             g.items.push_back({model, color, params});
             return;
         }
     groups_.push_back({mesh, texture, transparent, shading, {}});
+    groups_.back().dithered = dithered;
     groups_.back().items.push_back({model, color, params});
 }
 
 void SceneBatcher::AddPart(const std::shared_ptr<const platform::ModelFile>& file, int part, int texture, int image,
                            const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
-    const bool transparent = color.a < 0.999f;
+    const bool dithered = fading_ && color.a < 0.999f, transparent = !dithered && color.a < 0.999f;
     const int mode = int(params.x + 0.01f);
     const Shading shading = mode == 3 ? kGlow : kLit;
     for (Group& g : groups_)
         if (g.file == file && g.part == part && g.texture == texture && g.image == image && g.transparent == transparent &&
-            g.shading == shading) {
+            g.shading == shading && g.dithered == dithered) {
             g.items.push_back({model, color, params});
             return;
         }
-    groups_.push_back({kBox, texture, transparent, shading, {}, file, part, image});
+    groups_.push_back({kBox, texture, transparent, shading, {}, file, part, image, dithered});
     groups_.back().items.push_back({model, color, params});
 }
 
 void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world, const platform::Animator* animator, uint64_t who, float time,
                                 float alpha) {
     const platform::ModelFile& f = *m.model.file;
+    Fading fading(fading_, alpha < 1.0f);
     std::vector<float> skinBase(f.skins.size(), -1.0f);
     if (!f.skins.empty()) {
         // A per-character offset of the clock, so that a crowd does not march in step.
@@ -255,8 +266,15 @@ void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world
     if (auto it = struck_.find(who); it != struck_.end()) flash = float(std::max(0.0, 1.0 - (now_ - it->second) / 0.16));
     const bool character = !f.skins.empty();
     const int look = m.texture.empty() ? -1 : TextureSlot(m.texture);
+    // A character so far away that its far versions' cells would span less than kFarCellPixels on the
+    // screen is drawn with them.
+    const float cell = platform::ModelFile::kFarCell * glm::length(glm::vec3(world[1]));
+    const float depth = std::max(glm::dot(glm::vec3(world[3]) - view_.position, view_.forward), 0.1f);
+    const bool far = character && cell * pixelsAtOneMetre_ < kFarCellPixels * depth;
     for (size_t i = 0; i < f.parts.size(); ++i) {
-        const platform::ModelPart& part = f.parts[i];
+        if (f.parts[i].farVersion) continue;
+        const size_t drawn = far && f.parts[i].far >= 0 ? size_t(f.parts[i].far) : i;
+        const platform::ModelPart& part = f.parts[drawn];
         const platform::ModelMaterial* mat = part.material >= 0 ? &f.materials[size_t(part.material)] : nullptr;
         glm::vec4 color{glm::vec3(m.color), m.color.a * alpha};
         int texture = kWhite, image = -1;
@@ -272,7 +290,7 @@ void SceneBatcher::AddModelFile(const platform::Model& m, const glm::mat4& world
         } else if (character) {
             params.x += 0.5f;
         }
-        AddPart(m.model.file, int(i), texture, image, world, color, params);
+        AddPart(m.model.file, int(drawn), texture, image, world, color, params);
     }
     if (character) {
         float across = std::max(f.boundsMax.x - f.boundsMin.x, f.boundsMax.z - f.boundsMin.z);
@@ -402,6 +420,7 @@ void SceneBatcher::AddEffect(const platform::Model& m, const platform::Object& o
 
 void SceneBatcher::AddHumanoid(const platform::Model& m, const glm::mat4& world, const HumanoidPose::Input& pose, uint64_t who,
                                float alpha) {
+    Fading fading(fading_, alpha < 1.0f);
     float height = std::max(m.size.y, 0.05f);
     float girth = (m.size.x / height) / (0.8f / 1.8f);
     auto parts = HumanoidPose::Pose(pose, height, girth);

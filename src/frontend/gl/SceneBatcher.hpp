@@ -61,6 +61,9 @@ public:
         std::shared_ptr<const platform::ModelFile> file = nullptr;
         int part = -1;
         int image = -1;
+        // A character faded out of the hero's way: drawn solid through a pattern that keeps its opacity's
+        // share of the pixels (see SceneShaders::LitFs), not blended, so that it hides its own limbs.
+        bool dithered = false;
     };
     // The camera of the frame.
     struct View {
@@ -133,6 +136,9 @@ private:
     static bool Encloses(const glm::mat4& box, glm::vec3 point, float margin);
     // Models smaller than kSmallModel (radius, metres) are drawn out to kNearReach + kReachPerMetre x radius.
     static constexpr float kSmallModel = 5.0f, kNearReach = 30.0f, kReachPerMetre = 18.0f;
+    // A character is drawn with its model's far versions where their cells (ModelFile::kFarCell) would span
+    // less than this many pixels: about 17 m away in a 720-pixel-high view, 9 m on a phone held sideways.
+    static constexpr float kFarCellPixels = 2.5f;
     void AddStaticModel(const platform::Model& m, const glm::mat4& world);
     int ModelMesh(const std::shared_ptr<const platform::ModelFile>& file);
     void Add(int mesh, int texture, bool transparent, const glm::mat4& model, glm::vec4 color, glm::vec4 params);
@@ -157,6 +163,8 @@ private:
     std::map<uint64_t, double> struck_;  // enemies by creation index: when a blow last landed on them
     double heavyAt_ = -1e9, heroHitAt_ = -1e9;
     bool hasHero_ = false;
+    struct Fading;
+    bool fading_ = false;  // a faded character's parts are being added: they are dithered, not blended
     glm::vec3 hero_{0.0f};
 };
 

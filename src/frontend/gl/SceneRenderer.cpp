@@ -1,6 +1,7 @@
 #include "frontend/gl/SceneRenderer.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/gl/GlTexture.hpp"
@@ -45,15 +46,62 @@ SceneRenderer::~SceneRenderer() {
     if (blurDepth_) glDeleteRenderbuffers(1, &blurDepth_);
 }
 
-bool SceneRenderer::Init(std::string& error) {
+bool SceneRenderer::Used(int program) {
+    using F = SceneShaders::Flavour;
+    if (program >= kModel && program < kSky) {
+        const F f = F((program - kModel) % kFlavours);
+        return f != F::kShadow && f != F::kFacade;
+    }
+    return true;
+}
+
+bool SceneRenderer::Dithered(int program) {
+    return program < kSky && (program - (program >= kModel ? kModel : kLit)) >= kFlavours;
+}
+
+bool SceneRenderer::Compile(int index, std::string& error) {
     using S = SceneShaders;
-    for (int f = 0; f < kFlavours; ++f)
-        if (!lit_[f].Build(S::kLitVs, S::LitFs(S::Flavour(f)).c_str(), error)) return false;
-    for (S::Flavour f : {S::Flavour::kTextured, S::Flavour::kPlain, S::Flavour::kGlowing})
-        if (!model_[int(f)].Build(S::kModelVs, S::LitFs(f).c_str(), error)) return false;
-    for (int t = kMinTaps; t <= kMaxTaps; ++t)
-        if (!blur_[t - kMinTaps].Build(S::kBlurVs, S::BlurFs(t).c_str(), error)) return false;
-    if (!sky_.Build(S::kSkyVs, S::kSkyFs, error)) return false;
+    GlProgram& p = programs_[index];
+    if (p.Id()) return true;
+    bool ok;
+    if (index < kSky) {
+        const bool model = index >= kModel;
+        const int k = index - (model ? kModel : kLit);
+        ok = p.Build(model ? S::kModelVs : S::kLitVs, S::LitFs(S::Flavour(k % kFlavours), k >= kFlavours).c_str(), error);
+    } else if (index == kSky) {
+        ok = p.Build(S::kSkyVs, S::kSkyFs, error);
+    } else {
+        ok = p.Build(S::kBlurVs, S::BlurFs(kMinTaps + index - kBlur).c_str(), error);
+    }
+    return ok;
+}
+
+const GlProgram* SceneRenderer::Program(int index) {
+    if (programs_[index].Id()) return &programs_[index];
+    if (failed_[index]) return nullptr;
+    std::string error;
+    if (Compile(index, error)) return &programs_[index];
+    failed_[index] = true;
+    std::fprintf(stderr, "streak: a world program does not compile: %s\n", error.c_str());
+    return nullptr;
+}
+
+bool SceneRenderer::Prepare(std::string& error) {
+    for (int i = 0; i < kPrograms; ++i)
+        if (Used(i) && !Compile(i, error)) return false;
+    return true;
+}
+
+void SceneRenderer::WarmUp() {
+    for (int i = 0; i < kPrograms; ++i)
+        if (Used(i) && !Dithered(i) && !programs_[i].Id() && !failed_[i]) {
+            Program(i);
+            return;
+        }
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    (void)error;
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     const MeshData data[SceneBatcher::kMeshCount] = {MeshBuilder::Box(), MeshBuilder::Sphere(), MeshBuilder::Cylinder(),
@@ -146,6 +194,8 @@ const SceneRenderer::ModelGpu& SceneRenderer::Upload(const std::shared_ptr<const
     }
     glBindVertexArray(0);
     for (const platform::Texture& t : file->images) gpu.images.push_back(MakeTexture(t, true, textureBytes_));
+    // Such a file is never drawn as one merged mesh (MeshFor): nothing reads its data again.
+    if (letGoOfModels_ && (!file->skins.empty() || !file->images.empty())) file->LetGoOfUploads();
     return models_[file.get()] = std::move(gpu);
 }
 
@@ -217,16 +267,18 @@ void SceneRenderer::EnsureBlurTarget(glm::ivec2 size) {
 
 void SceneRenderer::DrawSky(const SceneBatcher::Lighting& light, const glm::mat4& vp, glm::vec3 eye) {
     // The sky fills what the solids left: at the far plane, behind the depth test.
+    const GlProgram* sky = Program(kSky);
+    if (!sky) return;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    sky_.Use();
-    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
-    glUniform3fv(sky_.Uniform("uCamPos"), 1, glm::value_ptr(eye));
-    glUniform3fv(sky_.Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
-    glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
-    glUniform3fv(sky_.Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
-    glUniform3fv(sky_.Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
+    sky->Use();
+    glUniformMatrix4fv(sky->Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
+    glUniform3fv(sky->Uniform("uCamPos"), 1, glm::value_ptr(eye));
+    glUniform3fv(sky->Uniform("uSunDir"), 1, glm::value_ptr(light.toSun));
+    glUniform3fv(sky->Uniform("uSunColor"), 1, glm::value_ptr(light.sun));
+    glUniform3fv(sky->Uniform("uSkyTop"), 1, glm::value_ptr(light.top));
+    glUniform3fv(sky->Uniform("uSkyHorizon"), 1, glm::value_ptr(light.horizon));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++DrawCounter::Calls();
@@ -268,13 +320,7 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         glUniform2f(p.Uniform("uFog"), 40.0f, 260.0f);  // fog starts 40 m out and thickens over ~260 m
         glUniform1i(p.Uniform("uTex"), 0);
     };
-    bool ready[kFlavours] = {};
-    auto use = [&](const GlProgram& p, int flavour) {
-        p.Use();
-        if (ready[flavour]) return;
-        ready[flavour] = true;
-        frameUniforms(p);
-    };
+    bool ready[kPrograms] = {};
     int current = -1;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -284,7 +330,6 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
     glFrontFace(GL_CW);  // the mirrored view turns the meshes' counter-clockwise faces clockwise
     bool skyDrawn = false;
     UploadBones(batcher.Bones());
-    bool modelReady[kFlavours] = {};
     using Instance = SceneBatcher::Instance;
     for (size_t i = 0; i < groups.size(); ++i) {
         const SceneBatcher::Group& g = groups[i];
@@ -297,22 +342,20 @@ void SceneRenderer::DrawGroups(const SceneBatcher& batcher, bool sky) {
         using F = SceneShaders::Flavour;
         F flavour = g.shading == SceneBatcher::kGlow ? F::kGlowing : g.shading == SceneBatcher::kShadow ? F::kShadow
                   : g.texture == SceneBatcher::kWhite ? F::kPlain : g.texture == SceneBatcher::kWindows ? F::kFacade : F::kTextured;
-        if (g.file) {
-            // A model file's part: its own buffers, the same lighting.
+        if (g.file)  // a model file's part: its own buffers, the same lighting
             flavour = g.shading == SceneBatcher::kGlow ? F::kGlowing : g.texture != SceneBatcher::kWhite || g.image >= 0 ? F::kTextured : F::kPlain;
-            if (int(flavour) + kFlavours != current) {
-                current = int(flavour) + kFlavours;
-                const GlProgram& p = model_[int(flavour)];
-                p.Use();
-                if (!modelReady[int(flavour)]) {
-                    modelReady[int(flavour)] = true;
-                    frameUniforms(p);
-                    glUniform1i(p.Uniform("uBones"), 1);
-                }
+        const int program = (g.file ? kModel : kLit) + int(flavour) + (g.dithered ? kFlavours : 0);
+        if (program != current) {
+            const GlProgram* p = Program(program);
+            if (!p) continue;
+            current = program;
+            p->Use();
+            if (!ready[program]) {
+                // Each program takes the frame's camera and light when it is first used.
+                ready[program] = true;
+                frameUniforms(*p);
+                if (g.file) glUniform1i(p->Uniform("uBones"), 1);
             }
-        } else if (int(flavour) != current) {
-            current = int(flavour);
-            use(lit_[current], current);
         }
         if (g.transparent) {
             glEnable(GL_BLEND);
@@ -420,14 +463,15 @@ void SceneRenderer::Render(platform::Engine& e, glm::ivec2 size) {
         float inner = 0.0f;
         for (int taps = kMinTaps; taps <= kMaxTaps && inner < 0.5f; ++taps) {
             float outer = taps == kMaxTaps ? 0.5f : std::min(0.5f, perTap * float(taps));
-            const GlProgram& p = blur_[taps - kMinTaps];
-            p.Use();
-            glUniform1i(p.Uniform("uScene"), 0);
-            glUniform1f(p.Uniform("uStrength"), strength);
-            glUniform2f(p.Uniform("uInner"), inner, inner);
-            glUniform2f(p.Uniform("uOuter"), outer, outer);
-            glDrawArrays(GL_TRIANGLES, 0, 24);
-            ++DrawCounter::Calls();
+            if (const GlProgram* p = Program(kBlur + taps - kMinTaps)) {
+                p->Use();
+                glUniform1i(p->Uniform("uScene"), 0);
+                glUniform1f(p->Uniform("uStrength"), strength);
+                glUniform2f(p->Uniform("uInner"), inner, inner);
+                glUniform2f(p->Uniform("uOuter"), outer, outer);
+                glDrawArrays(GL_TRIANGLES, 0, 24);
+                ++DrawCounter::Calls();
+            }
             inner = outer;
         }
         glBindVertexArray(0);

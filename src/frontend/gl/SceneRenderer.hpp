@@ -27,7 +27,18 @@ public:
     SceneRenderer();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
+    // Uploads the built-in meshes and textures. The programs are compiled when a frame first needs each
+    // (the first screen needs few of them), or ahead by Prepare and WarmUp.
     bool Init(std::string& error);
+    // For the only renderer of its process (the window's, whose context is never lost): the model files
+    // that are always drawn part by part (characters, anything with a skin or pictures) let go of their
+    // corners, indices and pixels once uploaded (see platform::ModelFile::LetGoOfUploads).
+    void LetGoOfUploadedModels() { letGoOfModels_ = true; }
+    // Compiles every program not compiled yet; false with the compiler's log at the first that fails.
+    bool Prepare(std::string& error);
+    // Compiles one program not compiled yet, if any (the dithered ones excepted: see Dithered): a frame's
+    // share of the start-up work left over.
+    void WarmUp();
 
     // Draws into the framebuffer bound now, `size` pixels.
     void Render(platform::Engine& engine, glm::ivec2 size);
@@ -84,8 +95,20 @@ private:
     static constexpr int kFlavours = int(SceneShaders::Flavour::kCount);
     // The blur's rings round the picture's middle take from kMinTaps taps (inmost) to kMaxTaps (the corners).
     static constexpr int kMinTaps = 3, kMaxTaps = 6;
-    // model_: the same flavours over the model files' vertex program (the shadow and facade ones unused)
-    GlProgram lit_[kFlavours], model_[kFlavours], sky_, blur_[kMaxTaps - kMinTaps + 1];  // lit: each flavour of SceneShaders::LitFs
+    static constexpr int kBlurs = kMaxTaps - kMinTaps + 1;
+    // Every program by number: the lit shapes' flavours, solid then dithered, the same over the model files'
+    // vertex program (their shadow and facade flavours unused), the sky, the blur's rings.
+    enum : int { kLit = 0, kModel = 2 * kFlavours, kSky = 4 * kFlavours, kBlur = kSky + 1, kPrograms = kBlur + kBlurs };
+    static bool Used(int program);
+    // The dithered flavours wait until a character first fades: most programs a process compiles stay
+    // in its memory, and many a run never fades anyone.
+    static bool Dithered(int program);
+    // Program `index`, compiled on first use; null (and the error printed once) when it does not compile.
+    const GlProgram* Program(int index);
+    bool Compile(int index, std::string& error);
+    GlProgram programs_[kPrograms];
+    bool failed_[kPrograms] = {};
+    bool letGoOfModels_ = false;
     GpuMesh meshes_[SceneBatcher::kMeshCount];
     // Each model file's mesh, holding on to the file so that its address is never another's.
     std::map<const platform::ModelFile*, std::pair<std::shared_ptr<const platform::ModelFile>, GpuMesh>> modelMeshes_;

@@ -2,7 +2,51 @@
 
 namespace frontend {
 
-const char* const SceneShaders::kLitVs = R"(#version 300 es
+// The lighting is worked out per corner: the meshes are low-poly (a box's face has one normal, a sphere's
+// facets are small on the screen), and a software renderer pays for every instruction of the fragment
+// program on every pixel. What each corner hands on: the base colour, the light falling on it (hemisphere
+// ambient plus the sun, or 1 for what glows), the rim light added over it, and for the facades the dimmer
+// light the dark windows' glass takes. The fog stays per pixel: a long road's corners lie far apart.
+namespace {
+const char* const kLighting = R"(
+uniform mat4 uViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uCamPos;
+uniform float uAmbient;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vLight;
+out vec3 vRimLight;
+out vec3 vGlassLight;
+out float vRoof;
+flat out int vMode;
+flat out vec4 vParams;
+// Hemisphere ambient (sky above, the street's bounce below) plus the sun, and a rim light on characters.
+void Light(vec3 world, vec3 normal, bool rimmed, float glow) {
+    vec3 n = normalize(normal);
+    float diff = max(dot(n, uSunDir), 0.0);
+    vec3 ground = uSkyHorizon * 0.35 + vec3(0.06, 0.05, 0.03);
+    vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyTop, 0.6), n.y * 0.5 + 0.5) * uAmbient * 1.15;
+    // The city's own glow (street lights, windows) keeps the night from going black.
+    ambient = max(ambient, vec3(0.17, 0.18, 0.24));
+    vec3 direct = uSunColor * diff * (1.1 - 0.6 * uAmbient);
+    vGlassLight = ambient + 0.7 * direct;
+    vec3 rim = vec3(0.0);
+    if (rimmed) {  // characters only: never a building
+        float edge = 1.0 - max(dot(n, normalize(uCamPos - world)), 0.0);
+        rim = edge * edge * sqrt(edge) * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);  // edge to the power 2.5, without pow
+    }
+    // A model's lamps and lights are their own colour.
+    vLight = mix(ambient + direct, vec3(1.0), glow);
+    vRimLight = rim * (1.0 - glow);
+}
+)";
+
+const std::string kLitVsSource = std::string(R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -13,23 +57,12 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 layout(location = 9) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out float vRoof;
-flat out int vMode;
-flat out float vRim;
-flat out vec4 vParams;
-flat out float vGlow;
+)") + kLighting + R"(
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(m) * aNormal;
     vMode = int(floor(iParams.x + 0.01));
-    vRim = fract(iParams.x) > 0.25 ? 1.0 : 0.0;
     vParams = iParams;
     vec2 uv = aUv;
     vRoof = 0.0;
@@ -45,14 +78,14 @@ void main() {
     vUv = uv;
     // A model's own colours stand; its paint and the built-in shapes take the instance's.
     vColor = vec4(aColor.rgb * (aColor.a < 0.25 ? iColor.rgb : vec3(1.0)), iColor.a);
-    vGlow = aColor.a > 0.75 ? 1.0 : 0.0;
+    Light(w.xyz, mat3(m) * aNormal, fract(iParams.x) > 0.25, aColor.a > 0.75 ? 1.0 : 0.0);
     gl_Position = uViewProj * w;
 }
 )";
 
 // A model file's part, skinned on the GPU when its instance names its first bone (params.y >= 0): each
 // bone is four columns of uBones, four bones a vertex at most. Texture coordinates are the file's own. The fragment programs are the lit shapes'.
-const char* const SceneShaders::kModelVs = R"(#version 300 es
+const std::string kModelVsSource = std::string(R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -65,17 +98,8 @@ layout(location = 8) in vec4 iParams;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in vec4 aJoints;
 layout(location = 11) in vec4 aWeights;
-uniform mat4 uViewProj;
 uniform highp sampler2D uBones;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out float vRoof;
-flat out int vMode;
-flat out float vRim;
-flat out vec4 vParams;
-flat out float vGlow;
+)") + kLighting + R"(
 mat4 Bone(int i) {
     ivec2 at = ivec2((i * 4) % 1024, (i * 4) / 1024);
     return mat4(texelFetch(uBones, at, 0), texelFetch(uBones, at + ivec2(1, 0), 0),
@@ -94,48 +118,57 @@ void main() {
     }
     vec4 w = m * p;
     vWorld = w.xyz;
-    vNormal = mat3(m) * n;
     vMode = int(floor(iParams.x + 0.01));
-    vRim = fract(iParams.x) > 0.25 ? 1.0 : 0.0;
     vParams = iParams;
     vUv = aUv;
     vRoof = 0.0;
     // A vertex colour's alpha of 0 marks what the instance's colour tints (clothes, paint); the rest keep
     // their own colours. A glowing instance (a struck character's flash) is its colour alone.
     vColor = vMode == 3 ? iColor : vec4(aColor.a < 0.5 ? iColor.rgb * aColor.rgb : aColor.rgb, iColor.a);
-    vGlow = 0.0;
+    Light(w.xyz, mat3(m) * n, fract(iParams.x) > 0.25, 0.0);
     gl_Position = uViewProj * w;
 }
 )";
 
-// Hemisphere ambient (sky above, the street's bounce below) plus the sun, a rim light on characters,
-// darkening where walls meet the street, and fog that fades into the sky's horizon colour. Built in five
-// flavours (see LitFs): a software renderer runs a branch for a whole block of pixels as soon as one of
-// them takes it, and the modes lie side by side on the screen, so the glowing specks and the shadows on the
-// street get programs of their own that skip the lighting, the shapes without a texture skip the texture
-// read, and only the facades work out their windows.
+}  // namespace
+
+const char* const SceneShaders::kLitVs = kLitVsSource.c_str();
+const char* const SceneShaders::kModelVs = kModelVsSource.c_str();
+
+// The pixels: the corner's light over the colour (and texture), darkening where walls meet the street, and
+// fog that fades into the sky's horizon colour. Built in five flavours (see LitFs): a software renderer runs
+// a branch for a whole block of pixels as soon as one of them takes it, and the modes lie side by side on
+// the screen, so the glowing specks and the shadows on the street get programs of their own that skip the
+// lighting, the shapes without a texture skip the texture read, and only the facades work out their
+// windows. DITHERED (a character faded while it hides the hero) keeps its opacity's share of the pixels in
+// a fixed pattern and drops the rest: drawn solid, its body hides its own far side and limbs.
 const char* const SceneShaders::kLitFs = R"(
 precision highp float;
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vLight;
+in vec3 vRimLight;
+in vec3 vGlassLight;
 in float vRoof;
 flat in int vMode;
-flat in float vRim;
 flat in vec4 vParams;
-flat in float vGlow;
 uniform sampler2D uTex;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uCamPos;
-uniform float uAmbient;
 uniform vec2 uFog;
 out vec4 outColor;
 void main() {
     vec4 base = vColor;
+#ifdef DITHERED
+    // A 4 x 4 ordered pattern: of every 16 pixels, as many stay as the opacity asks for.
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    int v = p.x ^ p.y;
+    int rank = ((v & 1) << 3) | ((p.y & 1) << 2) | (v & 2) | ((p.y & 2) >> 1);
+    if (base.a * 16.0 < float(rank) + 0.5) discard;
+    base.a = 1.0;
+#endif
 #ifdef SHADOW
     float a;
     if (vMode == 4) {
@@ -152,13 +185,6 @@ void main() {
 #ifdef GLOWING
     vec3 rgb = base.rgb;
 #else
-    vec3 n = normalize(vNormal);
-    float diff = max(dot(n, uSunDir), 0.0);
-    vec3 ground = uSkyHorizon * 0.35 + vec3(0.06, 0.05, 0.03);
-    vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyTop, 0.6), n.y * 0.5 + 0.5) * uAmbient * 1.15;
-    // The city's own glow (street lights, windows) keeps the night from going black.
-    ambient = max(ambient, vec3(0.17, 0.18, 0.24));
-    vec3 direct = uSunColor * diff * (1.1 - 0.6 * uAmbient);
 #if defined(TEXTURED) || defined(FACADE)
     vec4 t = texture(uTex, vUv);  // one read serves every mode that wants one
 #endif
@@ -168,22 +194,16 @@ void main() {
 #ifdef FACADE
     if (vMode != 2) base *= t;  // anything else given the window texture wears it as a look
 #endif
-    vec3 rgb = base.rgb * (ambient + direct);
+    vec3 rgb = base.rgb * vLight;
 #ifdef FACADE
     if (vMode == 2 && vRoof < 0.5) {
         if (t.a > 0.75) rgb = mix(rgb, t.rgb, 0.9);
-        else if (t.a > 0.25) rgb = mix(rgb, mix(t.rgb, uSkyTop, 0.35) * (ambient + 0.7 * direct) + 0.04, smoothstep(0.25, 0.5, t.a));
+        else if (t.a > 0.25) rgb = mix(rgb, mix(t.rgb, uSkyTop, 0.35) * vGlassLight + 0.04, smoothstep(0.25, 0.5, t.a));
         rgb *= mix(0.5, 1.0, smoothstep(0.0, 2.5, vWorld.y));
     }
+#else
+    rgb += vRimLight;
 #endif
-#ifndef FACADE
-    if (vRim > 0.5) {  // characters only: never a building
-        float edge = 1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0);
-        float rim = edge * edge * sqrt(edge);  // edge to the power 2.5, without pow's log and exp
-        rgb += rim * 0.5 * mix(uSkyHorizon, uSunColor, 0.5);
-    }
-#endif
-    rgb = mix(rgb, base.rgb, vGlow);  // a model's lamps and lights
 #endif
     float dist = distance(vWorld, uCamPos);
     float f = 1.0 - exp(-max(dist - uFog.x, 0.0) / uFog.y);
@@ -192,9 +212,9 @@ void main() {
 }
 )";
 
-std::string SceneShaders::LitFs(Flavour flavour) {
+std::string SceneShaders::LitFs(Flavour flavour, bool dithered) {
     static const char* const defines[] = {"#define TEXTURED\n", "", "#define GLOWING\n", "#define SHADOW\n", "#define FACADE\n"};
-    return std::string("#version 300 es\n") + defines[int(flavour)] + kLitFs;
+    return std::string("#version 300 es\n") + defines[int(flavour)] + (dithered ? "#define DITHERED\n" : "") + kLitFs;
 }
 
 const char* const SceneShaders::kSkyVs = R"(#version 300 es

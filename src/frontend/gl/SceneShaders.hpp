@@ -11,9 +11,10 @@ struct SceneShaders {
     static const char* const kModelVs;
     // The lit shapes' fragment program in one of its flavours: lit and textured (ground, looks), lit in plain
     // colours, glowing (no lighting: sparks, lamps, flashes), a shadow on the street, or a facade (the
-    // buildings' window texture, lit windows and dark ones).
+    // buildings' window texture, lit windows and dark ones). `dithered`: drawn solid through a fixed pattern
+    // that keeps as many of its pixels as its opacity asks for (a character faded out of the hero's way).
     enum class Flavour { kTextured, kPlain, kGlowing, kShadow, kFacade, kCount };
-    static std::string LitFs(Flavour flavour);
+    static std::string LitFs(Flavour flavour, bool dithered = false);
     static const char* const kLitFs;  // without its #version line and flavour
     static const char* const kSkyVs;
     static const char* const kSkyFs;

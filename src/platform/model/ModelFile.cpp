@@ -1,9 +1,13 @@
 #include "platform/model/ModelFile.hpp"
 
+#include <map>
+#include <tuple>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <tuple>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sys/stat.h>
@@ -197,6 +201,7 @@ public:
         Clips();
         if (out_.parts.empty()) throw Refused("no mesh to draw");
         Bounds();
+        FarVersions();
     }
 
 private:
@@ -470,6 +475,54 @@ private:
             }
     }
 
+    // A character down the street spans a few dozen pixels, and the software renderer shades every corner
+    // of it on the thread that draws: each skinned part gets a version with its corners gathered into cells
+    // of kFarCell, each cell's first corner standing for the rest (its weights, colour and picture place
+    // with it), the triangles that collapse left out. Only corners that follow the same bone most and
+    // look alike are gathered, so that no triangle comes to join an arm to the chest and stretch as the arm
+    // swings. Kept only where it saves a fair share.
+    void FarVersions() {
+        const size_t count = out_.parts.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (out_.parts[i].skin < 0) continue;
+            ModelPart far = Gathered(out_.parts[i], ModelFile::kFarCell);
+            if (far.indices.empty() || far.indices.size() * 10 > out_.parts[i].indices.size() * 7) continue;
+            out_.parts[i].far = int(out_.parts.size());
+            out_.parts.push_back(std::move(far));
+        }
+    }
+
+    static ModelPart Gathered(const ModelPart& p, float cell) {
+        ModelPart out;
+        out.material = p.material;
+        out.skin = p.skin;
+        out.farVersion = true;
+        std::map<std::tuple<int, int, int, uint32_t>, uint32_t> cells;
+        std::vector<uint32_t> to(p.vertices.size());
+        for (size_t v = 0; v < p.vertices.size(); ++v) {
+            const ModelVertex& x = p.vertices[v];
+            const glm::vec3 c = glm::floor(x.position / cell);
+            int bone = 0;
+            for (int k = 1; k < 4; ++k)
+                if (x.weights[k] > x.weights[bone]) bone = k;
+            // What a corner looks like (its colour, its place in the picture) keeps it apart too: hair
+            // stays on the head, a belt on the suit.
+            const uint32_t look = uint32_t(x.color.r >> 4) | uint32_t(x.color.g >> 4) << 4 | uint32_t(x.color.b >> 4) << 8 |
+                                  uint32_t(x.color.a >> 4) << 12 | uint32_t(std::clamp(x.uv.x, 0.0f, 1.0f) * 15.0f) << 16 |
+                                  uint32_t(std::clamp(x.uv.y, 0.0f, 1.0f) * 15.0f) << 20 | uint32_t(x.joints[bone]) << 24;
+            const auto key = std::make_tuple(int(c.x), int(c.y), int(c.z), look);
+            auto [it, fresh] = cells.emplace(key, uint32_t(out.vertices.size()));
+            if (fresh) out.vertices.push_back(p.vertices[v]);
+            to[v] = it->second;
+        }
+        for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            const uint32_t a = to[p.indices[t]], b = to[p.indices[t + 1]], c = to[p.indices[t + 2]];
+            if (a == b || b == c || a == c) continue;
+            out.indices.insert(out.indices.end(), {a, b, c});
+        }
+        return out;
+    }
+
     const tinygltf::Model& m_;
     ModelFile& out_;
     Reader read_;
@@ -574,6 +627,16 @@ void ModelFile::Sample(const ModelClip& clip, float time, std::vector<NodePose>&
             case ModelChannel::Path::Scale: p.scale = glm::vec3(v); break;
         }
     }
+}
+
+void ModelFile::LetGoOfUploads() const {
+    auto* self = const_cast<ModelFile*>(this);
+    for (ModelPart& p : self->parts) {
+        std::vector<ModelVertex>().swap(p.vertices);
+        std::vector<uint32_t>().swap(p.indices);
+    }
+    for (Texture& t : self->images) std::vector<uint8_t>().swap(t.pixels);
+    self->letGo_ = true;
 }
 
 std::vector<glm::mat4> ModelFile::Globals(const std::vector<NodePose>& pose) const {

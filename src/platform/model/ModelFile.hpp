@@ -39,6 +39,11 @@ struct ModelPart {
     std::vector<uint32_t> indices;
     int material = -1;
     int skin = -1;
+    // A skinned part's far version, drawn in its place where it spans few pixels: its corners gathered into
+    // cells of ModelFile::kFarCell metres (into ModelFile::parts; -1 for none). `farVersion` marks such a part,
+    // which is drawn only in place of the one that names it.
+    int far = -1;
+    bool farVersion = false;
 };
 
 struct ModelNode {
@@ -84,6 +89,7 @@ public:
     static constexpr int kMaxJoints = 64;        // a skin's bone palette
     static constexpr size_t kMaxVertices = 200000;  // in the whole file
     static constexpr int kMaxJsonDepth = 64;
+    static constexpr float kFarCell = 0.07f;  // metres: a far version's corners are this far apart at least
 
     // Reads a binary glTF file; null with the reason in `error` when it is refused.
     static std::shared_ptr<ModelFile> Parse(const std::string& bytes, std::string& error);
@@ -98,6 +104,12 @@ public:
     std::vector<ModelClip> clips;
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every part at rest
 
+    // The parts' corners and indices and the images' pixels are read only to be uploaded. A renderer that is
+    // the only one its process will ever have (the window's) lets them go once they are on the GPU; the
+    // rest (nodes, materials, skins, clips, bounds, the images' sizes) stays. Files are always made by Parse,
+    // so letting go through a shared const file is allowed; only the renderer's thread reads what goes.
+    void LetGoOfUploads() const;
+    bool LetGo() const { return letGo_; }
     int FindClip(const std::string& name) const;
     int FindNode(const std::string& name) const;
 
@@ -109,6 +121,9 @@ public:
     std::vector<glm::mat4> Globals(const std::vector<NodePose>& pose) const;
     // The bone matrices of `skin` (model space, from its bind pose to `globals`), appended to `out`.
     void Palette(int skin, const std::vector<glm::mat4>& globals, std::vector<glm::mat4>& out) const;
+
+private:
+    bool letGo_ = false;
 };
 
 // The placements of `a` and `b` mixed: 0 is `a`, 1 is `b`.

@@ -67,9 +67,29 @@ struct PhysicsWorld::Impl {
         uint32_t trigger;
         uint32_t serial;
     };
+    // The step's one pass over the volumes fills `live`, `hot` and `liveIndex` (where each sits in the
+    // world's volumes) with every volume that takes part, and `shapes` for most of them where they stood at
+    // the start of the step; before the pair search, the rest are placed and those the push-apart or a
+    // rigid body moved are placed again. `shapes` is written in place and never shrinks.
     std::vector<Volume*> live;
     std::vector<WorldShape> shapes;
     std::vector<Hot> hot;
+    std::vector<uint32_t> liveIndex;
+    std::vector<uint32_t> characters;  // entries of `live` that are character bodies
+    // The parent of each entry's object, and whether that has a parent too.
+    struct Above {
+        const Object* parent;
+        bool deeper;
+    };
+    std::vector<Above> above;
+    std::vector<uint32_t> redo;
+    std::vector<uint8_t> shaped;  // per entry: placed by the pass
+    // Per volume of the world: 1 when it is solid, as the last step (or the first lookup after it joined)
+    // found it; kUnseen until then.
+    static constexpr uint8_t kUnseen = 2;
+    std::vector<uint8_t> solid;
+    // Objects moved during the step (pushed apart, carried by a rigid body), and a table to look them up.
+    std::vector<const Object*> moved, movedTable;
     std::vector<uint64_t> pairs;  // index pairs (low << 32 | high), sorted
     std::vector<Contact> next;
 
@@ -81,6 +101,7 @@ struct PhysicsWorld::Impl {
         float y0, y1;    // height range
         glm::vec2 at;    // the core's ground position
         float radius;
+        uint32_t serial;
         glm::vec2 push;
     };
     std::vector<Body> bodies;
@@ -92,9 +113,27 @@ struct PhysicsWorld::Impl {
         float y0, y1, radius;
         int cx, cz;
         uint32_t index;  // in `bodies`
+        uint32_t serial;
         const Object* owner;
     };
     std::vector<Filed> bodyFiled;
+    // Overlapping bodies, the lower index first, with the push each gets. `order` holds the later body's
+    // index and, above it, the neighbour cell it lies in seen from the first (0..8, x major): applied in
+    // the order (lo, order), the one a scan of each body's neighbourhood in body order meets them, each
+    // body's pushes add up the same way however the pairs were found.
+    static constexpr uint32_t kRankShift = 28, kBodyBits = (1u << kRankShift) - 1;
+    struct Overlap {
+        uint32_t lo, order;
+        glm::vec2 half;
+    };
+    struct Push {
+        uint32_t order;
+        glm::vec2 half;
+    };
+    std::vector<Overlap> overlaps;
+    std::vector<Push> overlapsByBody;
+    std::vector<uint32_t> bodyCell, bodyNear;
+    std::vector<uint32_t> overlapStart;
 
     // Broad-phase grid.
     struct Cells {
@@ -110,7 +149,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint8_t> restricted;
     std::vector<uint32_t> byLayer[32];
     std::vector<float> widths;
-    std::vector<uint32_t> bucketStart, bucketTriggers, fillTrigger, fillSolid;
+    std::vector<uint32_t> bucketStart, fillTrigger;
     std::vector<Entry> entries, unsorted;
     std::vector<uint32_t> unsortedBucket;
 
@@ -129,7 +168,9 @@ struct PhysicsWorld::Impl {
         std::vector<uint32_t> start;   // per bucket of columns: where its volumes begin in `filed`
         std::vector<uint32_t> filed;   // volume indices by bucket
         std::vector<uint32_t> wide;
-        void Refresh(const std::vector<Bounds>& all);
+        std::vector<uint32_t> fill;
+        // Only solid volumes are filed: both lookups pass over triggers.
+        void Refresh(const std::vector<Bounds>& all, const std::vector<uint8_t>& solid);
         void Near(glm::vec2 min, glm::vec2 max, std::vector<uint32_t>& out) const;
     };
     Lookup lookup;
@@ -167,7 +208,7 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 constexpr int kNoColumn = std::numeric_limits<int>::min();
 
-void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Bounds>& all) {
+void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Bounds>& all, const std::vector<uint8_t>& solid) {
     bounds = &all;
     const size_t n = all.size();
     size_t buckets = 16;
@@ -176,6 +217,7 @@ void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Bounds>& all) {
     wide.clear();
     start.assign(buckets + 1, 0);
     for (uint32_t i = 0; i < n; ++i) {
+        if (!solid[i]) continue;
         const Bounds& v = all[i];
         if (!Finite(v.min) || !Finite(v.max) || v.max.x - v.min.x > kNarrow) {
             wide.push_back(i);
@@ -186,7 +228,7 @@ void PhysicsWorld::Impl::Lookup::Refresh(const std::vector<Bounds>& all) {
     }
     for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
     filed.resize(start[buckets]);
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    fill.assign(start.begin(), start.end() - 1);
     for (uint32_t i = 0; i < n; ++i)
         if (column[i] != kNoColumn) filed[fill[static_cast<uint32_t>(column[i]) & (buckets - 1)]++] = i;
     stale = false;
@@ -254,7 +296,10 @@ void PhysicsWorld::Impl::FindPairs() {
     cells.resize(n);
     isBig.assign(n, 0);
     big.clear();
+    // Only the triggers are filed in the grid, since every pair needs one: the triggers meet one another in
+    // their cells, and each solid then looks up the triggers filed in its own cells.
     size_t total = 0;
+    int gx0 = std::numeric_limits<int>::max(), gz0 = gx0, gx1 = std::numeric_limits<int>::min(), gz1 = gx1;
     for (uint32_t i = 0; i < n; ++i) {
         if (restricted[i]) {
             isBig[i] = 2;  // neither in the grid nor in the big list
@@ -266,59 +311,80 @@ void PhysicsWorld::Impl::FindPairs() {
         if (count > kMaxCellsPerVolume) {
             isBig[i] = 1;
             big.push_back(i);
-        } else {
+        } else if (hot[i].trigger) {
             total += static_cast<size_t>(count);
+            gx0 = std::min(gx0, c.x0);
+            gx1 = std::max(gx1, c.x1);
+            gz0 = std::min(gz0, c.z0);
+            gz1 = std::max(gz1, c.z1);
         }
     }
 
-    // Counting sort of (cell, volume) entries into hash buckets.
-    size_t buckets = 16;
-    while (buckets < total) buckets <<= 1;
-    const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-    // Every cell of every volume in the grid, with its bucket, in volume order; then sorted by bucket.
-    bucketStart.assign(buckets + 1, 0);
-    bucketTriggers.assign(buckets, 0);
-    unsorted.resize(total);
-    unsortedBucket.resize(total);
-    size_t at = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (isBig[i]) continue;
-        const Cells& c = cells[i];
-        const uint32_t t = hot[i].trigger;
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int z = c.z0; z <= c.z1; ++z) {
-                const uint32_t b = CellHash(x, z) & mask;
-                unsorted[at] = {i, x, z};
-                unsortedBucket[at++] = b;
-                ++bucketStart[b + 1];
-                bucketTriggers[b] += t;
-            }
-    }
-    for (size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-    fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
-    fillSolid.resize(buckets);
-    for (size_t b = 0; b < buckets; ++b) fillSolid[b] = bucketStart[b] + bucketTriggers[b];
-    entries.resize(total);
-    for (size_t k = 0; k < total; ++k) {
-        const uint32_t b = unsortedBucket[k];
-        entries[hot[unsorted[k].i].trigger ? fillTrigger[b]++ : fillSolid[b]++] = unsorted[k];
-    }
+    if (total > 0) {
+        // Counting sort of the triggers' (cell, volume) entries into buckets: the cells themselves, row by
+        // row, when the triggers cover a rectangle of few enough of them (a few per volume), so that
+        // neighbours are filed near one another; hash buckets otherwise. A cell outside the rectangle is
+        // the empty bucket past the last.
+        const long long spanX = static_cast<long long>(gx1) - gx0 + 1, spanZ = static_cast<long long>(gz1) - gz0 + 1;
+        const bool dense = spanX * spanZ <= 8ll * static_cast<long long>(total + n);
+        size_t buckets = 16;
+        if (dense) buckets = static_cast<size_t>(spanX * spanZ);
+        else
+            while (buckets < 2 * total) buckets <<= 1;
+        const uint32_t mask = static_cast<uint32_t>(buckets - 1), none = static_cast<uint32_t>(buckets);
+        auto bucketOf = [&](int x, int z) {
+            if (!dense) return CellHash(x, z) & mask;
+            return x < gx0 || x > gx1 || z < gz0 || z > gz1 ? none
+                                                            : static_cast<uint32_t>((x - gx0) * spanZ + (z - gz0));
+        };
+        bucketStart.assign(buckets + 2, 0);
+        unsorted.resize(total);
+        unsortedBucket.resize(total);
+        size_t at = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (isBig[i] || !hot[i].trigger) continue;
+            const Cells& c = cells[i];
+            for (int x = c.x0; x <= c.x1; ++x)
+                for (int z = c.z0; z <= c.z1; ++z) {
+                    const uint32_t b = bucketOf(x, z);
+                    unsorted[at] = {i, x, z};
+                    unsortedBucket[at++] = b;
+                    ++bucketStart[b + 1];
+                }
+        }
+        for (size_t b = 0; b <= buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+        fillTrigger.assign(bucketStart.begin(), bucketStart.end() - 1);
+        entries.resize(total);
+        for (size_t k = 0; k < total; ++k) entries[fillTrigger[unsortedBucket[k]]++] = unsorted[k];
 
-    for (size_t b = 0; b < buckets; ++b) {
-        const uint32_t s = bucketStart[b], e = bucketStart[b + 1], t = s + bucketTriggers[b];
-        for (uint32_t p = s; p < t; ++p) {
-            const Entry& ep = entries[p];
-            const Hot& sp = hot[ep.i];
-            for (uint32_t q = p + 1; q < e; ++q) {
-                const Entry& eq = entries[q];
-                if (eq.x != ep.x || eq.z != ep.z) continue;  // another cell in the same bucket
-                const Hot& sq = hot[eq.i];
-                if (!BoundsOverlap(sp.min, sp.max, sq.min, sq.max)) continue;
-                if (CellOf(std::max(sp.min.x, sq.min.x), inv) != ep.x ||
-                    CellOf(std::max(sp.min.z, sq.min.z), inv) != ep.z)
-                    continue;  // this pair is tested in another cell
-                TestPair(ep.i, eq.i);
+        // Whether the pair p, q overlaps first in cell x, z: each pair is tested in one cell only.
+        auto here = [inv](const Hot& sp, const Hot& sq, int x, int z) {
+            return BoundsOverlap(sp.min, sp.max, sq.min, sq.max) && CellOf(std::max(sp.min.x, sq.min.x), inv) == x &&
+                   CellOf(std::max(sp.min.z, sq.min.z), inv) == z;
+        };
+        for (size_t b = 0; b < buckets; ++b) {
+            const uint32_t e = bucketStart[b + 1];
+            for (uint32_t p = bucketStart[b]; p < e; ++p) {
+                const Entry& ep = entries[p];
+                for (uint32_t q = p + 1; q < e; ++q) {
+                    const Entry& eq = entries[q];
+                    if (eq.x != ep.x || eq.z != ep.z) continue;  // another cell in the same bucket
+                    if (here(hot[ep.i], hot[eq.i], ep.x, ep.z)) TestPair(ep.i, eq.i);
+                }
             }
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            if (isBig[i] || hot[i].trigger) continue;
+            const Cells& c = cells[i];
+            const Hot& sq = hot[i];
+            for (int x = c.x0; x <= c.x1; ++x)
+                for (int z = c.z0; z <= c.z1; ++z) {
+                    const uint32_t b = bucketOf(x, z);
+                    for (uint32_t p = bucketStart[b]; p < bucketStart[b + 1]; ++p) {
+                        const Entry& ep = entries[p];
+                        if (ep.x == x && ep.z == z && here(hot[ep.i], sq, x, z)) TestPair(ep.i, i);
+                    }
+                }
         }
     }
     for (uint32_t g : big)
@@ -386,6 +452,7 @@ void PhysicsWorld::Add(Volume* v) {
     volumes_.push_back(v);
     WorldShape s = WorldShape::Of(*v);
     state_->cached.push_back({s.min, s.max});
+    state_->solid.push_back(Impl::kUnseen);
     state_->lookup.stale = true;
 }
 
@@ -397,6 +464,7 @@ void PhysicsWorld::Detach(Volume* v, bool report) {
     v->world_ = nullptr;
     auto at = std::find(volumes_.begin(), volumes_.end(), v);
     state_->cached.erase(state_->cached.begin() + (at - volumes_.begin()));
+    state_->solid.erase(state_->solid.begin() + (at - volumes_.begin()));
     volumes_.erase(at);
     state_->lookup.stale = true;
     std::vector<Contact> gone;
@@ -431,84 +499,281 @@ void PhysicsWorld::Remove(RigidBody* b) {
     std::erase(bodies_, b);
 }
 
+namespace {
+
+// Asks for the cache lines of `bytes` at `p`, so that a pass over scattered objects waits for several of
+// them at once instead of one after another.
+inline void Prefetch(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+    __builtin_prefetch(c + bytes - 1);
+}
+
+}  // namespace
+
+// The step's one pass over the world's volumes, in registration order: whether each takes part, and the
+// layers and owner of those that do, and the shapes of most. The volumes and their objects lie wherever they were allocated, so each is asked for a few
+// volumes ahead of its turn.
+void PhysicsWorld::Gather() {
+    Impl& st = *state_;
+    st.live.clear();
+    st.hot.clear();
+    st.liveIndex.clear();
+    st.characters.clear();
+    st.above.clear();
+    st.shaped.clear();
+    const size_t n = volumes_.size();
+    if (st.shapes.size() < n) st.shapes.resize(n);  // written in place; never shrinks
+    Volume* const* all = volumes_.data();
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 2 * kAhead < n) Prefetch(all[k + 2 * kAhead], sizeof(Volume));
+        if (k + kAhead < n) Prefetch(&all[k + kAhead]->GetObject(), sizeof(Object));
+        Volume* v = all[k];
+        st.solid[k] = v->isTrigger ? 0 : 1;
+        if (!Takes(*v)) continue;
+        const uint32_t g = static_cast<uint32_t>(st.live.size());
+        const bool body = v->character && !v->isTrigger && v->shape == Volume::Shape::Capsule;
+        const Object* parent = v->GetObject().Parent();
+        st.hot.push_back({{}, v->layerBit_, {}, v->layerMask_, &v->GetObject(), v->isTrigger ? 1u : 0u, v->serial_});
+        // A volume on a child object (an enemy's sight) is placed after the push-apart, once: its parent is
+        // likely to move, and its shape costs the most to work out.
+        const bool now = body || !parent;
+        if (now) {
+            WorldShape& shape = st.shapes[g] = WorldShape::Of(*v);
+            st.hot.back().min = shape.min;
+            st.hot.back().max = shape.max;
+            if (body) st.characters.push_back(g);
+        }
+        st.shaped.push_back(now ? 1 : 0);
+        st.live.push_back(v);
+        st.liveIndex.push_back(static_cast<uint32_t>(k));
+        st.above.push_back({parent, parent && parent->Parent()});
+    }
+}
+
+// Places the volumes the pass left for later, and again those whose object, or an object above it, moved
+// since (pushed apart, carried by a rigid body).
+void PhysicsWorld::PlaceRest() {
+    Impl& st = *state_;
+    const size_t size = [&] {
+        size_t s = 16;
+        while (s < 2 * st.moved.size()) s *= 2;
+        return s;
+    }();
+    const size_t mask = size - 1;
+    auto slot = [mask](const Object* o) { return (reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull & mask; };
+    st.movedTable.assign(size, nullptr);
+    for (const Object* o : st.moved) {
+        size_t at = slot(o);
+        while (st.movedTable[at] && st.movedTable[at] != o) at = (at + 1) & mask;
+        st.movedTable[at] = o;
+    }
+    auto wasMoved = [&](const Object* o) {
+        for (size_t at = slot(o); st.movedTable[at]; at = (at + 1) & mask)
+            if (st.movedTable[at] == o) return true;
+        return false;
+    };
+    st.redo.clear();
+    const bool anyMoved = !st.moved.empty();
+    for (uint32_t g = 0; g < st.live.size(); ++g) {
+        bool redo = !st.shaped[g];
+        if (!redo && anyMoved) {
+            const Impl::Above& up = st.above[g];
+            redo = wasMoved(st.hot[g].owner) || (up.parent && wasMoved(up.parent));
+            if (!redo && up.deeper)
+                for (const Object* o = up.parent->Parent(); o && !redo; o = o->Parent()) redo = wasMoved(o);
+        }
+        if (redo) st.redo.push_back(g);
+    }
+    st.moved.clear();
+    constexpr size_t kAhead = 8;
+    const size_t count = st.redo.size();
+    for (size_t r = 0; r < count; ++r) {
+        if (r + 2 * kAhead < count) Prefetch(st.live[st.redo[r + 2 * kAhead]], sizeof(Volume));
+        if (r + kAhead < count) Prefetch(st.hot[st.redo[r + kAhead]].owner, sizeof(Object));
+        const uint32_t g = st.redo[r];
+        const WorldShape& shape = st.shapes[g] = WorldShape::Of(*st.live[g]);
+        st.hot[g].min = shape.min;
+        st.hot[g].max = shape.max;
+    }
+}
+
+// Files the bodies in `cells` cells (`cellOf` gives a cell's number, `cells` for one where no body can be)
+// and lists every overlapping pair once: each body meets the later bodies of its own cell and those of its
+// four forward neighbours.
+template <class CellNumber>
+void PhysicsWorld::FindOverlaps(uint32_t cells, CellNumber cellOf, const BodyGrid& grid) {
+    Impl& st = *state_;
+    const auto& bodies = st.bodies;
+    const uint32_t n = static_cast<uint32_t>(bodies.size());
+    st.bodyStart.assign(cells + 2, 0);
+    st.bodyCell.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        st.bodyCell[i] = cellOf(bodies[i].cx, bodies[i].cz);
+        ++st.bodyStart[st.bodyCell[i] + 1];
+    }
+    for (uint32_t k = 0; k <= cells; ++k) st.bodyStart[k + 1] += st.bodyStart[k];
+    st.bodyFill.assign(st.bodyStart.begin(), st.bodyStart.end() - 1);
+    st.bodyFiled.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const Impl::Body& b = bodies[i];
+        st.bodyFiled[st.bodyFill[st.bodyCell[i]]++] = {b.at, b.y0, b.y1, b.radius, b.cx, b.cz, i, b.serial, b.owner};
+    }
+
+    auto& overlaps = st.overlaps;
+    overlaps.clear();
+    auto test = [&overlaps](const Impl::Filed& a, const Impl::Filed& b) {
+        if (b.y0 > a.y1 || b.y1 < a.y0 || a.owner == b.owner) return;
+        const Impl::Filed& p = a.index < b.index ? a : b;
+        const Impl::Filed& q = a.index < b.index ? b : a;
+        const glm::vec2 d = q.at - p.at;
+        const float reach = p.radius + q.radius;
+        // Most neighbours are clearly apart: the square root is taken only near the reach.
+        const float far = reach * 1.001f;
+        if (glm::dot(d, d) > far * far) return;
+        const float dist = glm::length(d);
+        if (dist >= reach) return;
+        // Two bodies on one spot part along a fixed direction, the later-joined one to +x.
+        const glm::vec2 dir = dist > 1e-5f ? d / dist : glm::vec2(p.serial < q.serial ? 1.0f : -1.0f, 0.0f);
+        const uint32_t rank = static_cast<uint32_t>((q.cx - p.cx + 1) * 3 + (q.cz - p.cz + 1));
+        overlaps.push_back({p.index, rank << Impl::kRankShift | q.index, 0.5f * (reach - dist) * dir});
+    };
+    // A packed crowd has most of its neighbours near the reach: they are sifted first without a branch
+    // each, and the few close enough are then measured.
+    st.bodyNear.resize(n);
+    uint32_t* const near = st.bodyNear.data();
+    static constexpr int kForward[4][2] = {{0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    for (uint32_t c = 0; c < cells; ++c) {
+        const uint32_t end = st.bodyStart[c + 1];
+        for (uint32_t k = st.bodyStart[c]; k < end; ++k) {
+            const Impl::Filed& p = st.bodyFiled[k];
+            uint32_t found = 0;
+            // The bodies from..to of row x whose cell lies within `spread` of z along the row.
+            auto sift = [&](uint32_t from, uint32_t to, int x, int z, int spread) {
+                for (uint32_t m = from; m < to; ++m) {
+                    const Impl::Filed& q = st.bodyFiled[m];
+                    const glm::vec2 d = q.at - p.at;
+                    const float far = (p.radius + q.radius) * 1.001f;
+                    const bool close = (q.cx == x) & (q.cz - z <= spread) & (z - q.cz <= spread) & (q.y0 <= p.y1) & (q.y1 >= p.y0) &
+                                       (q.owner != p.owner) & (glm::dot(d, d) <= far * far);
+                    near[found] = m;
+                    found += close;
+                }
+            };
+            if (grid.rowCells) {
+                // Filed row by row: the rest of this cell and the next one along the row lie together, and
+                // so do the three cells beside them in the next row.
+                const int zHi = std::min(p.cz + 1, grid.z1), zLo = std::max(p.cz - 1, grid.z0);
+                sift(k + 1, st.bodyStart[cellOf(p.cx, zHi) + 1], p.cx, p.cz, 1);
+                if (p.cx < grid.x1)
+                    sift(st.bodyStart[cellOf(p.cx + 1, zLo)], st.bodyStart[cellOf(p.cx + 1, zHi) + 1], p.cx + 1, p.cz, 1);
+            } else {
+                sift(k + 1, end, p.cx, p.cz, 0);
+                for (const auto& f : kForward) {
+                    const int x = p.cx + f[0], z = p.cz + f[1];
+                    const uint32_t nb = cellOf(x, z);
+                    sift(st.bodyStart[nb], st.bodyStart[nb + 1], x, z, 0);
+                }
+            }
+            for (uint32_t i = 0; i < found; ++i) test(p, st.bodyFiled[near[i]]);
+        }
+    }
+}
+
 // Upright capsules only (characters stand): the overlap is taken on the ground plane, between the cores'
 // ground positions, where their height ranges meet. Bodies are filed in a ground grid of cells as wide as
-// the widest body, so a pair that overlaps sits in neighbouring cells and a packed crowd costs each body its
-// few neighbours. Pushes are summed first and applied after, so the order bodies joined the world does not
-// bias who moves.
+// the widest body, so a pair that overlaps sits in the same or neighbouring cells and a packed crowd costs
+// each body its few neighbours; each pair is met once, from the cell it and its forward neighbours share.
+// Pushes are summed first and applied after, so the order bodies joined the world does not bias who moves.
 void PhysicsWorld::SeparateCharacters() {
     Impl& st = *state_;
     auto& bodies = st.bodies;
     bodies.clear();
     float widest = 0.0f;
-    for (Volume* v : volumes_) {
-        if (!v->character || v->isTrigger || v->shape != Volume::Shape::Capsule || !Takes(*v)) continue;
-        const WorldShape s = WorldShape::Of(*v);
+    for (uint32_t g : st.characters) {
+        const WorldShape& s = st.shapes[g];
         if (!Finite(s.min) || !Finite(s.max)) continue;
         const glm::vec3 mid = 0.5f * (s.a + s.b);
-        bodies.push_back({v, &v->GetObject(), 0, 0, s.min.y, s.max.y, {mid.x, mid.z}, s.radius, {0, 0}});
+        bodies.push_back({st.live[g], st.hot[g].owner, 0, 0, s.min.y, s.max.y, {mid.x, mid.z}, s.radius,
+                          st.hot[g].serial, {0, 0}});
         widest = std::max(widest, 2.0f * s.radius);
     }
     const uint32_t n = static_cast<uint32_t>(bodies.size());
     if (n < 2 || widest <= 0.0f) return;
 
     const float inv = 1.0f / widest;
-    uint32_t buckets = 16;
-    while (buckets < 2 * n) buckets <<= 1;
-    const uint32_t mask = buckets - 1;
-    st.bodyStart.assign(buckets + 1, 0);
+    int x0 = std::numeric_limits<int>::max(), z0 = x0, x1 = std::numeric_limits<int>::min(), z1 = x1;
     for (Impl::Body& b : bodies) {
         b.cx = CellOf(b.at.x, inv);
         b.cz = CellOf(b.at.y, inv);
-        ++st.bodyStart[(CellHash(b.cx, b.cz) & mask) + 1];
+        x0 = std::min(x0, b.cx);
+        x1 = std::max(x1, b.cx);
+        z0 = std::min(z0, b.cz);
+        z1 = std::max(z1, b.cz);
     }
-    for (uint32_t k = 0; k < buckets; ++k) st.bodyStart[k + 1] += st.bodyStart[k];
-    st.bodyFill.assign(st.bodyStart.begin(), st.bodyStart.end() - 1);
-    st.bodyFiled.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const Impl::Body& b = bodies[i];
-        st.bodyFiled[st.bodyFill[CellHash(b.cx, b.cz) & mask]++] = {b.at, b.y0, b.y1, b.radius, b.cx, b.cz, i, b.owner};
+    // A crowd whose cells span a small rectangle is filed in it row by row, so that neighbouring cells lie
+    // near one another; a scattered one in hash buckets.
+    const long long rows = static_cast<long long>(x1) - x0 + 1, cols = static_cast<long long>(z1) - z0 + 1;
+    if (rows * cols <= 8ll * n) {
+        const uint32_t count = static_cast<uint32_t>(rows * cols);
+        const int w = static_cast<int>(cols);
+        FindOverlaps(
+            count,
+            [=](int x, int z) {
+                return x < x0 || x > x1 || z < z0 || z > z1 ? count : static_cast<uint32_t>((x - x0) * w + (z - z0));
+            },
+            {w, x1, z0, z1});
+    } else {
+        uint32_t buckets = 16;
+        while (buckets < 2 * n) buckets <<= 1;
+        const uint32_t mask = buckets - 1;
+        FindOverlaps(buckets, [=](int x, int z) { return CellHash(x, z) & mask; }, {0, 0, 0, 0});
     }
+    auto& overlaps = st.overlaps;
+    if (overlaps.empty()) return;
 
-    bool any = false;
+    // Into the order (lo, rank, hi): counted by lo, then each body's few sorted.
+    st.overlapStart.assign(n + 1, 0);
+    for (const Impl::Overlap& o : overlaps) ++st.overlapStart[o.lo + 1];
+    for (uint32_t i = 0; i < n; ++i) st.overlapStart[i + 1] += st.overlapStart[i];
+    st.bodyFill.assign(st.overlapStart.begin(), st.overlapStart.end() - 1);
+    st.overlapsByBody.resize(overlaps.size());
+    for (const Impl::Overlap& o : overlaps) st.overlapsByBody[st.bodyFill[o.lo]++] = {o.order, o.half};
+    auto before = [](const Impl::Push& x, const Impl::Push& y) { return x.order < y.order; };
     for (uint32_t i = 0; i < n; ++i) {
-        Impl::Body& p = bodies[i];
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dz = -1; dz <= 1; ++dz) {
-                const int x = p.cx + dx, z = p.cz + dz;
-                const uint32_t b = CellHash(x, z) & mask;
-                for (uint32_t k = st.bodyStart[b]; k < st.bodyStart[b + 1]; ++k) {
-                    const Impl::Filed& q = st.bodyFiled[k];
-                    const uint32_t j = q.index;
-                    if (j <= i || q.cx != x || q.cz != z) continue;  // each pair once, from its first body
-                    if (q.y0 > p.y1 || q.y1 < p.y0 || p.owner == q.owner) continue;
-                    const glm::vec2 d = q.at - p.at;
-                    const float reach = p.radius + q.radius;
-                    // Most neighbours are clearly apart: the square root is taken only near the reach.
-                    const float far = reach * 1.001f;
-                    if (glm::dot(d, d) > far * far) continue;
-                    const float dist = glm::length(d);
-                    if (dist >= reach) continue;
-                    // Two bodies on one spot part along a fixed direction, the later-joined one to +x.
-                    const glm::vec2 dir =
-                        dist > 1e-5f ? d / dist : glm::vec2(p.v->serial_ < bodies[j].v->serial_ ? 1.0f : -1.0f, 0.0f);
-                    const glm::vec2 half = 0.5f * (reach - dist) * dir;
-                    p.push -= half;
-                    bodies[j].push += half;
-                    any = true;
-                }
+        Impl::Push* from = st.overlapsByBody.data() + st.overlapStart[i];
+        Impl::Push* to = st.overlapsByBody.data() + st.overlapStart[i + 1];
+        if (to - from < 16) {
+            for (Impl::Push* x = from + 1; x < to; ++x) {
+                const Impl::Push moving = *x;
+                Impl::Push* y = x;
+                for (; y > from && before(moving, *(y - 1)); --y) *y = *(y - 1);
+                *y = moving;
             }
+        } else {
+            std::sort(from, to, before);
+        }
     }
-    if (!any) return;
+    for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t k = st.overlapStart[i]; k < st.overlapStart[i + 1]; ++k) {
+            const Impl::Push& o = st.overlapsByBody[k];
+            bodies[i].push -= o.half;
+            bodies[o.order & Impl::kBodyBits].push += o.half;
+        }
     for (const Impl::Body& b : bodies) {
         if (b.push == glm::vec2(0.0f)) continue;
         Transform& t = b.v->GetTransform();
         t.SetPosition(t.Position() + glm::vec3(b.push.x, 0.0f, b.push.y));
+        st.moved.push_back(b.owner);
     }
 }
 
 void PhysicsWorld::Step(float dt) {
-    // Character bodies part and rigid bodies move first, so contacts see where they ended up.
+    Impl& st = *state_;
+    // One pass finds every volume where it stands; character bodies part and rigid bodies move next, and
+    // the volumes they moved are worked out again, so contacts see where they ended up.
+    Gather();
     SeparateCharacters();
     for (RigidBody* rb : bodies_) {
         if (rb->isKinematic || !rb->IsActiveAndEnabled()) continue;
@@ -518,6 +783,7 @@ void PhysicsWorld::Step(float dt) {
         Transform& tr = rb->GetTransform();
         glm::vec3 pos = tr.Position() + 0.5f * (v0 + v) * dt;  // exact for constant gravity
         tr.SetPosition(pos);
+        st.moved.push_back(&rb->GetObject());
         float bottom = INFINITY;
         for (auto& c : rb->GetObject().Components())
             if (auto* vol = dynamic_cast<Volume*>(c.get()); vol && !vol->isTrigger && vol->Enabled())
@@ -529,24 +795,25 @@ void PhysicsWorld::Step(float dt) {
         }
         rb->velocity = v;
     }
+    PlaceRest();
 
-    Impl& st = *state_;
-    st.live.clear();
-    st.shapes.clear();
-    st.hot.clear();
-    for (size_t k = 0; k < volumes_.size(); ++k) {
-        Volume* v = volumes_[k];
-        if (!Takes(*v)) continue;
-        WorldShape& shape = st.shapes.emplace_back(WorldShape::Of(*v));
-        st.cached[k] = {shape.min, shape.max};
-        if (!Finite(shape.min) || !Finite(shape.max)) {  // an object sent to infinity touches nothing
-            st.shapes.pop_back();
-            continue;
+    // The bounds of every volume that takes part are kept for the lookups; one sent to infinity touches
+    // nothing.
+    size_t kept = 0;
+    for (size_t g = 0; g < st.live.size(); ++g) {
+        const WorldShape& shape = st.shapes[g];
+        st.cached[st.liveIndex[g]] = {shape.min, shape.max};
+        if (!Finite(shape.min) || !Finite(shape.max)) continue;
+        if (kept != g) {
+            st.live[kept] = st.live[g];
+            st.shapes[kept] = shape;
+            st.hot[kept] = st.hot[g];
         }
-        st.live.push_back(v);
-        st.hot.push_back({shape.min, v->layerBit_, shape.max, v->layerMask_, &v->GetObject(), v->isTrigger ? 1u : 0u, v->serial_});
+        ++kept;
     }
-    st.lookup.Refresh(st.cached);
+    st.live.resize(kept);
+    st.hot.resize(kept);
+    st.lookup.Refresh(st.cached, st.solid);
 
     st.FindPairs();
 
@@ -655,7 +922,12 @@ glm::vec3 PhysicsWorld::ResolveCapsule(const glm::vec3& foot, float radius, floa
 
 const std::vector<uint32_t>& PhysicsWorld::Near(glm::vec2 min, glm::vec2 max) const {
     Impl& st = *state_;
-    if (st.lookup.stale) st.lookup.Refresh(st.cached);
+    if (st.lookup.stale) {
+        // Volumes that joined since the last step are read as they are now.
+        for (size_t k = 0; k < volumes_.size(); ++k)
+            if (st.solid[k] == Impl::kUnseen) st.solid[k] = volumes_[k]->isTrigger ? 0 : 1;
+        st.lookup.Refresh(st.cached, st.solid);
+    }
     st.lookup.Near(min, max, st.near);
     return st.near;
 }

@@ -36,6 +36,9 @@ public:
     // Pushes an upright capsule (foot point, radius, total height) out of every solid volume it overlaps;
     // returns the corrected foot point. `grounded` is written: true when something below held it up (the top
     // of a solid volume or the ground plane y = 0), false otherwise. Volumes on `ignore`'s object are skipped.
+    // Like the bounds it looks at, whether a volume is solid is taken as the last step found it (one that
+    // joined since, as it is at the first lookup after it joined): a trigger made solid between two steps
+    // blocks from the next step on.
     glm::vec3 ResolveCapsule(const glm::vec3& foot, float radius, float height, bool& grounded,
                              const Volume* ignore = nullptr) const;
     // Ground height (the top of solid volumes and y = 0) below a point.
@@ -50,7 +53,16 @@ private:
     struct Impl;
     struct Contact;
     void ReportExits(std::vector<Contact>& gone);
+    void Gather();
     void SeparateCharacters();
+    // The bodies' cells as a rectangle filed row by row (rowCells cells a row, the last row x1, the rows
+    // spanning z0..z1); rowCells 0 when they are filed in hash buckets.
+    struct BodyGrid {
+        int rowCells, x1, z0, z1;
+    };
+    template <class CellNumber>
+    void FindOverlaps(uint32_t cells, CellNumber cellOf, const BodyGrid& grid);
+    void PlaceRest();
     void Detach(Volume* v, bool report);
     // The volumes (indices in `volumes_`) whose cached ground bounds (with the cache margin) may meet the
     // ground rectangle min..max, in registration order; a superset, for the exact tests to sort out.

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "frontend/gl/AdOverlay.hpp"
@@ -343,6 +344,70 @@ TEST_F(Drawing, EveryCharacterKindDrawsItsOwnBodyAndAClipMovesItFromItsBindPose)
         for (auto& [other, picture] : kicks) EXPECT_GT(differing(kick, picture), 1500) << kind << " looks unlike " << other;
         kicks.push_back({kind, kick});
     }
+}
+
+// The window's renderer lets go of a character file's corners and pixels once they are uploaded, and goes on
+// drawing it the same; the file keeps what posing it needs.
+TEST_F(Drawing, AnUploadedCharacterFileLetsGoOfItsDataAndIsDrawnTheSame) {
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    e.scenes.Current().FindActiveByName("Box")->SetActive(false);
+    const std::vector<uint8_t> empty = (Draw(), px);
+    renderer->Scene().LetGoOfUploadedModels();
+    auto file = library.Get("Thug");
+    auto& o = e.scenes.Current().CreateObject("Thug");
+    o.transform.SetPosition({0, 0, -3});
+    o.transform.SetEulerAngles({0, 180, 0});
+    o.Add<platform::Model>().model = {"Thug", file};
+    const std::vector<uint8_t> first = (Draw(), px);
+    ASSERT_FALSE(file->parts.empty());
+    EXPECT_TRUE(file->LetGo());
+    for (const platform::ModelPart& p : file->parts) EXPECT_TRUE(p.vertices.empty() && p.indices.empty());
+    EXPECT_FALSE(file->skins.empty());
+    Draw();
+    EXPECT_NE(first, empty) << "the thug is drawn";
+    EXPECT_EQ(px, first) << "and drawn the same once its data is gone";
+}
+
+// The world's programs are compiled as frames first need them; every one of them compiles.
+TEST_F(Drawing, EveryWorldProgramCompiles) {
+    SceneRenderer world;
+    std::string error;
+    ASSERT_TRUE(world.Init(error)) << error;
+    EXPECT_TRUE(world.Prepare(error)) << error;
+}
+
+// A character between the camera and the hero fades through a fixed pattern of pixels: each pixel shows
+// either the character's nearest surface exactly as it looks unfaded, or exactly what lies behind it. Blended,
+// every pixel would be a mix, and the far limbs would show through the near ones.
+TEST_F(Drawing, AFadedCharacterKeepsPartOfItsPixelsAndShowsOnlyItsNearSide) {
+    e.scenes.Current().FindActiveByName("Box")->SetActive(false);
+    auto& hero = e.scenes.Current().CreateObject("Hero");  // no body: only where the player stands
+    hero.tag = "Player";
+    auto& thug = e.scenes.Current().CreateObject("Thug");
+    thug.transform.SetPosition({0, 0, -3});
+    auto& m = thug.Add<platform::Model>();
+    m.shape = platform::Model::Shape::Humanoid;
+    m.size = {0.8f, 1.8f, 0.8f};
+    m.color = {0.9f, 0.1f, 0.1f, 1};
+    hero.transform.SetPosition({40, 0, 0});
+    thug.SetActive(false);
+    const std::vector<uint8_t> behind = (Draw(), px);
+    thug.SetActive(true);
+    const std::vector<uint8_t> whole = (Draw(), px);
+    hero.transform.SetPosition({0, 0.9f, 3});  // now the thug stands in the way
+    Draw();
+    int body = 0, kept = 0, dropped = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        const uint8_t* w = &whole[i];
+        if (w[0] < w[1] + 20 || w[0] < w[2] + 20) continue;  // not the red of the thug's clothes
+        ++body;
+        kept += std::equal(w, w + 3, &px[i]);
+        dropped += std::equal(&behind[i], &behind[i] + 3, &px[i]);
+    }
+    ASSERT_GT(body, 1000);
+    // (Where the legs stand over the blob shadow, the pixels dropped show the shadow, which is not behind.)
+    EXPECT_GT(kept + dropped, body * 9 / 10) << "no pixel of the faded body is a blend";
+    EXPECT_NEAR(double(kept) / body, 5.0 / 16.0, 0.06) << "the faded opacity's share of its pixels";
 }
 
 // The screens' flat shapes straight through the batch, on black.

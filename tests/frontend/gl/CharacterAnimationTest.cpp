@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "flow/MenuHandler.hpp"
 #include "platform/anim/Animator.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/ProcessValues.hpp"
+#include "platform/data/SceneLoader.hpp"
+#include "platform/look/Look.hpp"
 #include "platform/model/ModelLibrary.hpp"
+#include "platform/store/Preferences.hpp"
 
 namespace {
 
@@ -119,6 +128,39 @@ TEST(CharacterAnimation, EveryKindsDeathEndsLyingOnTheStreetWithNoLimbThroughIt)
         }
 }
 
+// The figures the scenes lay on the street (the cutscenes' injured woman, level 3's), as placed: the clip
+// lays them down, so their objects only turn them about the vertical; tipped over as well, they would lie
+// with their legs in the air.
+TEST(CharacterAnimation, TheScenesLyingFiguresLieOnTheStreetAsPlaced) {
+    int seen = 0;
+    for (const char* scene : {"Menu", "Game"}) {
+        platform::ProcessValues::ResetAll();
+        platform::Engine e;
+        e.prefs = std::make_unique<platform::Preferences>();
+        e.scenes.SetSource(std::make_shared<platform::SceneLoader>(STREAK_DATA_DIR));
+        e.scenes.SetBuildList({"Startup", "Menu", "Game"});
+        game::MenuHandler::levelIndex = 3;
+        ASSERT_TRUE(e.scenes.LoadNow(scene)) << e.FailMessage();
+        for (auto& o : e.scenes.Current().Objects()) {
+            const auto* m = o->Get<platform::Model>();
+            if (!m || !m->model.file || m->clip != "Lying") continue;
+            ++seen;
+            const platform::ModelFile& f = *m->model.file;
+            const glm::mat4 world = o->transform.WorldMatrix() * glm::translate(glm::mat4(1.0f), m->offset);
+            std::vector<glm::vec3> placed;
+            for (const glm::vec3& p : Skinned(f, CharacterAnimation::Sample(f, m->clip, 0.5f, true)))
+                placed.push_back(glm::vec3(world * glm::vec4(p, 1)));
+            float lowest = 0.0f;
+            const float top = Height(placed, lowest);
+            const float street = o->Parent() ? o->Parent()->transform.Position().y : 0.0f;
+            EXPECT_GT(lowest, street - 0.03f) << scene << " " << o->name << ": nothing sinks into the street";
+            EXPECT_LT(lowest, street + 0.05f) << scene << " " << o->name << ": she rests on the street";
+            EXPECT_LT(top - lowest, 0.75f) << scene << " " << o->name << ": lying flat (a knee up at most)";
+        }
+    }
+    EXPECT_GE(seen, 3);
+}
+
 TEST(CharacterAnimation, EveryKindHasTheClipsTheGameAsksFor) {
     const char* clips[] = {"Idle", "Walk", "Run", "Sprint", "Punching1", "Punching2", "Kicking", "Fireball", "Storm",
                            "PunchReaction", "KickReaction", "FireballReaction", "Death", "Attacking", "Clap",
@@ -127,5 +169,31 @@ TEST(CharacterAnimation, EveryKindHasTheClipsTheGameAsksFor) {
         auto f = Load(kind);
         for (const char* clip : clips) EXPECT_GE(f->FindClip(clip), 0) << kind << " has " << clip;
         EXPECT_LE(f->skins.at(0).joints.size(), size_t(platform::ModelFile::kMaxJoints)) << kind;
+    }
+}
+
+// What a character is drawn with down the street: far fewer triangles, each one of the near body's own (its
+// place, colour, picture place and weights), with the same material and skin.
+TEST(CharacterAnimation, EveryKindsFarVersionIsItsOwnBodyWithFewerCorners) {
+    for (const char* kind : kKinds) {
+        auto f = Load(kind);
+        size_t near = 0, far = 0;
+        for (const platform::ModelPart& part : f->parts) {
+            if (part.farVersion || part.skin < 0) continue;
+            ASSERT_GE(part.far, 0) << kind;
+            const platform::ModelPart& down = f->parts[size_t(part.far)];
+            EXPECT_TRUE(down.farVersion);
+            EXPECT_EQ(down.material, part.material);
+            EXPECT_EQ(down.skin, part.skin);
+            near += part.indices.size();
+            far += down.indices.size();
+            for (const platform::ModelVertex& v : down.vertices) {
+                bool own = false;
+                for (const platform::ModelVertex& w : part.vertices)
+                    own = own || (v.position == w.position && v.uv == w.uv && v.color == w.color && v.weights == w.weights && v.joints == w.joints);
+                ASSERT_TRUE(own) << kind << ": a far corner that is not the body's";
+            }
+        }
+        EXPECT_LT(far * 10, near * 6) << kind << ": at most six tenths of the triangles";
     }
 }

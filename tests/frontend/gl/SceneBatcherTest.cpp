@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -188,6 +189,9 @@ TEST_F(Batching, ACharacterBetweenTheCameraAndTheHeroFades) {
                 for (const platform::Object* o : {body, between, beside})
                     if (glm::distance(glm::vec2(at.x, at.z), glm::vec2(o->transform.Position().x, o->transform.Position().z)) < 1.0f) who = o;
                 ASSERT_NE(who, nullptr);
+                // The faded one is drawn solid through a pattern, not blended: its body hides its own limbs.
+                EXPECT_EQ(g.dithered, who == between);
+                EXPECT_FALSE(g.transparent);
                 auto [lo, hi] = alpha.try_emplace(who, 1.0f, 0.0f).first->second;
                 alpha[who] = {std::min(lo, it.color.a), std::max(hi, it.color.a)};
             }
@@ -197,6 +201,22 @@ TEST_F(Batching, ACharacterBetweenTheCameraAndTheHeroFades) {
         EXPECT_FLOAT_EQ(alpha[beside].first, 1.0f);
         EXPECT_FLOAT_EQ(alpha[body].first, 1.0f) << "the hero is never faded";
     }
+}
+
+// A box after a character of a model file gets a group of its own, not a place among the file's parts,
+// whatever order the scene lists them in.
+TEST_F(Batching, AShapeNeverJoinsAModelFilesGroup) {
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    Camera().transform.SetPosition({0, 1, -6});
+    AddModel(Shape::Box, {0, 0, 0}).model = {"Thug", library.Get("Thug")};
+    AddModel(Shape::Box, {2, 0, 0});
+    batcher.Build(e, size);
+    int boxes = 0;
+    for (auto& g : batcher.Groups()) {
+        if (g.file) EXPECT_EQ(g.items.size(), 1u) << "part " << g.part;
+        else if (g.mesh == SceneBatcher::kBox) boxes += int(g.items.size());
+    }
+    EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(Batching, AStruckEnemyFlashesAndTheBlowThrowsSparks) {
@@ -341,13 +361,33 @@ TEST_F(Batching, CharactersOfAModelFileShareOneDrawAPartEachWithABonePaletteOfTh
         ASSERT_EQ(g.items.size(), 2u) << "both thugs in one instanced draw";
         for (auto& it : g.items) firstBones.insert(it.params.y);
     }
-    EXPECT_EQ(groups, int(f.parts.size()));
+    EXPECT_EQ(groups, int(std::count_if(f.parts.begin(), f.parts.end(), [](const auto& p) { return !p.farVersion; })));
     EXPECT_EQ(firstBones, (std::set<float>{0.0f, float(joints)}));
     // The kicking one's palette is not the standing one's.
     float apart = 0.0f;
     for (size_t j = 0; j < joints; ++j)
         apart = std::max(apart, glm::length(glm::vec3(batcher.Bones()[j][3] - batcher.Bones()[joints + j][3])));
     EXPECT_GT(apart, 0.2f);
+}
+
+// Down the street a character spans a few dozen pixels: it is drawn with its parts' far versions, posed
+// by the same palette; one close by keeps its own parts.
+TEST_F(Batching, ACharacterFarFromTheCameraIsDrawnWithItsFarVersions) {
+    platform::ModelLibrary library(STREAK_DATA_DIR);
+    Camera().transform.SetPosition({0, 1, -6});
+    for (float z : {0.0f, 40.0f}) {
+        platform::Model& m = AddModel(Shape::Box, {0, 0, z});
+        m.model = {"Thug", library.Get("Thug")};
+    }
+    batcher.Build(e, size);
+    const platform::ModelFile& f = *library.Get("Thug");
+    std::map<bool, std::set<float>> drawnBy;  // far version or not -> the z of the characters drawn so
+    for (auto& g : batcher.Groups()) {
+        if (!g.file) continue;
+        for (auto& it : g.items) drawnBy[f.parts[size_t(g.part)].farVersion].insert(it.model[3].z);
+    }
+    EXPECT_EQ(drawnBy[false], (std::set<float>{0.0f}));
+    EXPECT_EQ(drawnBy[true], (std::set<float>{40.0f}));
 }
 
 TEST_F(Batching, TheShopStandShowsTheLookTurning) {

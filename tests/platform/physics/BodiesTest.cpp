@@ -159,3 +159,84 @@ TEST(CharacterBodies, ACrowdOnOneSpotPartsAndOthersStayPut) {
     EXPECT_EQ(flier->transform.Position(), glm::vec3(20.0f, 3.0f, 0));  // above the walker's head
     EXPECT_EQ(walker->transform.Position(), glm::vec3(20.3f, 0, 0));
 }
+
+// The same crowd parts the same way to the last bit whether its cells are filed as one small rectangle or,
+// with a body far off, in hash buckets.
+TEST(CharacterBodies, ACrowdPartsTheSameWayWhereverItsCellsAreFiled) {
+    auto run = [](bool farBody) {
+        Engine engine;
+        std::vector<Object*> crowd;
+        auto body = [&](glm::vec3 at) {
+            Object& o = engine.scenes.Current().CreateObject("Enemy");
+            o.transform.SetPosition(at);
+            auto& v = o.Add<Volume>();
+            v.shape = Volume::Shape::Capsule;
+            v.radius = 0.4f;
+            v.height = 1.8f;
+            v.center = {0, 0.9f, 0};
+            v.isTrigger = false;
+            v.character = true;
+            return &o;
+        };
+        // A block of 5 by 6 bodies closer than they may stand, across several cells each way.
+        for (int i = 0; i < 30; ++i) crowd.push_back(body({0.61f * (i % 5) + 0.013f * i, 0, 0.57f * (i / 5)}));
+        if (farBody) body({5000.0f, 0, 0});
+        std::vector<glm::vec3> at;
+        for (int i = 0; i < 10; ++i) engine.Frame(0.01f);
+        for (Object* o : crowd) at.push_back(o->transform.Position());
+        return at;
+    };
+    const std::vector<glm::vec3> packed = run(false), spread = run(true);
+    ASSERT_EQ(packed.size(), spread.size());
+    for (size_t i = 0; i < packed.size(); ++i) EXPECT_EQ(packed[i], spread[i]) << i;
+    EXPECT_NE(packed[0], glm::vec3(0.0f));  // it did part
+}
+
+// A sight sphere carried by a body (on the body's own object or on a child of it) meets what the push-apart
+// brought it to in the same step.
+TEST(CharacterBodies, WhatABodyCarriesIsPlacedWhereThePushLeftIt) {
+    for (bool onChild : {false, true}) {
+        SCOPED_TRACE(onChild ? "on a child" : "on the body's object");
+        Engine engine;
+        auto body = [&](const char* name, float x) {
+            Object& o = engine.scenes.Current().CreateObject(name);
+            o.transform.SetPosition({x, 0, 0});
+            auto& v = o.Add<Volume>();
+            v.shape = Volume::Shape::Capsule;
+            v.radius = 0.4f;
+            v.height = 1.8f;
+            v.center = {0, 0.9f, 0};
+            v.isTrigger = false;
+            v.character = true;
+            return &o;
+        };
+        Object* a = body("A", 0.0f);
+        body("B", 0.4f);  // overlaps A by 0.4: each moves 0.2
+        Object* carrier = a;
+        if (onChild) {
+            carrier = &engine.scenes.Current().CreateObject("Sight");
+            carrier->SetParent(a, false);
+        }
+        // Layers are read when a volume joins, so these join once they are set.
+        carrier->SetActive(false);
+        auto& sight = carrier->Add<Volume>();
+        sight.radius = 0.5f;
+        sight.center = {0, 0.9f, 0};
+        sight.contactsWith = {"Target"};
+        carrier->SetActive(true);
+        Object& target = engine.scenes.Current().CreateObject("Target");
+        target.SetActive(false);
+        target.transform.SetPosition({-0.75f, 0.9f, 0});  // 0.75 from A's sight: out of reach until A moves
+        auto& t = target.Add<Volume>();
+        t.radius = 0.1f;
+        t.isTrigger = false;
+        t.layer = "Target";
+        target.SetActive(true);
+        for (int i = 0; i < 5 && a->transform.Position().x == 0.0f; ++i) {
+            EXPECT_EQ(engine.physics->ContactCount(), 0u);
+            engine.Frame(0.01f);
+        }
+        ASSERT_NEAR(a->transform.Position().x, -0.2f, 1e-5f);
+        EXPECT_EQ(engine.physics->ContactCount(), 1u);
+    }
+}
