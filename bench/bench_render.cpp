@@ -15,6 +15,7 @@
 
 #include <set>
 
+#include "frontend/gl/FrameRenderer.hpp"
 #include "frontend/gl/GlProgram.hpp"
 #include "frontend/gl/GlTexture.hpp"
 #include "frontend/sound/SoundBank.hpp"
@@ -270,6 +271,65 @@ void BM_LevelWorldOnly(benchmark::State& state) {
     BenchCheck::Expect(state, calls > 1, "the world is drawn");
 }
 BENCHMARK(BM_LevelWorldOnly)->Arg(10)->UseManualTime()->Iterations(BenchCheck::Iterations(300))->Unit(benchmark::kMillisecond);
+
+// The screens alone, as they lie over level 10's frame: the world is drawn first by a renderer of its own,
+// untimed, then the HUD over it (the health bar, the counters, the minimap, the ability buttons and the
+// joystick; with every effect also the red edge of the hero struck), timed to its last pixel. The share the
+// HUD takes of the whole frame is bench_floor's; this measures the HUD's own cost without the world's noise.
+void BM_ScreensAlone(benchmark::State& state) {
+    Offscreen& ctx = Context();
+    if (!ctx.ok) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    const bool everyEffect = state.range(0) != 0;
+    Level level(10);
+    frontend::SceneRenderer world;
+    frontend::UiRenderer screens;
+    std::string error, warning, fontError;
+    if (!level.error.empty() || !world.Init(error) ||
+        !screens.Init(frontend::FrameRenderer::BakeFont(fontError), fontError, error, warning)) {
+        state.SkipWithError((level.error + error).c_str());
+        return;
+    }
+    levelscene::EveryEffect effects(level);
+    if (everyEffect && !effects.Ready()) {
+        state.SkipWithError("level 10 lacks the fireball or storm prefab, or the hero");
+        return;
+    }
+    std::vector<double> ms;
+    double cpuMs = 0, calls = 0, hurt = 0;
+    long long frame = 0;
+    frontend::UiRenderer::Overlays overlays;
+    for (auto _ : state) {
+        if (everyEffect) {
+            effects.Step(frame++);
+        } else {
+            level.engine.Frame(kFrame);
+            level.PlaceCamera(frame++);
+        }
+        ctx.target.Bind();
+        world.Render(level.engine, {kWidth, kHeight});
+        glFinish();
+        double c0 = ProcessCpuMs();
+        auto t0 = std::chrono::steady_clock::now();
+        frontend::DrawCounter::Calls() = 0;
+        screens.Draw(level.engine, {kWidth, kHeight}, world.LastView(), overlays);
+        glFinish();
+        cpuMs += ProcessCpuMs() - c0;
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+        MaybeShoot(everyEffect ? "screens-every-effect" : "screens", frame);
+        calls = std::max(calls, double(frontend::DrawCounter::Calls()));
+        hurt += world.LastView().hurt > 0.0f;
+    }
+    Report(state, ms, calls, cpuMs);
+    BenchCheck::Expect(state, calls >= 1, "the screens are drawn");
+    BenchCheck::Expect(state, level.screen != "Objective", "the objective's panel is dismissed");
+    BenchCheck::Expect(state, !everyEffect || hurt > 0, "the hero's red edge shows in some frames");
+}
+BENCHMARK(BM_ScreensAlone)->Arg(0)->Arg(1)->ArgName("every_effect")->UseManualTime()->Iterations(BenchCheck::Iterations(600))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -86,6 +86,7 @@ json SurveyScreens(platform::Engine& e, const UiRenderer& ui, const AdOverlay& a
                 }
                 bool button = dynamic_cast<platform::Button*>(w), slider = dynamic_cast<platform::Slider*>(w);
                 if (!button && !slider && !dynamic_cast<platform::Joystick*>(w)) continue;
+                if (button && !step.texts) continue;  // a covered popup's button is not drawn
                 glm::vec2 middle = layout.ToWindow({rect.x + rect.z / 2, rect.y + rect.w / 2});
                 PointerTarget hit = PointerTarget::At(e, window, middle);
                 bool reachable = hit.button == w || hit.slider == w || hit.joystick == w;

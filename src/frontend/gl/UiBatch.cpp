@@ -11,72 +11,42 @@ const char* kVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 4) in vec4 aShape;
+layout(location = 3) in float aKind;
 uniform vec2 uPixels;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vShape;
+out float vKind;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vShape = aShape;
+    vKind = aKind;
     gl_Position = vec4(aPos / uPixels * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// One small program for each kind of shape: a software renderer runs every branch of a shader for every
-// pixel, so one program for all would read both textures and work out a rounded edge even for plain colour.
-const char* kSolidFs = R"(#version 300 es
+// Two programs: plain colour, which reads nothing (most of the screens' pixels: panels, buttons' faces, the
+// minimap, the joystick), and words and pictures, which read the font's coverage for a glyph or the texture
+// for an icon or a picture. The software renderer runs every branch of a shader for every pixel, so one
+// program for both would have the plain pixels read a texture too (half as dear again for the HUD).
+const char* kPlainFs = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-// Font atlas coverage.
-const char* kGlyphFs = R"(#version 300 es
+const char* kTexturedFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
+in float vKind;
+uniform sampler2D uFont;
+uniform sampler2D uImage;
 out vec4 outColor;
 void main() {
     vec4 c = vColor;
-    c.a *= texture(uTexture, vUv).r;
-    if (c.a <= 0.002) discard;
-    outColor = c;
-}
-)";
-
-// Icons and pictures: the colour times the texture.
-const char* kImageFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 outColor;
-void main() {
-    vec4 c = vColor * texture(uTexture, vUv);
-    if (c.a <= 0.002) discard;
-    outColor = c;
-}
-)";
-
-// A rounded rectangle's edge (uv: pixels from its centre; shape: half width, half height, corner radius,
-// border), smoothed over a pixel, with only a rim of the border's width when shape.w > 0.
-const char* kRoundFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-out vec4 outColor;
-void main() {
-    vec4 c = vColor;
-    vec2 q = abs(vUv) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    float a = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
-    c.a *= a;
+    if (vKind > 1.5) c *= texture(uImage, vUv);
+    else c.a *= texture(uFont, vUv).r;
     if (c.a <= 0.002) discard;
     outColor = c;
 }
@@ -92,33 +62,51 @@ uint32_t Pack(glm::vec4 c) {
            uint32_t(std::lround(c.b * 255)) << 16 | uint32_t(std::lround(c.a * 255)) << 24;
 }
 
+// The corners' point between `a` and `b`, as the rasteriser would interpolate it.
+template <class V>
+V Between(const V& a, const V& b, float t) {
+    V v = a;
+    v.pos = glm::mix(a.pos, b.pos, t);
+    v.uv = glm::mix(a.uv, b.uv, t);
+    uint32_t c = 0;
+    for (int k = 0; k < 32; k += 8) {
+        float x = float((a.color >> k) & 255u), y = float((b.color >> k) & 255u);
+        c |= uint32_t(std::lround(x + (y - x) * t)) << k;
+    }
+    v.color = c;
+    return v;
+}
+
 }  // namespace
 
 UiBatch::~UiBatch() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
 bool UiBatch::Init(std::string& error) {
-    const char* fragments[4] = {kSolidFs, kGlyphFs, kImageFs, kRoundFs};
-    for (int i = 0; i < 4; ++i) {
-        if (!programs_[i].Build(kVs, fragments[i], error)) return false;
+    if (!programs_[0].Build(kVs, kPlainFs, error) || !programs_[1].Build(kVs, kTexturedFs, error)) return false;
+    for (int i = 0; i < 2; ++i) {
         programs_[i].Use();
         pixelsUniform_[i] = programs_[i].Uniform("uPixels");
-        if (GLint t = programs_[i].Uniform("uTexture"); t >= 0) glUniform1i(t, 0);
+        if (GLint u = programs_[i].Uniform("uFont"); u >= 0) glUniform1i(u, 0);
+        if (GLint u = programs_[i].Uniform("uImage"); u >= 0) glUniform1i(u, 1);
     }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, pos));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, color));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, shape));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, kind));
     glBindVertexArray(0);
     return true;
 }
@@ -144,41 +132,62 @@ void UiBatch::End() {
 void UiBatch::Flush() {
     if (used_ == 0) return;
     upload_.clear();
-    for (size_t i = 0; i < used_; ++i) upload_.insert(upload_.end(), runs_[i].vertices.begin(), runs_[i].vertices.end());
+    uploadIndices_.clear();
+    for (size_t i = 0; i < used_; ++i) {
+        const Run& run = runs_[i];
+        const uint32_t base = uint32_t(upload_.size());
+        upload_.insert(upload_.end(), run.vertices.begin(), run.vertices.end());
+        for (uint32_t index : run.indices) uploadIndices_.push_back(base + index);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Vertex)), upload_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uploadIndices_.size() * sizeof(uint32_t)), uploadIndices_.data(),
+                 GL_STREAM_DRAW);
+    for (int i = 0; i < 2; ++i) {
+        programs_[i].Use();
+        glUniform2f(pixelsUniform_[i], float(pixels_.x), float(pixels_.y));
+    }
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_);
+    glActiveTexture(GL_TEXTURE1);
+    GLuint bound = ~0u;
     int program = -1;
-    GLuint texture = 0;
-    GLint first = 0;
+    size_t first = 0;
     for (size_t i = 0; i < used_; ++i) {
         const Run& run = runs_[i];
-        int p = int(run.kind);
-        if (p != program) {
-            programs_[p].Use();
-            glUniform2f(pixelsUniform_[p], float(pixels_.x), float(pixels_.y));
-            program = p;
+        if (run.indices.empty()) continue;
+        if (int(run.textured) != program) {
+            program = int(run.textured);
+            programs_[program].Use();
         }
-        if (run.texture && run.texture != texture) {
-            glBindTexture(GL_TEXTURE_2D, run.texture);
-            texture = run.texture;
+        GLuint texture = run.texture ? run.texture : icons_;
+        if (run.textured && texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            bound = texture;
         }
-        glDrawArrays(GL_TRIANGLES, first, GLsizei(run.vertices.size()));
+        glDrawElements(GL_TRIANGLES, GLsizei(run.indices.size()), GL_UNSIGNED_INT,
+                       (const void*)(first * sizeof(uint32_t)));
         ++DrawCounter::Calls();
-        first += GLint(run.vertices.size());
+        first += run.indices.size();
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     used_ = 0;
 }
 
-UiBatch::Run& UiBatch::RunFor(Kind kind, GLuint texture, glm::vec4 bounds) {
-    // Back through the latest runs: the shape may join one of its kind if nothing drawn after that one lies
-    // under it. A few runs back is far enough for a screen's interleaved panels, words and icons.
+UiBatch::Run& UiBatch::RunFor(bool textured, GLuint texture, glm::vec4 bounds) {
+    // Back through the latest runs: the shape may join a run of its program (and picture) if nothing drawn
+    // after that one lies under it, so what the player sees is as if drawn one by one in order. A few runs
+    // back is far enough for a screen's interleaved panels, words and icons.
     const size_t look = 24;
     for (size_t i = used_; i > 0 && used_ - i < look; --i) {
         Run& run = runs_[i - 1];
-        if (run.kind == kind && run.texture == texture) return run;
+        if (run.textured == textured && (texture == 0 || run.texture == 0 || run.texture == texture)) {
+            if (!run.texture) run.texture = texture;
+            return run;
+        }
         bool covered = false;
         for (const glm::vec4& b : run.bounds)
             if (Overlap(b, bounds)) {
@@ -189,92 +198,170 @@ UiBatch::Run& UiBatch::RunFor(Kind kind, GLuint texture, glm::vec4 bounds) {
     }
     if (used_ == runs_.size()) runs_.emplace_back();
     Run& run = runs_[used_++];
-    run.kind = kind;
+    run.textured = textured;
     run.texture = texture;
     run.vertices.clear();
+    run.indices.clear();
     run.bounds.clear();
     return run;
 }
 
-void UiBatch::Push(Kind kind, GLuint texture, glm::vec4 r, glm::vec4 uv, uint32_t c, glm::vec4 shape) {
+void UiBatch::Commit(bool textured, GLuint texture, glm::vec4 bounds) {
+    const Vertex* v = shapeVertices_.data();
+    bool cut = false;
+    if (clipping_) {
+        glm::vec2 lo = glm::max(glm::vec2(bounds), glm::vec2(clip_));
+        glm::vec2 hi = glm::min(glm::vec2(bounds) + glm::vec2(bounds.z, bounds.w), glm::vec2(clip_.z, clip_.w));
+        if (lo.x >= hi.x || lo.y >= hi.y) return;
+        cut = bounds.x < clip_.x || bounds.y < clip_.y || bounds.x + bounds.z > clip_.z || bounds.y + bounds.w > clip_.w;
+        bounds = {lo, hi - lo};
+    }
+    Run& run = RunFor(textured, texture, bounds);
+    run.bounds.push_back(bounds);
+    const uint32_t base = uint32_t(run.vertices.size());
+    if (!cut) {
+        run.vertices.insert(run.vertices.end(), shapeVertices_.begin(), shapeVertices_.end());
+        for (uint32_t index : shape_) run.indices.push_back(base + index);
+        return;
+    }
+    // Each triangle cut by the clip's four sides in turn (the part inside is convex), then laid out as a fan.
+    Vertex polygon[2][12];
+    for (size_t t = 0; t + 2 < shape_.size(); t += 3) {
+        int count = 3;
+        for (int k = 0; k < 3; ++k) polygon[0][k] = v[shape_[t + size_t(k)]];
+        int from = 0;
+        for (int side = 0; side < 4 && count > 0; ++side) {
+            const int axis = side & 1;
+            const float limit = side < 2 ? clip_[axis] : clip_[axis + 2];
+            const float sign = side < 2 ? 1.0f : -1.0f;  // inside: sign * (p - limit) >= 0
+            const Vertex* in = polygon[from];
+            Vertex* out = polygon[1 - from];
+            int kept = 0;
+            for (int k = 0; k < count; ++k) {
+                const Vertex& a = in[k];
+                const Vertex& b = in[(k + 1) % count];
+                float da = sign * (a.pos[axis] - limit), db = sign * (b.pos[axis] - limit);
+                if (da >= 0) out[kept++] = a;
+                if ((da >= 0) != (db >= 0)) out[kept++] = Between(a, b, da / (da - db));
+            }
+            count = kept;
+            from = 1 - from;
+        }
+        if (count < 3) continue;
+        const uint32_t first = uint32_t(run.vertices.size()) - base;
+        run.vertices.insert(run.vertices.end(), polygon[from], polygon[from] + count);
+        for (int k = 1; k + 1 < count; ++k)
+            run.indices.insert(run.indices.end(), {base + first, base + first + uint32_t(k), base + first + uint32_t(k + 1)});
+    }
+}
+
+void UiBatch::Quad(Kind kind, GLuint texture, glm::vec4 r, glm::vec4 uv, uint32_t c) {
     if (r.z <= 0 || r.w <= 0) return;
-    Run& run = RunFor(kind, texture, r);
-    run.bounds.push_back(r);
-    Vertex v00{{r.x, r.y}, {uv.x, uv.w}, c, shape}, v10{{r.x + r.z, r.y}, {uv.z, uv.w}, c, shape};
-    Vertex v11{{r.x + r.z, r.y + r.w}, {uv.z, uv.y}, c, shape}, v01{{r.x, r.y + r.w}, {uv.x, uv.y}, c, shape};
-    run.vertices.insert(run.vertices.end(), {v00, v10, v11, v00, v11, v01});
+    shapeVertices_ = {{{r.x, r.y}, {uv.x, uv.w}, c, kind, {}},
+                      {{r.x + r.z, r.y}, {uv.z, uv.w}, c, kind, {}},
+                      {{r.x + r.z, r.y + r.w}, {uv.z, uv.y}, c, kind, {}},
+                      {{r.x, r.y + r.w}, {uv.x, uv.y}, c, kind, {}}};
+    shape_ = {0, 1, 2, 0, 2, 3};
+    Commit(kind != kPlain, texture, r);
 }
 
 void UiBatch::Solid(glm::vec4 r, glm::vec4 color) {
-    if (color.a > 0.002f) Push(Kind::Solid, 0, r, {0, 0, 0, 0}, Pack(color), {});
-}
-
-// A piece of a rounded rectangle centred at `centre`: its uv is the offset from the centre, as over the whole.
-void UiBatch::RoundPart(glm::vec4 r, glm::vec2 centre, uint32_t color, glm::vec4 shape) {
-    Push(Kind::Round, 0, r, {r.x - centre.x, r.y + r.w - centre.y, r.x + r.z - centre.x, r.y - centre.y}, color, shape);
+    if (color.a > 0.002f) Quad(kPlain, 0, r, {0, 0, 0, 0}, Pack(color));
 }
 
 void UiBatch::RoundRect(glm::vec4 r, float radius, glm::vec4 color, float border) {
     if (r.z <= 0 || r.w <= 0 || color.a <= 0.002f) return;
-    glm::vec2 half{r.z / 2, r.w / 2};
+    const glm::vec2 half{r.z / 2, r.w / 2};
     radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
     const glm::vec2 centre{r.x + half.x, r.y + half.y};
-    const glm::vec4 shape{half, radius, border};
-    const uint32_t c = Pack(color);
-    // The shape's quad grows by a pixel so that the edge's smoothing is not cut off.
-    const float x0 = r.x - 1, x3 = r.x + r.z + 1, y0 = r.y - 1, y3 = r.y + r.w + 1;
-    auto span = [&](float ax, float ay, float bx, float by) { return glm::vec4(ax, ay, bx - ax, by - ay); };
-    // The edge is worked out only where it can fall: a middle that is wholly inside (or, with a border,
-    // wholly outside the rim) is plain colour or nothing. Small shapes are not worth the pieces.
-    if (r.z * r.w < 1600.0f) {
-        RoundPart(span(x0, y0, x3, y3), centre, c, shape);
-        return;
-    }
-    // Round the rim of a middle rectangle; it is drawn plain (`fill`) or left out.
-    auto around = [&](float ix0, float iy0, float ix1, float iy1, bool fill) {
-        RoundPart(span(x0, y0, x3, iy0), centre, c, shape);
-        RoundPart(span(x0, iy1, x3, y3), centre, c, shape);
-        RoundPart(span(x0, iy0, ix0, iy1), centre, c, shape);
-        RoundPart(span(ix1, iy0, x3, iy1), centre, c, shape);
-        if (fill) Push(Kind::Solid, 0, span(ix0, iy0, ix1, iy1), {0, 0, 0, 0}, c, {});
+    // The outline at a distance t from the edge (outwards positive) is the rectangle grown by t with its
+    // corners' radius grown by t: where that radius would fall below zero the corners are square. Each
+    // outline has the same count of points, so that neighbouring ones pair up into strips.
+    const float outer = radius + 0.5f;
+    const int steps = radius <= 0.0f ? 1 : std::clamp(int(std::ceil(2.2f * std::sqrt(outer))), 2, 40);
+    const int points = 4 * (steps + 1);
+    // The coverage a pixel would have at distance t: one inside, none outside, linear over the pixel across
+    // the edge (and across the rim's inner edge for a ring).
+    auto coverage = [&](float t) {
+        float a = std::clamp(0.5f - t, 0.0f, 1.0f);
+        if (border > 0.0f) a *= std::clamp(0.5f + t + border, 0.0f, 1.0f);
+        return a;
     };
-    const bool round = radius >= std::min(half.x, half.y) - 0.5f && std::fabs(half.x - half.y) < 1.0f;
-    if (round) {
-        // A circle: the square inside it, a pixel (and the border) in from the edge.
-        float side = (radius - 1.0f - std::max(border, 0.0f)) / std::sqrt(2.0f);
-        if (side > 2.0f) {
-            around(centre.x - side, centre.y - side, centre.x + side, centre.y + side, border <= 0.0f);
-            return;
+    float outlines[4];
+    int count = 0;
+    if (border > 0.0f) {
+        const float mid = -border / 2;
+        outlines[count++] = 0.5f;
+        if (border >= 1.0f) {
+            outlines[count++] = -0.5f;
+            outlines[count++] = 0.5f - border;
+        } else {
+            outlines[count++] = mid;
         }
-    } else if (border > 0.0f) {
-        // A frame: nothing is drawn further in than the corners and the border.
-        float in = std::max(radius, border + 0.5f) + 1.0f;
-        if (r.z > 2 * in + 2 && r.w > 2 * in + 2) {
-            around(r.x + in, r.y + in, r.x + r.z - in, r.y + r.w - in, false);
-            return;
-        }
+        outlines[count++] = -border - 0.5f;
     } else {
-        // A panel: plain colour over a cross a pixel in from the sides and clear of the corners; the corners
-        // and the edges' last pixels are rounded and smoothed.
-        float m = std::max(radius, 1.0f);
-        float x1 = r.x + 1, x2 = r.x + m, x4 = r.x + r.z - m, x5 = r.x + r.z - 1;
-        float y1 = r.y + 1, y2 = r.y + m, y4 = r.y + r.w - m, y5 = r.y + r.w - 1;
-        if (x2 < x4 && y2 < y4) {
-            RoundPart(span(x0, y0, x2, y2), centre, c, shape);
-            RoundPart(span(x4, y0, x3, y2), centre, c, shape);
-            RoundPart(span(x0, y4, x2, y3), centre, c, shape);
-            RoundPart(span(x4, y4, x3, y3), centre, c, shape);
-            RoundPart(span(x2, y0, x4, y1), centre, c, shape);
-            RoundPart(span(x2, y5, x4, y3), centre, c, shape);
-            RoundPart(span(x0, y2, x1, y4), centre, c, shape);
-            RoundPart(span(x5, y2, x3, y4), centre, c, shape);
-            Push(Kind::Solid, 0, span(x1, y2, x5, y4), {0, 0, 0, 0}, c, {});
-            Push(Kind::Solid, 0, span(x2, y1, x4, y2), {0, 0, 0, 0}, c, {});
-            Push(Kind::Solid, 0, span(x2, y4, x4, y5), {0, 0, 0, 0}, c, {});
-            return;
+        outlines[count++] = 0.5f;
+        outlines[count++] = -0.5f;
+    }
+    contour_.resize(size_t(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+        float a = float(i) / float(steps) * 1.57079633f;
+        contour_[size_t(i)] = {std::cos(a), std::sin(a)};
+    }
+    shapeVertices_.clear();
+    shape_.clear();
+    for (int k = 0; k < count; ++k) {
+        const float t = outlines[k];
+        const glm::vec2 h = glm::max(half + t, glm::vec2(0.0f));
+        const float rr = std::min(std::max(radius + t, 0.0f), std::min(h.x, h.y));
+        const uint32_t c = Pack({glm::vec3(color), color.a * coverage(t)});
+        // Counter-clockwise from the bottom-right corner's lowest point.
+        const glm::vec2 corner[4] = {{h.x - rr, -(h.y - rr)}, {h.x - rr, h.y - rr}, {-(h.x - rr), h.y - rr},
+                                     {-(h.x - rr), -(h.y - rr)}};
+        for (int q = 0; q < 4; ++q)
+            for (int i = 0; i <= steps; ++i) {
+                glm::vec2 d = contour_[size_t(i)];
+                // Each quarter turns the first one's directions on by 90 degrees.
+                for (int turn = 0; turn < (q + 3) % 4; ++turn) d = {-d.y, d.x};
+                shapeVertices_.push_back({centre + corner[q] + d * rr, {0, 0}, c, kPlain, {}});
+            }
+    }
+    // Strips between neighbouring outlines.
+    for (int k = 0; k + 1 < count; ++k) {
+        const uint32_t a = uint32_t(k * points), b = uint32_t((k + 1) * points);
+        for (int i = 0; i < points; ++i) {
+            const uint32_t i0 = uint32_t(i), i1 = uint32_t((i + 1) % points);
+            shape_.insert(shape_.end(), {a + i0, a + i1, b + i1, a + i0, b + i1, b + i0});
         }
     }
-    RoundPart(span(x0, y0, x3, y3), centre, c, shape);
+    if (border <= 0.0f) {
+        // The inside: three bands across (the middle one the whole width, the top and bottom ones between
+        // the corners) and a small fan in each corner. The rasteriser shades the blocks along every edge
+        // once for each triangle beside it, so long thin triangles (a fan from the middle) would shade much
+        // of a panel twice.
+        const uint32_t in = uint32_t((count - 1) * points), n = uint32_t(steps);
+        const uint32_t c = Pack(color);
+        const uint32_t first = uint32_t(shapeVertices_.size());
+        // The corners' middles, counter-clockwise from the bottom-right, as their arcs are.
+        for (int q = 0; q < 4; ++q) {
+            const Vertex& arcStart = shapeVertices_[in + uint32_t(q) * (n + 1)];
+            const Vertex& arcEnd = shapeVertices_[in + uint32_t(q) * (n + 1) + n];
+            // A corner's middle lies level with one end of its arc and in line with the other.
+            glm::vec2 m = (q % 2 == 0) ? glm::vec2(arcStart.pos.x, arcEnd.pos.y) : glm::vec2(arcEnd.pos.x, arcStart.pos.y);
+            shapeVertices_.push_back({m, {0, 0}, c, kPlain, {}});
+        }
+        const uint32_t br = first, tr = first + 1, tl = first + 2, bl = first + 3;
+        auto arc = [&](int q, uint32_t i) { return in + uint32_t(q) * (n + 1) + i; };
+        // The middle band: from the bottom-right arc's end to the top-right arc's start, across to the left.
+        shape_.insert(shape_.end(), {arc(0, n), arc(1, 0), arc(2, n), arc(0, n), arc(2, n), arc(3, 0)});
+        // The top band, between the upper corners' middles and the top edge; the bottom band likewise.
+        shape_.insert(shape_.end(), {tr, arc(1, n), arc(2, 0), tr, arc(2, 0), tl});
+        shape_.insert(shape_.end(), {bl, arc(3, n), arc(0, 0), bl, arc(0, 0), br});
+        // A quarter disc in each corner, round its middle.
+        for (int q = 0; q < 4; ++q)
+            for (uint32_t i = 0; i < n; ++i) shape_.insert(shape_.end(), {first + uint32_t(q), arc(q, i), arc(q, i + 1)});
+    }
+    Commit(false, 0, {r.x - 1, r.y - 1, r.z + 2, r.w + 2});
 }
 
 void UiBatch::Circle(glm::vec2 c, float radius, glm::vec4 color, float border) {
@@ -282,40 +369,35 @@ void UiBatch::Circle(glm::vec2 c, float radius, glm::vec4 color, float border) {
 }
 
 void UiBatch::Glyph(glm::vec4 r, glm::vec4 uv, glm::vec4 color) {
-    if (color.a > 0.002f) Push(Kind::Glyph, font_, r, uv, Pack(color), {});
+    if (color.a > 0.002f) Quad(kCoverage, 0, r, uv, Pack(color));
 }
 
 void UiBatch::Icon(glm::vec4 r, glm::vec4 uv, glm::vec4 color) {
-    if (color.a > 0.002f) Push(Kind::Image, icons_, r, uv, Pack(color), {});
+    if (color.a > 0.002f) Quad(kImage, icons_, r, uv, Pack(color));
 }
 
 void UiBatch::Picture(GLuint texture, glm::vec4 r, glm::vec4 uv, glm::vec4 color) {
-    if (color.a > 0.002f) Push(Kind::Image, texture, r, uv, Pack(color), {});
+    if (color.a > 0.002f) Quad(kImage, texture, r, uv, Pack(color));
 }
 
 void UiBatch::SolidQuad(const glm::vec2 q[4], glm::vec4 color) {
     if (color.a <= 0.002f) return;
     glm::vec2 lo = glm::min(glm::min(q[0], q[1]), glm::min(q[2], q[3]));
     glm::vec2 hi = glm::max(glm::max(q[0], q[1]), glm::max(q[2], q[3]));
-    Run& run = RunFor(Kind::Solid, 0, {lo, hi - lo});
-    run.bounds.push_back({lo, hi - lo});
     uint32_t c = Pack(color);
-    auto v = [&](glm::vec2 p) { return Vertex{p, {0, 0}, c, {}}; };
-    run.vertices.insert(run.vertices.end(), {v(q[0]), v(q[1]), v(q[2]), v(q[0]), v(q[2]), v(q[3])});
+    shapeVertices_.clear();
+    for (int i = 0; i < 4; ++i) shapeVertices_.push_back({q[i], {0, 0}, c, kPlain, {}});
+    shape_ = {0, 1, 2, 0, 2, 3};
+    Commit(false, 0, {lo, hi - lo});
 }
 
 void UiBatch::Clip(glm::vec4 r) {
-    Flush();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(std::floor(r.x)), GLint(std::floor(r.y)), GLsizei(std::ceil(r.z)), GLsizei(std::ceil(r.w)));
+    // The pixels a scissor of the same rectangle would keep: whole pixels from the floor of its corner.
+    glm::vec2 lo{std::floor(r.x), std::floor(r.y)};
+    clip_ = {lo, lo + glm::vec2(std::ceil(r.z), std::ceil(r.w))};
     clipping_ = true;
 }
 
-void UiBatch::NoClip() {
-    if (!clipping_) return;
-    Flush();
-    glDisable(GL_SCISSOR_TEST);
-    clipping_ = false;
-}
+void UiBatch::NoClip() { clipping_ = false; }
 
 }  // namespace frontend

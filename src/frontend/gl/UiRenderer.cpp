@@ -153,6 +153,8 @@ std::string UiRenderer::IconName(const platform::Image& image) {
 void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout, bool texts) {
     auto* button = o.Get<platform::Button>();
     if (button && !button->Enabled()) button = nullptr;
+    // A button of a covered popup goes whole with its label: a blank face would look like a control.
+    if (button && !texts) return;
     bool imageDrawn = false;
     // What is marked to jolt (the health bar) shakes when the hero is struck.
     bool jolted = false;
@@ -190,10 +192,13 @@ void UiRenderer::DrawObject(platform::Object& o, const CanvasLayout& layout, boo
                 glm::vec4 sign{px.x + (px.z - side) / 2, px.y + (px.w - side) / 2, side, side};
                 batch_.Icon(sign, IconUv("glyph picture"), {0.62f, 0.65f, 0.72f, c.a});
             } else if (img->icon == platform::Image::Icon::Panel) {
-                // Panels get round corners; a backdrop that fills the screen stays square.
+                // Panels get round corners; a backdrop that fills the screen stays square, with hard edges
+                // that meet the banner and the window's edge on whole pixels (a smoothed edge would let a
+                // line of the city show through).
                 bool backdrop = rect.z >= layout.Extent().x * 0.95f && rect.w >= layout.Extent().y * 0.95f;
-                float radius = backdrop ? 0.0f : std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
-                if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
+                float radius = std::min(24.0f * s, std::min(px.z, px.w) * 0.3f);
+                if (backdrop) batch_.Solid(shown, c);
+                else if (fill >= 1.0f) batch_.RoundRect(px, radius, c);
                 else batch_.RoundRect(shown, std::min(radius, shown.z / 2), c);
             } else if (drawStand && img->icon == platform::Image::Icon::Stand) {
                 // The look as the hero's own model turning on a stand, between what lies under and over it.

@@ -489,5 +489,34 @@ TEST_F(UiShapes, TranslucentPanelsAndRingsHaveNoSeamsAndRoundCorners) {
     EXPECT_EQ(inside, 0);
 }
 
+// A screen's panels, rings, turned quads and words go in one call, however they interleave; the clip cuts
+// its shapes to the same whole pixels as a scissor would, without ending the call.
+TEST_F(UiShapes, AScreenIsOneCallAndItsClipCutsToWholePixels) {
+    const int before = DrawCounter::Calls();
+    Draw([&] {
+        batch.RoundRect({20, 20, 260, 200}, 20, {0.2f, 0.2f, 0.6f, 1});
+        batch.Solid({40, 40, 60, 20}, {1, 1, 0, 1});
+        batch.Circle({200, 120}, 40, {1, 1, 1, 1}, 4);
+        const glm::vec2 quad[4] = {{60, 150}, {120, 140}, {110, 200}, {50, 190}};
+        batch.SolidQuad(quad, {1, 0, 1, 1});
+        batch.Clip({300.4f, 100.6f, 99.2f, 80.0f});  // keeps x 300..399, y 100..179
+        batch.Circle({350, 140}, 120, {0, 1, 0, 1});
+        batch.NoClip();
+        batch.RoundRect({120, 40, 120, 60}, 12, {1, 0, 0, 1});
+    });
+    EXPECT_EQ(DrawCounter::Calls() - before, 1);
+    struct Case {
+        int x, y;
+        Pixel want;
+        const char* what;
+    } cases[] = {{30, 200, {51, 51, 153}, "the panel"},          {70, 50, {255, 255, 0}, "the bar on it"},
+                 {238, 120, {255, 255, 255}, "the ring's rim"},   {200, 120, {51, 51, 153}, "the panel in the ring"},
+                 {85, 170, {255, 0, 255}, "the turned quad"},     {180, 70, {255, 0, 0}, "the last panel on top"},
+                 {300, 100, {0, 255, 0}, "the clip's first pixel"}, {399, 179, {0, 255, 0}, "the clip's last pixel"},
+                 {299, 140, {0, 0, 0}, "left of the clip"},       {400, 140, {0, 0, 0}, "right of the clip"},
+                 {350, 99, {0, 0, 0}, "under the clip"},          {350, 180, {0, 0, 0}, "over the clip"}};
+    for (const Case& c : cases) EXPECT_LE(At(c.x, c.y).Distance(c.want), 3) << c.what;
+}
+
 }  // namespace
 #endif
