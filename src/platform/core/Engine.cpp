@@ -106,12 +106,20 @@ void Engine::Frame(float dt) {
 // in a further round of the same frame. Rounds stop at four so that hooks which keep destroying what they
 // spawn cannot hold a frame forever: whatever is still marked then goes in the next frame's sweep.
 void Engine::Sweep() {
+    // Most frames nothing was destroyed: then the scan of every object is skipped.
+    if (sweptClean_ && Object::SweepSerial() == sweptSerial_) return;
+    sweptClean_ = false;
     for (int round = 0; round < 4; ++round) {
+        const uint64_t serial = Object::SweepSerial();
         std::vector<Object*> dead;
         for (Scene* s : {&scenes.Current(), &scenes.Persistent()})
             for (auto& o : s->Objects())
                 if (o->IsDestroyed()) dead.push_back(o.get());
-        if (dead.empty()) break;
+        if (dead.empty()) {
+            sweptClean_ = true;
+            sweptSerial_ = serial;
+            break;
+        }
         for (Object* o : dead) o->RefreshActive();  // OnDeactivate; volumes report their exits
         for (Object* o : dead)
             for (auto& c : o->Components())

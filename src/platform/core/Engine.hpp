@@ -150,6 +150,9 @@ private:
     bool quit_ = false;
     bool focused_ = true;
     bool dirty_ = false;
+    // The last sweep found nothing left to sweep, at this value of Object::SweepSerial().
+    bool sweptClean_ = false;
+    uint64_t sweptSerial_ = 0;
     Engine* previous_ = nullptr;
 };
 
