@@ -37,10 +37,19 @@ void EnemyPursuit::OnFrame() {
     platform::Object* e = enemy.Get();
     platform::Object* hero = goku.Get();
     if (!e || !hero) return;
-    auto* health = e->Get<EnemyHealthHandler>();
+    // An object's components are only ever added to, so the first of a kind stays the first while the
+    // object lives.
+    if (partsOf_.Get() != e) {
+        partsOf_ = e;
+        health_ = nullptr;
+        anim_ = nullptr;
+    }
+    if (!health_) health_ = e->Get<EnemyHealthHandler>();
+    auto* health = health_;
     if (!health || health->GetHealth() <= 0.0f || health->GetDeath()) return;
 
-    auto* anim = e->Get<platform::Animator>();
+    if (!anim_) anim_ = e->Get<platform::Animator>();
+    auto* anim = anim_;
     platform::Transform& t = e->transform;
     const glm::vec3 target = hero->transform.Position();
     t.LookAt(target, {0, 1, 0});

@@ -3,7 +3,13 @@
 #include "platform/data/Describe.hpp"
 #include "platform/time/Routine.hpp"
 
+namespace platform {
+class Animator;
+}
+
 namespace game {
+
+class EnemyHealthHandler;
 
 // How an enemy kind closes in and strikes.
 struct PursuitTable {
@@ -46,6 +52,11 @@ private:
     platform::Routine WaitAfterAttack();
     const PursuitTable& table_;
     platform::Ref<platform::Object> goku;  // the hero, looked up once at start
+    // The enemy's health and animator as last found on it; found again only when `enemy` is another
+    // object than the one they were found on, or when one was missing.
+    platform::Ref<platform::Object> partsOf_;
+    EnemyHealthHandler* health_ = nullptr;
+    platform::Animator* anim_ = nullptr;
     bool playerDetected = false;
     bool once = false;  // from the start of a strike until its cool-down ends
 };

@@ -63,6 +63,21 @@ void Engine::RunStarts() {
     unstarted_.swap(waiting);
 }
 
+// The hook lists hold thousands of components scattered over the heap (every enemy's pursuit, animator,
+// health): the flags each check reads, the component's and its object's, are fetched a few components
+// ahead so that the checks do not each wait on memory.
+void Engine::FetchAhead(const std::vector<Component*>& list, size_t i) {
+    constexpr size_t kAhead = 8;
+    const size_t n = list.size();
+    if (i + 2 * kAhead < n) {
+        const Component* c = list[i + 2 * kAhead];
+        __builtin_prefetch(c);
+        __builtin_prefetch(&c->started_);
+    }
+    if (i + kAhead < n)
+        if (const Object* o = list[i + kAhead]->object_) __builtin_prefetch(&o->activeInHierarchy_);
+}
+
 void Engine::Frame(float dt) {
     int steps = clock.BeginFrame(dt);
     input.BeginFrame();
@@ -73,6 +88,7 @@ void Engine::Frame(float dt) {
     for (int s = 0; s < steps; ++s) {
         size_t n = fixed_.size();
         for (size_t i = 0; i < n; ++i) {
+            FetchAhead(fixed_, i);
             Component* c = fixed_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
         }
@@ -82,6 +98,7 @@ void Engine::Frame(float dt) {
     {
         size_t n = frame_.size();
         for (size_t i = 0; i < n; ++i) {
+            FetchAhead(frame_, i);
             Component* c = frame_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
         }
@@ -91,6 +108,7 @@ void Engine::Frame(float dt) {
     {
         size_t n = late_.size();
         for (size_t i = 0; i < n; ++i) {
+            FetchAhead(late_, i);
             Component* c = late_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnLateFrame();
         }
@@ -106,12 +124,20 @@ void Engine::Frame(float dt) {
 // in a further round of the same frame. Rounds stop at four so that hooks which keep destroying what they
 // spawn cannot hold a frame forever: whatever is still marked then goes in the next frame's sweep.
 void Engine::Sweep() {
+    // Most frames nothing was destroyed: then the scan of every object is skipped.
+    if (sweptClean_ && Object::SweepSerial() == sweptSerial_) return;
+    sweptClean_ = false;
     for (int round = 0; round < 4; ++round) {
+        const uint64_t serial = Object::SweepSerial();
         std::vector<Object*> dead;
         for (Scene* s : {&scenes.Current(), &scenes.Persistent()})
             for (auto& o : s->Objects())
                 if (o->IsDestroyed()) dead.push_back(o.get());
-        if (dead.empty()) break;
+        if (dead.empty()) {
+            sweptClean_ = true;
+            sweptSerial_ = serial;
+            break;
+        }
         for (Object* o : dead) o->RefreshActive();  // OnDeactivate; volumes report their exits
         for (Object* o : dead)
             for (auto& c : o->Components())

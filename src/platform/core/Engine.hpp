@@ -137,6 +137,7 @@ public:
 
 private:
     void RunStarts();
+    static void FetchAhead(const std::vector<Component*>& list, size_t i);
     // Every live component, in creation order; the per-phase lists hold only those that override the hook,
     // so a frame costs nothing for components without per-frame work.
     std::vector<Component*> components_;
@@ -150,6 +151,9 @@ private:
     bool quit_ = false;
     bool focused_ = true;
     bool dirty_ = false;
+    // The last sweep found nothing left to sweep, at this value of Object::SweepSerial().
+    bool sweptClean_ = false;
+    uint64_t sweptSerial_ = 0;
     Engine* previous_ = nullptr;
 };
 

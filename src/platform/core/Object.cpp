@@ -108,6 +108,7 @@ void Object::MarkDestroyed() {
     if (destroyed_) return;
     for (Object* c : children_) c->MarkDestroyed();
     destroyed_ = true;
+    ++sweepSerial_;
 }
 
 }  // namespace platform

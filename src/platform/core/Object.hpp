@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,12 +81,17 @@ public:
     // Engine bookkeeping, used by Scene and Engine.
     void RefreshActive();
     void MarkDestroyed();
+    // Moves on whenever an object may have come to wait for the sweep in a scene the engine sweeps: one is
+    // marked destroyed, or objects change scene. While it stands still a sweep has nothing to find.
+    static uint64_t SweepSerial() { return sweepSerial_; }
+    static void NoteSweepWork() { ++sweepSerial_; }
     uint64_t CreationIndex() const { return creation_; }
     // The scene-file text this object was built from, so that it can be copied; null for code-built objects.
     std::shared_ptr<const void> source;
 
 private:
     friend class Scene;
+    friend class Engine;
     Scene* scene_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
@@ -94,6 +100,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     uint64_t creation_ = 0;
+    static inline uint64_t sweepSerial_ = 0;
 };
 
 }  // namespace platform

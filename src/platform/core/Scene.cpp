@@ -75,6 +75,7 @@ void Scene::ForgetRoot(Object& o) { roots_.erase(std::remove(roots_.begin(), roo
 
 void Scene::MoveRootTo(Object& root, Scene& other) {
     if (&other == this || root.Parent()) return;
+    Object::NoteSweepWork();
     ForgetRoot(root);
     other.roots_.push_back(&root);
     std::vector<Object*> subtree{&root};

@@ -45,6 +45,7 @@ void SceneManager::Adopt(std::unique_ptr<Scene> scene) {
         engine_.Sweep();
     }
     current_ = std::move(scene);
+    Object::NoteSweepWork();
     current_->GoLive();
 }
 

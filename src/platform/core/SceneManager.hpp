@@ -72,6 +72,7 @@ public:
         background_.clear();
         current_.reset();
         persistent_.reset();
+        Object::NoteSweepWork();
     }
     // Called by the engine at the end of every frame.
     void ApplyPending();

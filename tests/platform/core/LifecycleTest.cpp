@@ -119,6 +119,23 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
     EXPECT_EQ(Without(j, "start"), (std::vector<std::string>{"Kid:create", "Kid:activate", "Kid:deactivate", "Kid:destroy"}));
 }
 
+// Frames where nothing was destroyed skip the sweep's scan; an object destroyed while its scene was not
+// the engine's must still go once it is moved into one that is.
+TEST(Lifecycle, AnObjectDestroyedOffStageGoesOnceMovedIntoTheCurrentScene) {
+    Engine e;
+    e.Frame(kFrame);
+    platform::Scene side("Side");
+    auto& stray = side.CreateObject("Stray");
+    Ref<Object> ref(stray);
+    e.Destroy(stray);
+    e.Frame(kFrame);
+    e.Frame(kFrame);
+    EXPECT_TRUE(ref);  // not in a scene the engine sweeps
+    side.MoveRootTo(stray, e.scenes.Current());
+    e.Frame(kFrame);
+    EXPECT_FALSE(ref);
+}
+
 TEST(Handles, ReadEmptyAfterDestroyAndNeverPointAtASlotReuser) {
     Engine e;
     auto& a = e.scenes.Current().CreateObject("A");
