@@ -63,21 +63,6 @@ void Engine::RunStarts() {
     unstarted_.swap(waiting);
 }
 
-// The hook lists hold thousands of components scattered over the heap (every enemy's pursuit, animator,
-// health): the flags each check reads, the component's and its object's, are fetched a few components
-// ahead so that the checks do not each wait on memory.
-void Engine::FetchAhead(const std::vector<Component*>& list, size_t i) {
-    constexpr size_t kAhead = 8;
-    const size_t n = list.size();
-    if (i + 2 * kAhead < n) {
-        const Component* c = list[i + 2 * kAhead];
-        __builtin_prefetch(c);
-        __builtin_prefetch(&c->started_);
-    }
-    if (i + kAhead < n)
-        if (const Object* o = list[i + kAhead]->object_) __builtin_prefetch(&o->activeInHierarchy_);
-}
-
 void Engine::Frame(float dt) {
     int steps = clock.BeginFrame(dt);
     input.BeginFrame();
@@ -88,7 +73,6 @@ void Engine::Frame(float dt) {
     for (int s = 0; s < steps; ++s) {
         size_t n = fixed_.size();
         for (size_t i = 0; i < n; ++i) {
-            FetchAhead(fixed_, i);
             Component* c = fixed_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
         }
@@ -98,7 +82,6 @@ void Engine::Frame(float dt) {
     {
         size_t n = frame_.size();
         for (size_t i = 0; i < n; ++i) {
-            FetchAhead(frame_, i);
             Component* c = frame_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
         }
@@ -108,7 +91,6 @@ void Engine::Frame(float dt) {
     {
         size_t n = late_.size();
         for (size_t i = 0; i < n; ++i) {
-            FetchAhead(late_, i);
             Component* c = late_[i];
             if (c->started_ && c->IsActiveAndEnabled()) c->OnLateFrame();
         }

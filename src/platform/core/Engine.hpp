@@ -137,7 +137,6 @@ public:
 
 private:
     void RunStarts();
-    static void FetchAhead(const std::vector<Component*>& list, size_t i);
     // Every live component, in creation order; the per-phase lists hold only those that override the hook,
     // so a frame costs nothing for components without per-frame work.
     std::vector<Component*> components_;

@@ -91,7 +91,6 @@ public:
 
 private:
     friend class Scene;
-    friend class Engine;
     Scene* scene_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
