@@ -492,6 +492,13 @@ private:
         }
     }
 
+    // A damaged file may put a corner far beyond the street or give it no number at all: its cell then
+    // stops at the edge of the range instead of overflowing the conversion.
+    static int CellIndex(float f) {
+        if (std::isnan(f)) return 0;
+        return int(std::clamp(f, -1.0e9f, 1.0e9f));
+    }
+
     static ModelPart Gathered(const ModelPart& p, float cell) {
         ModelPart out;
         out.material = p.material;
@@ -510,7 +517,7 @@ private:
             const uint32_t look = uint32_t(x.color.r >> 4) | uint32_t(x.color.g >> 4) << 4 | uint32_t(x.color.b >> 4) << 8 |
                                   uint32_t(x.color.a >> 4) << 12 | uint32_t(std::clamp(x.uv.x, 0.0f, 1.0f) * 15.0f) << 16 |
                                   uint32_t(std::clamp(x.uv.y, 0.0f, 1.0f) * 15.0f) << 20 | uint32_t(x.joints[bone]) << 24;
-            const auto key = std::make_tuple(int(c.x), int(c.y), int(c.z), look);
+            const auto key = std::make_tuple(CellIndex(c.x), CellIndex(c.y), CellIndex(c.z), look);
             auto [it, fresh] = cells.emplace(key, uint32_t(out.vertices.size()));
             if (fresh) out.vertices.push_back(p.vertices[v]);
             to[v] = it->second;
